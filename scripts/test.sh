@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Wendax twice, optimised and under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test in both builds.
+# Stops with a non-zero status at the first step that fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in release asan; do
+  echo "== $preset: configure, build, test"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs"
+  ctest --preset "$preset" --parallel "$jobs"
+done

@@ -1,0 +1,116 @@
+#pragma once
+// Walking a directory tree depth first, one directory per call.
+//
+// The walker keeps a current directory of its own (an open directory file
+// descriptor per level, opened with openat) instead of moving the process's
+// current directory, so a walk never disturbs relative names used elsewhere
+// and several walks may run at once. Levels are an array, not recursion, so a
+// deep tree does not deepen the call stack.
+//
+// Rules of the walk: a directory at depth d (0 is the start directory) has
+// its subdirectories entered only while d is below the effective maximum
+// depth, min(requested, 29), with negative depths acting as 0.
+// Subdirectories whose names begin with '.' are never entered. A symbolic
+// link to a directory is neither entered nor listed, since it could loop. A
+// directory that cannot be opened or entered is reported to the error handler
+// and contributes nothing; the walk goes on with the next one.
+
+#include <dirent.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wendax {
+
+// Told about each directory that cannot be listed or entered: its full path
+// and the errno value.
+using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
+
+// The enumeration of the subdirectories of one directory.
+class CDirLevel {
+ public:
+  CDirLevel() = default;
+  ~CDirLevel();
+  CDirLevel(const CDirLevel&) = delete;
+  CDirLevel& operator=(const CDirLevel&) = delete;
+
+  // Closes an open enumeration and arranges that the next FindNextSubdir lists
+  // the directory open as `nDirFd` (not owned), whose full path is
+  // `strDirPath` (used only for error reports).
+  void Restart(int nDirFd, std::string strDirPath, std::string_view pattern);
+
+  // 1 with Name() holding the next subdirectory, 0 when none is left or the
+  // directory cannot be listed. After 0, it answers 0 until Restart.
+  int FindNextSubdir(const WalkErrorHandler& onError);
+
+  const std::string& Name() const { return m_strName; }
+
+ private:
+  void Close();
+
+  DIR* m_pDir = nullptr;
+  int m_nDirFd = -1;
+  std::string m_strDirPath;
+  std::string m_strName;
+  std::string m_strPattern = "*";
+  int m_bFound = 0;
+  int m_bFirstStep = 1;
+};
+
+class CDirWalker {
+ public:
+  static constexpr int kLevelCount = 30;          // the start directory and 29 below it
+  static constexpr int kDeepestLevel = kLevelCount - 1;
+
+  CDirWalker();
+  virtual ~CDirWalker();
+  CDirWalker(const CDirWalker&) = delete;
+  CDirWalker& operator=(const CDirWalker&) = delete;
+
+  // Chooses the directory the next Init walks: absolute, or relative to the
+  // process's current directory. Returns 1, or 0 with errno set when it cannot
+  // be opened as a directory. Without it, Init walks the current directory.
+  int SetStartDirectory(const std::string& strDir);
+
+  // Starts a walk of the start directory with the directory pattern and the
+  // requested maximum depth.
+  virtual void Init(std::string_view pattern, int nMaxDepth);
+
+  // Enters the subdirectory `name` of the walker's current directory, or
+  // goes back up with "..". 1 on success, 0 on failure.
+  int ChangeDir(const std::string& name);
+
+  // Moves to the next directory of the walk. 1 with the entered
+  // subdirectory's name in `strName`; 0 when the walk is over.
+  int NextDir(std::string& strName);
+
+  void SetErrorHandler(WalkErrorHandler onError) { m_onError = std::move(onError); }
+
+  // Absolute path of the walker's current directory, without a trailing '/'
+  // unless it is the root.
+  const std::string& CurrentDirPath() const { return m_dirPaths[m_nDepth]; }
+  // Open descriptor of the walker's current directory, for openat().
+  int CurrentDirFd() const { return m_dirFds[m_nDepth]; }
+  int Depth() const { return m_nDepth; }
+  int EffectiveMaxDepth() const;
+
+ protected:
+  void ReportError(const std::string& strPath, int nErrno) const;
+  const WalkErrorHandler& ErrorHandler() const { return m_onError; }
+
+ private:
+  void CloseDirsFrom(int nDepth);
+
+  std::string m_strPattern = "*.*";
+  int m_nMaxDepth = kLevelCount;
+  int m_nDepth = 0;
+  int m_bFound = 0;
+  std::array<CDirLevel, kLevelCount> m_levels;
+  std::array<int, kLevelCount> m_dirFds{};          // owned; -1 when closed
+  std::array<std::string, kLevelCount> m_dirPaths;  // absolute path of each open level
+  WalkErrorHandler m_onError;
+};
+
+}  // namespace wendax

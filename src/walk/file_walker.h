@@ -1,0 +1,43 @@
+#pragma once
+// CFileWalker: every file below a start directory, one name per call: all
+// files of a directory first, then the same walk of each of its
+// subdirectories in turn (depth first). Files are returned in the order the
+// directory lists them; names beginning with '.' are returned like any other.
+// Only regular files and symbolic links to regular files count as files:
+// FIFOs, devices and sockets are passed over, because opening them could
+// block or never end.
+
+#include <dirent.h>
+
+#include <string>
+#include <string_view>
+
+#include "walk/dir_walker.h"
+
+namespace wendax {
+
+class CFileWalker : public CDirWalker {
+ public:
+  CFileWalker() = default;
+  ~CFileWalker() override;
+
+  // The directory pattern is always "*"; `filePattern` selects the files
+  // listed in each directory ("*" and "*.*" list every file).
+  void Init(std::string_view filePattern, int nMaxDepth) override;
+
+  // 1 with the bare name of the next file in `strName`, 0 when no file is left.
+  int NextFile(std::string& strName);
+
+  // Full path of the file the last NextFile returned: the absolute directory,
+  // a '/' unless that already ends in one, and the name.
+  std::string CurrentFilePath() const;
+
+ private:
+  void CloseFinder();
+
+  std::string m_strFilePattern = "*";
+  DIR* m_pFinder = nullptr;    // lists the current directory's files
+  std::string m_strCurrentName;
+};
+
+}  // namespace wendax
