@@ -101,8 +101,13 @@ class CDirWalker {
   const WalkErrorHandler& ErrorHandler() const { return m_onError; }
 
  private:
+  // Closes the levels from `nDepth` down, with their directory descriptors.
   void CloseDirsFrom(int nDepth);
+  // Opens the process's current directory as level 0 for a walk without a
+  // chosen start directory.
+  void OpenCurrentDirAsStart();
 
+  int m_bStartChosen = 0;  // 1 after a successful SetStartDirectory
   std::string m_strPattern = "*.*";
   int m_nMaxDepth = kLevelCount;
   int m_nDepth = 0;

@@ -1,0 +1,71 @@
+// Classifying directory entries without opening them, and the listing
+// patterns of the walker.
+
+#include "walk/dir_entry.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <string>
+
+namespace wendax {
+
+namespace {
+
+EntryKind KindOfMode(mode_t nMode) {
+  if (S_ISDIR(nMode)) {
+    return EntryKind::kDirectory;
+  }
+  if (S_ISREG(nMode)) {
+    return EntryKind::kRegularFile;
+  }
+  return EntryKind::kOther;
+}
+
+// A symbolic link counts as a file only when it leads to a regular file; a
+// link to a directory could lead back up the tree, so it is not followed.
+EntryKind KindOfLinkTarget(int nDirFd, const char* name) {
+  struct stat target {};
+  if (fstatat(nDirFd, name, &target, 0) != 0) {
+    return EntryKind::kOther;  // dangling, looping or vanished
+  }
+  return S_ISREG(target.st_mode) ? EntryKind::kRegularFile : EntryKind::kOther;
+}
+
+}  // namespace
+
+EntryKind ClassifyEntry(int nDirFd, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_DIR:
+      return EntryKind::kDirectory;
+    case DT_REG:
+      return EntryKind::kRegularFile;
+    case DT_LNK:
+      return KindOfLinkTarget(nDirFd, entry.d_name);
+    case DT_UNKNOWN:
+      break;
+    default:
+      return EntryKind::kOther;
+  }
+
+  // The file system does not tell the type in the listing: ask for it.
+  struct stat info {};
+  if (fstatat(nDirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryKind::kOther;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return KindOfLinkTarget(nDirFd, entry.d_name);
+  }
+  return KindOfMode(info.st_mode);
+}
+
+bool ListingPatternAccepts(std::string_view pattern, const char* name) {
+  if (pattern == "*" || pattern == "*.*") {
+    return true;
+  }
+  const std::string strPattern(pattern);
+  return fnmatch(strPattern.c_str(), name, 0) == 0;
+}
+
+}  // namespace wendax

@@ -1,0 +1,27 @@
+#pragma once
+// What one directory entry is to the walker, and whether a listing pattern
+// takes its name.
+
+#include <dirent.h>
+
+#include <string_view>
+
+namespace wendax {
+
+enum class EntryKind {
+  kDirectory,    // a real directory, not a symbolic link to one
+  kRegularFile,  // a regular file, or a symbolic link to one
+  kOther,        // anything else: FIFO, device, socket, link to a directory, dangling link
+};
+
+// The kind of `entry`, read from the directory open as `nDirFd`. The entry's
+// d_type decides where it can; an unknown type or a symbolic link is looked
+// up with fstatat. Nothing is opened, so FIFOs and devices cannot block. An
+// entry that vanished or cannot be examined counts as kOther.
+EntryKind ClassifyEntry(int nDirFd, const dirent& entry);
+
+// Whether a listing pattern takes `name`: "*" and "*.*" take every name, any
+// other pattern is matched with fnmatch(3).
+bool ListingPatternAccepts(std::string_view pattern, const char* name);
+
+}  // namespace wendax

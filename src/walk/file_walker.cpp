@@ -1,0 +1,88 @@
+// CFileWalker: lists the files of the walker's current directory, then moves
+// on to the next directory of the walk.
+
+#include "walk/file_walker.h"
+
+#include <cerrno>
+
+#include "walk/dir_entry.h"
+#include "walk/dir_open.h"
+#include "walk/walk_path.h"
+
+namespace wendax {
+
+CFileWalker::~CFileWalker() { CloseFinder(); }
+
+void CFileWalker::CloseFinder() {
+  if (m_pFinder != nullptr) {
+    closedir(m_pFinder);
+    m_pFinder = nullptr;
+  }
+}
+
+void CFileWalker::Init(std::string_view filePattern, int nMaxDepth) {
+  CloseFinder();
+  CDirWalker::Init("*", nMaxDepth);
+  m_strFilePattern = std::string(filePattern);
+  m_strCurrentName.clear();
+  m_bFilesPending = 1;
+  m_bWalkOver = 0;
+}
+
+int CFileWalker::NextFile(std::string& strName) {
+  m_strCurrentName.clear();
+  while (m_bWalkOver == 0) {
+    if (m_bFilesPending == 1) {
+      m_bFilesPending = 0;
+      // A directory whose files cannot be listed contributes none; its
+      // subdirectories are still looked for.
+      if (CurrentDirFd() >= 0) {
+        m_pFinder = OpenDirStream(CurrentDirFd());
+        if (m_pFinder == nullptr) {
+          ReportError(CurrentDirPath(), errno);
+        }
+      }
+    }
+
+    while (m_pFinder != nullptr) {
+      errno = 0;
+      const dirent* pEntry = readdir(m_pFinder);
+      if (pEntry == nullptr) {
+        const int nErrno = errno;
+        CloseFinder();
+        if (nErrno != 0) {
+          ReportError(CurrentDirPath(), nErrno);
+        }
+        break;
+      }
+      if (!ListingPatternAccepts(m_strFilePattern, pEntry->d_name)) {
+        continue;
+      }
+      // Directories (with "." and "..") are walked, not returned; FIFOs,
+      // devices, sockets and links that lead nowhere are passed over.
+      if (ClassifyEntry(dirfd(m_pFinder), *pEntry) != EntryKind::kRegularFile) {
+        continue;
+      }
+      m_strCurrentName = pEntry->d_name;
+      strName = m_strCurrentName;
+      return 1;
+    }
+
+    std::string strEnteredDir;
+    if (NextDir(strEnteredDir) == 1) {
+      m_bFilesPending = 1;
+    } else {
+      m_bWalkOver = 1;
+    }
+  }
+  return 0;
+}
+
+std::string CFileWalker::CurrentFilePath() const {
+  if (m_strCurrentName.empty()) {
+    return std::string();
+  }
+  return JoinPath(CurrentDirPath(), m_strCurrentName);
+}
+
+}  // namespace wendax

@@ -1,0 +1,25 @@
+#pragma once
+// Absolute directory paths for the walker, worked out lexically: the walker
+// reports where it is without asking the file system to resolve names.
+
+#include <string>
+#include <string_view>
+
+namespace wendax {
+
+// `strPath` made absolute and tidy without touching the file system: a
+// relative path is taken from `strBase` (itself absolute), empty and "."
+// components are dropped, ".." removes the component before it (never above
+// the root), and symbolic links are left unresolved. The result has no
+// trailing '/' unless it is the root "/".
+std::string LexicalAbsolutePath(std::string_view strPath, std::string_view strBase);
+
+// `strDir` and `strName` joined by one '/', with none added when the
+// directory already ends in '/' (the root).
+std::string JoinPath(std::string_view strDir, std::string_view strName);
+
+// The process's current directory, of any length. Returns 1, or 0 with errno
+// set (for example when the current directory has been removed).
+int CurrentWorkingDirectory(std::string& strDir);
+
+}  // namespace wendax
