@@ -1,0 +1,53 @@
+#pragma once
+// The command line of wendax-cli, parsed with getopt_long(3):
+//
+//   wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
+//
+// Options may stand anywhere before "--"; each FILE becomes a file row, each
+// DIR a path row with the --mask and --levels given.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wendax {
+
+struct CliOptions {
+  // Settings; unset ones come from --profile or the built-in defaults.
+  std::optional<float> fThreshold;
+  std::optional<std::string> strMask;
+  std::optional<std::uint32_t> nLevels;
+  bool bAllTypes = false;
+  bool bOemConvert = false;
+  std::optional<std::string> strSearch;  // from -e or the first operand
+  std::optional<std::string> strProfile;
+
+  bool bListFiles = false;  // --files
+  bool bPrecise = false;
+  bool bJson = false;
+  bool bHelp = false;
+  bool bVersion = false;
+
+  std::vector<std::string> operands;  // FILE|DIR names, in order
+};
+
+struct CliParseResult {
+  CliOptions options;
+  bool bUsageError = false;  // the command line cannot be used
+  std::string strError;      // what is wrong, unless getopt_long said it already
+};
+
+CliParseResult ParseCommandLine(int argc, char** argv);
+
+// The text of --help.
+std::string HelpText();
+
+// Parses a threshold: a decimal number with optional sign, fraction and
+// exponent, nothing else.
+std::optional<float> ParseThreshold(const std::string& text);
+
+// Parses levels: an unsigned decimal integer that fits 32 bits.
+std::optional<std::uint32_t> ParseLevels(const std::string& text);
+
+}  // namespace wendax

@@ -1,0 +1,32 @@
+#pragma once
+// Writing wendax-cli's results: tab-separated lines, or JSON lines.
+
+#include <string>
+#include <string_view>
+
+#include "match/search_sink.h"
+
+namespace wendax {
+
+enum class OutputFormat { kPlain, kJson };
+
+struct PrintStyle {
+  OutputFormat format = OutputFormat::kPlain;
+  bool bPrecise = false;         // score with all 17 significant digits
+  bool bEscapeControls = false;  // plain output to a terminal
+};
+
+// One result line, with its line end.
+std::string FormatHit(const SearchHit& hit, const PrintStyle& style);
+
+// `bytes` as the contents of a JSON string (without the quotes): valid UTF-8
+// stays, '"', '\\' and control characters are escaped, and each byte that is
+// not part of valid UTF-8 becomes \udc80 to \udcff (0xDC00 plus the byte).
+std::string JsonEscape(std::string_view bytes);
+
+// `bytes` with control bytes (below 0x20, and 0x7F) written as \xHH, so that
+// printing a name or a line to a terminal cannot move the cursor or change
+// colours; everything else stays.
+std::string EscapeControlBytes(std::string_view bytes);
+
+}  // namespace wendax

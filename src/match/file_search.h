@@ -1,0 +1,51 @@
+#pragma once
+// CFileSearcher: searches one file at a time for the lines that score above
+// the threshold, and reports them to the sink.
+//
+// A file is typed by its name when Check type is on (files of no known type
+// are not opened at all); otherwise every file is text. Each read of the file
+// is prepared by its type (text converted from DOS when OemConvert is on,
+// HTML stripped of its tags) and scored; a score strictly above the threshold
+// makes a hit. The hit's score text is "%.1f" of the score rounded to float,
+// and nScore that float times 100, truncated.
+
+#include <string>
+
+#include "match/fuzzy_matcher.h"
+#include "match/search_options.h"
+#include "match/search_sink.h"
+
+namespace wendax {
+
+class CFileSearcher {
+ public:
+  // `matcher` holds the run's pattern; all three outlive the searcher.
+  CFileSearcher(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink)
+      : m_matcher(matcher), m_options(options), m_sink(sink) {}
+
+  // Searches the file `strFile` (opened relative to the process's current
+  // directory when relative). `nFilesHandedOver` is the number of files
+  // handed over before this one. Returns 1 when it added a hit, else 0.
+  int SearchFile(const std::string& strFile, int nFilesHandedOver);
+
+  // Searches the open `nFd` under the name `strFile` as a file of `nType`.
+  int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
+
+  // Hits reported so far by this searcher.
+  int Rows() const { return m_nRows; }
+
+ private:
+  void PrepareLine(std::string& strLine, int nType);
+
+  const CFuzzyMatcher& m_matcher;
+  const SearchOptions& m_options;
+  CSearchSink& m_sink;
+  int m_nRows = 0;
+  bool m_bInTag = false;
+  std::string m_strLine;  // reused for every read
+};
+
+// "%.1f" of a score rounded to float, the score column's text.
+std::string FormatScoreText(float fScore);
+
+}  // namespace wendax

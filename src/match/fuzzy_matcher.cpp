@@ -1,0 +1,118 @@
+// Normalisation and n-gram scoring of lines against the search text.
+
+#include "match/fuzzy_matcher.h"
+
+#include <array>
+#include <cstring>
+
+namespace wendax {
+
+namespace {
+
+// The normalisation as a table over all 256 byte values, built once at
+// compile time from the rules, so that scoring a line is one lookup a byte.
+constexpr unsigned char NormaliseByteRule(unsigned char byte) {
+  if (byte < 0x30) return 0x20;  // control bytes, blank and !"#$%&'()*+,-./
+  unsigned char lower = byte;
+  if (byte >= 'A' && byte <= 'Z') lower = static_cast<unsigned char>(byte + ('a' - 'A'));
+  if ((lower >= 0x3A && lower <= 0x3F) || lower == 0x5B || lower == 0x5D) return 0x20;
+  switch (lower) {
+    case 0x8E: return 0x84;  // A umlaut, code page 437
+    case 0x99: return 0x94;  // O umlaut, code page 437
+    case 0x9A: return 0x81;  // U umlaut, code page 437
+    case 0xC4: return 0xE4;  // A umlaut, code page 1252
+    case 0xD6: return 0xF6;  // O umlaut, code page 1252
+    case 0xDC: return 0xFC;  // U umlaut, code page 1252
+    default: return lower;
+  }
+}
+
+constexpr std::array<unsigned char, 256> MakeNormaliseTable() {
+  std::array<unsigned char, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[static_cast<std::size_t>(byte)] = NormaliseByteRule(static_cast<unsigned char>(byte));
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kNormaliseTable = MakeNormaliseTable();
+
+std::string_view UpToNul(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+unsigned char CFuzzyMatcher::NormaliseByte(unsigned char byte) { return kNormaliseTable[byte]; }
+
+int CFuzzyMatcher::Normalise(char* output, const char* input) {
+  int nCount = 0;
+  for (; input[nCount] != '\0'; ++nCount) {
+    output[nCount] = static_cast<char>(NormaliseByte(static_cast<unsigned char>(input[nCount])));
+  }
+  output[nCount] = '\0';
+  return nCount;
+}
+
+int CFuzzyMatcher::CountHits(const char* scored, const char* pattern, int nPatternLen, int n,
+                             int& nCounted) {
+  nCounted = 0;
+  int nHits = 0;
+  const int nWindows = nPatternLen - n + 1;
+  if (nWindows <= 0) return 0;
+
+  char window[8];  // n is 2, 3 or 5
+  for (int i = 0; i < nWindows;) {
+    const char* pWindow = pattern + i;
+    // A window whose second-last byte is a blank, while its first is not,
+    // would span a word boundary: skip it, and go on with the window that
+    // begins at that blank.
+    if (pWindow[n - 2] == ' ' && pWindow[0] != ' ') {
+      i += n - 2;
+      continue;
+    }
+    nCounted += n;
+    std::memcpy(window, pWindow, static_cast<std::size_t>(n));
+    window[n] = '\0';
+    if (std::strstr(scored, window) != nullptr) ++nHits;
+    ++i;
+  }
+  return n * nHits;
+}
+
+void CFuzzyMatcher::Clear() {
+  m_strPattern.clear();
+  m_nPatternLen = 0;
+}
+
+void CFuzzyMatcher::SetPattern(std::string_view search) {
+  Clear();
+  m_strPattern.assign(UpToNul(search));
+  m_nPatternLen = Normalise(m_strPattern.data(), m_strPattern.c_str());
+  m_nGramSize1 = 3;
+  m_nGramSize2 = m_nPatternLen >= 7 ? 5 : 2;
+}
+
+double CFuzzyMatcher::Score(std::string_view line) const {
+  line = UpToNul(line);
+  const std::size_t nLength = line.size();
+  if (nLength < 1 || nLength > kMaxScoredLineLength) return 0.0;
+
+  // The line's first byte stands twice: once as it is, once normalised.
+  char scored[256];
+  scored[0] = line[0];
+  for (std::size_t i = 0; i < nLength; ++i) {
+    scored[i + 1] = static_cast<char>(NormaliseByte(static_cast<unsigned char>(line[i])));
+  }
+  scored[nLength + 1] = '\0';
+
+  int nCounted1 = 0;
+  int nCounted2 = 0;
+  const int nFound1 = CountHits(scored, m_strPattern.c_str(), m_nPatternLen, m_nGramSize1, nCounted1);
+  const int nFound2 = CountHits(scored, m_strPattern.c_str(), m_nPatternLen, m_nGramSize2, nCounted2);
+  // With no counted window this is 0.0 / 0.0: not-a-number, deliberately.
+  return static_cast<double>(nFound1 + nFound2) / static_cast<double>(nCounted1 + nCounted2) * 100.0;
+}
+
+}  // namespace wendax

@@ -1,0 +1,79 @@
+#pragma once
+// CFuzzyMatcher: how similar is a line to the search text?
+//
+// The search text (the pattern) is normalised once: bytes below 0x30, the
+// characters ':' to '?', '[' and ']' become blanks, ASCII letters and the six
+// upper-case umlauts of code pages 437 and 1252 become lower case; every
+// other byte stays. A line is scored by building its "scored text" (the
+// line's first byte unchanged, then the whole normalised line) and asking,
+// for every window of the pattern of 3 bytes and of a second size (5 bytes
+// for patterns of 7 bytes or more, else 2), whether it occurs anywhere in
+// the scored text. A window whose second-last byte is a blank and whose first
+// byte is not is skipped, so windows as a rule do not span a blank. Each
+// counted window weighs its size:
+//
+//   score = (3 F3 + m Fm) / (3 K3 + m Km) * 100
+//
+// with K the counted and F the found windows of each size. Word order,
+// position and repetition in the line do not matter. A line that is empty or
+// longer than kMaxScoredLineLength scores 0.0; a pattern shorter than two
+// bytes counts no window, and every score is then not-a-number, which no
+// threshold is below.
+//
+// Everything is bytes; nothing depends on the locale.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wendax {
+
+class CFuzzyMatcher {
+ public:
+  // The longest line that is scored; the scored text of such a line and its
+  // terminating NUL fill a 255-byte buffer.
+  static constexpr std::size_t kMaxScoredLineLength = 253;
+
+  CFuzzyMatcher() = default;
+  ~CFuzzyMatcher() = default;
+  CFuzzyMatcher(const CFuzzyMatcher&) = delete;
+  CFuzzyMatcher& operator=(const CFuzzyMatcher&) = delete;
+
+  // Forgets the pattern.
+  void Clear();
+
+  // Takes `search` (up to its first NUL byte, if any) as the pattern.
+  void SetPattern(std::string_view search);
+
+  // The score of `line` (up to its first NUL byte) in percent, 0.0 to 100.0,
+  // or not-a-number when the pattern counts no window.
+  double Score(std::string_view line) const;
+
+  const std::string& Pattern() const { return m_strPattern; }
+  int PatternLength() const { return m_nPatternLen; }
+  int GramSize1() const { return m_nGramSize1; }
+  int GramSize2() const { return m_nGramSize2; }
+
+  // The byte that normalisation maps `byte` to; never NUL for a non-NUL byte.
+  static unsigned char NormaliseByte(unsigned char byte);
+
+  // Writes the normalised `input` (up to its first NUL) to `output`, which
+  // may be `input` itself, followed by a NUL; returns the bytes written
+  // without the NUL. `output` must hold input's length plus one.
+  static int Normalise(char* output, const char* input);
+
+  // n times the number of counted windows of size n of `pattern` (length
+  // nPatternLen) that occur in `scored`; `nCounted` receives n times the
+  // number of counted windows. Windows are searched with a plain substring
+  // search, as the reference for any faster scorer.
+  static int CountHits(const char* scored, const char* pattern, int nPatternLen, int n,
+                       int& nCounted);
+
+ private:
+  std::string m_strPattern;  // the normalised pattern
+  int m_nPatternLen = 0;
+  int m_nGramSize1 = 3;
+  int m_nGramSize2 = 2;
+};
+
+}  // namespace wendax

@@ -1,0 +1,14 @@
+#pragma once
+// The settings a file is searched with.
+
+namespace wendax {
+
+struct SearchOptions {
+  float fThreshold = 50.0f;  // a line is a hit when its score is strictly above
+  bool bCheckType = true;    // search by file type; off: every file as text
+  bool bOemConvert = false;  // convert text files from DOS code page 850
+  // The command-line tool reads its standard input as the file named "-".
+  bool bDashIsStandardInput = false;
+};
+
+}  // namespace wendax
