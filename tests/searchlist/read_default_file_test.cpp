@@ -1,0 +1,101 @@
+// Reading the default file from disk: a missing file, a directory, a refused
+// header, a real file, and a file whose one line is 10 MB long.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "searchlist/default_file.h"
+#include "default_file_test_support.h"
+
+namespace wendax {
+namespace {
+
+using fixtures::ExampleSettings;
+using fixtures::FileRow;
+using fixtures::PathRow;
+
+class ReadDefaultFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / "wendax-dflt-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(strTemplate.data()), nullptr) << "errno " << errno;
+    m_strDir = strTemplate;
+  }
+
+  void TearDown() override {
+    if (!m_strDir.empty()) std::filesystem::remove_all(m_strDir);
+  }
+
+  std::string PathOf(const char* szName) const { return m_strDir + "/" + szName; }
+
+  std::string WriteFile(const char* szName, const std::string& strBytes) const {
+    const std::string strPath = PathOf(szName);
+    std::ofstream file(strPath, std::ios::binary);
+    file.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+    file.close();
+    EXPECT_TRUE(file.good()) << strPath;
+    return strPath;
+  }
+
+  std::string m_strDir;
+};
+
+TEST_F(ReadDefaultFileTest, MissingFileCannotBeOpened) {
+  const DefaultFileLoad load = ReadDefaultFile(PathOf(kDefaultFileName));
+  EXPECT_EQ(load.status, DefaultFileStatus::kCannotOpen);
+  EXPECT_EQ(load.nErrno, ENOENT);
+}
+
+TEST_F(ReadDefaultFileTest, DirectoryCannotBeRead) {
+  const DefaultFileLoad load = ReadDefaultFile(m_strDir);
+  EXPECT_EQ(load.status, DefaultFileStatus::kCannotOpen);
+  EXPECT_EQ(load.nErrno, EISDIR);
+}
+
+TEST_F(ReadDefaultFileTest, OtherHeaderIsRefused) {
+  const DefaultFileLoad load =
+      ReadDefaultFile(WriteFile(kDefaultFileName, "Wendax 0.20 Defaultfile\r\nfuzzy\r\n"));
+  EXPECT_EQ(load.status, DefaultFileStatus::kBadHeader);
+  EXPECT_EQ(load.nErrno, 0);
+}
+
+TEST_F(ReadDefaultFileTest, WrittenFileIsLoaded) {
+  DefaultFileSettings settings = ExampleSettings();
+  settings.fThreshold = 37.5f;
+  settings.nLevels = 150;
+  const std::vector<SearchListRow> rows = {FileRow("/home/u/notes.txt"),
+                                           PathRow("/srv/web", "*.htm", 150)};
+  const DefaultFileLoad load =
+      ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows)));
+  ASSERT_EQ(load.status, DefaultFileStatus::kLoaded);
+  settings.nLevels = 99;  // the settings' Levels read back limited to 99
+  fixtures::ExpectSameContents(load.contents, {settings, rows});
+}
+
+TEST_F(ReadDefaultFileTest, TenMegabyteLineIsReadWhole) {
+  DefaultFileSettings settings = ExampleSettings();
+  settings.strSearch.assign(10u * 1024u * 1024u, 'q');
+  settings.strSearch.front() = 'A';
+  settings.strSearch.back() = 'Z';
+  settings.strMask = "*.txt";
+  settings.nLevels = 7;
+  const std::vector<SearchListRow> rows = {PathRow("/srv/web", "*.htm", 2)};
+  const DefaultFileLoad load =
+      ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows)));
+  ASSERT_EQ(load.status, DefaultFileStatus::kLoaded);
+  EXPECT_TRUE(load.contents.settings.strSearch == settings.strSearch)
+      << "search text of " << load.contents.settings.strSearch.size() << " bytes";
+  settings.strSearch.clear();
+  DefaultFileContents contents = load.contents;
+  contents.settings.strSearch.clear();
+  fixtures::ExpectSameContents(contents, {settings, rows});
+}
+
+}  // namespace
+}  // namespace wendax
