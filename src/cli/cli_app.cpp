@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,13 +118,19 @@ int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, st
 }
 
 // A command-line name as a search-list row: a directory is a path row with
-// the mask and levels in effect, anything else a file row.
-SearchListRow RowForOperand(const std::string& strName, const DefaultFileSettings& settings) {
+// the mask and levels in effect, anything else a file row. A name that does
+// not exist gives no row: it is reported at once, instead of being passed
+// over quietly by the type check.
+std::optional<SearchListRow> RowForOperand(const std::string& strName,
+                                           const DefaultFileSettings& settings, std::FILE* err) {
   SearchListRow row{strName, std::nullopt};
+  if (strName == "-") return row;
   struct stat status {};
-  if (strName != "-" && ::stat(strName.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
+  if (::stat(strName.c_str(), &status) != 0) {
+    ReportError(err, strName, std::strerror(errno));
+    return std::nullopt;
   }
+  if (S_ISDIR(status.st_mode)) row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
   return row;
 }
 
@@ -157,22 +164,28 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (options.strSearch) settings.strSearch = *options.strSearch;
 
   std::vector<SearchListRow>& rows = contents.rows;
+  bool bNameMissing = false;
   for (const std::string& strName : options.operands) {
-    rows.push_back(RowForOperand(strName, settings));
-    const SearchListRow& row = rows.back();
-    if (settings.bCheckType && !row.IsPathRow() && strName != "-" &&
+    std::optional<SearchListRow> row = RowForOperand(strName, settings, err);
+    if (!row) {
+      bNameMissing = true;
+      continue;
+    }
+    rows.push_back(std::move(*row));
+    if (settings.bCheckType && !rows.back().IsPathRow() && strName != "-" &&
         ClassifyFile(strName) == FILETYPE_NONE) {
       ReportError(err, strName,
                   "not searched: only *.txt, *.htm and *.html files are; "
                   "use -a to search every file as text");
     }
   }
-  if (rows.empty()) rows.push_back(SearchListRow{"-", std::nullopt});
+  // Standard input is searched only when no name was given at all.
+  if (rows.empty() && options.operands.empty()) rows.push_back(SearchListRow{"-", std::nullopt});
 
   if (options.bListFiles) {
     CFileListVisitor visitor(settings.bCheckType, out, err);
     VisitRunFiles(rows, visitor);
-    if (visitor.HadError()) return 2;
+    if (visitor.HadError() || bNameMissing) return 2;
     return visitor.Listed() ? 0 : 1;
   }
 
@@ -210,7 +223,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "%s: write error: %s\n", kProgram, std::strerror(errno));
     return 2;
   }
-  if (sink.HadError()) return 2;
+  if (sink.HadError() || bNameMissing) return 2;
   return hits.empty() ? 1 : 0;
 }
 

@@ -1,0 +1,200 @@
+// wendax-cli run as a user runs it, on a small fixture tree.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace wendax {
+namespace {
+
+using testing::CTempDir;
+using testing::ProgramResult;
+using testing::RunProgram;
+
+ProgramResult Cli(std::vector<std::string> args, const std::string& strInput = "",
+                  const std::string& strWorkDir = "") {
+  args.insert(args.begin(), WENDAX_CLI_PATH);
+  return RunProgram(args, strInput, strWorkDir);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t nStart = 0;
+  while (nStart < text.size()) {
+    const std::size_t nEnd = text.find('\n', nStart);
+    lines.push_back(text.substr(nStart, nEnd - nStart));
+    if (nEnd == std::string::npos) break;
+    nStart = nEnd + 1;
+  }
+  return lines;
+}
+
+class CliFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir.WriteFile("tree/notes.txt", "hello world\r\nnothing here\nworld, hello\n");
+    m_dir.WriteFile("tree/page.htm", "<p>Hello <b>World</b></p>\n");
+    m_dir.WriteFile("tree/data.csv", "hello world\n");
+    m_dir.WriteFile("tree/sub/deep.txt", "hello\n");
+    m_dir.WriteFile("tree/.hidden/secret.txt", "hello world\n");
+  }
+  std::string Tree(const std::string& strRelative = "") const {
+    return strRelative.empty() ? m_dir / "tree" : m_dir / ("tree/" + strRelative);
+  }
+  CTempDir m_dir;
+};
+
+TEST_F(CliFixture, ListsHitsBestFirstAsTabSeparatedRows) {
+  const ProgramResult result = Cli({"-t", "30", "hello world", Tree()});
+  EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+  EXPECT_EQ(result.strErr, "");
+  // Equal scores sort by file name, byte-wise; the dot directory is not
+  // entered and the .csv is not a searched type.
+  EXPECT_EQ(Lines(result.strOut),
+            (std::vector<std::string>{
+                "100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
+                "63.6\t" + Tree("notes.txt") + "\t3\tworld, hello",
+                "31.8\t" + Tree("sub/deep.txt") + "\t1\thello",
+            }));
+}
+
+TEST_F(CliFixture, OptionsChangeMaskLevelsTypesAndScoreFormat) {
+  const ProgramResult shallow = Cli({"-l", "0", "-m", "*.txt", "hello world", Tree()});
+  EXPECT_EQ(Lines(shallow.strOut).size(), 2u) << shallow.strOut;
+
+  // With -a every file is text: the .csv is searched, HTML keeps its tags.
+  const ProgramResult allTypes = Cli({"-a", "-t", "99", "hello world", Tree()});
+  EXPECT_EQ(Lines(allTypes.strOut),
+            (std::vector<std::string>{"100.0\t" + Tree("data.csv") + "\t1\thello world",
+                                      "100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                      "100.0\t" + Tree("page.htm") + "\t1\t<p>Hello <b>World</b></p>"}));
+
+  const ProgramResult precise = Cli({"--precise", "-t", "31", "-m", "deep.txt", "hello world", Tree()});
+  EXPECT_EQ(precise.strOut, "31.818181818181817\t" + Tree("sub/deep.txt") + "\t1\thello\n");
+
+  // A search text beginning with '-' comes with -e, or after "--".
+  const std::string strDash = m_dir.WriteFile("dash.txt", "-x-y-z\n");
+  EXPECT_EQ(Cli({"-e", "-x-y-z", strDash}).nExitStatus, 0);
+  EXPECT_EQ(Cli({"--", "-x-y-z", strDash}).nExitStatus, 0);
+}
+
+TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
+  EXPECT_EQ(Cli({"hello world", Tree("notes.txt")}).nExitStatus, 0);
+  EXPECT_EQ(Cli({"zebra crossing", Tree("notes.txt")}).nExitStatus, 1);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* expectedError;
+  } usageErrors[] = {
+      {{}, "wendax-cli: no search text given\n"},
+      {{"-t", "abc", "x"}, "wendax-cli: invalid threshold 'abc'"},
+      {{"-l", "-1", "x"}, "wendax-cli: invalid levels '-1'"},
+      {{"--bogus", "x"}, "unrecognized option '--bogus'"},
+      {{"x", "-t"}, "option requires an argument -- 't'"},
+      {{"", "file"}, "wendax-cli: the search text is empty"},
+  };
+  for (const auto& usage : usageErrors) {
+    const ProgramResult result = Cli(usage.args);
+    EXPECT_EQ(result.nExitStatus, 2) << result.strErr;
+    EXPECT_NE(result.strErr.find(usage.expectedError), std::string::npos) << result.strErr;
+    EXPECT_NE(result.strErr.find("Try 'wendax-cli --help'"), std::string::npos);
+    EXPECT_EQ(result.strOut, "");
+  }
+}
+
+TEST_F(CliFixture, UnreadableNamesAreReportedAndTheOthersStillSearched) {
+  const ProgramResult result =
+      Cli({"hello world", Tree("missing.txt"), m_dir / "no-such-dir", Tree("notes.txt")});
+  EXPECT_EQ(result.nExitStatus, 2);
+  EXPECT_EQ(Lines(result.strErr),
+            (std::vector<std::string>{"wendax-cli: " + Tree("missing.txt") + ": No such file or directory",
+                                      "wendax-cli: " + m_dir / "no-such-dir" + ": No such file or directory"}));
+  EXPECT_EQ(Lines(result.strOut).size(), 2u);
+}
+
+TEST_F(CliFixture, NamedFilesTheTypeCheckPassesOverGetANotice) {
+  const ProgramResult result = Cli({"hello world", Tree("data.csv")});
+  EXPECT_EQ(result.nExitStatus, 1);
+  EXPECT_NE(result.strErr.find("wendax-cli: " + Tree("data.csv") + ": not searched"), std::string::npos);
+  EXPECT_NE(result.strErr.find("-a"), std::string::npos);
+  EXPECT_EQ(Cli({"-a", "hello world", Tree("data.csv")}).nExitStatus, 0);
+}
+
+TEST_F(CliFixture, OneByteSearchTextListsNothingAndSaysWhy) {
+  const ProgramResult result = Cli({"h", Tree("notes.txt")});
+  EXPECT_EQ(result.nExitStatus, 1);
+  EXPECT_NE(result.strErr.find("shorter than 2 bytes"), std::string::npos);
+  // With a negative threshold only the empty last read (0.0) is listed.
+  const ProgramResult all = Cli({"-t", "-1", "h", Tree("notes.txt")});
+  EXPECT_EQ(all.strOut, "0.0\t" + Tree("notes.txt") + "\t4\t\n");
+}
+
+TEST_F(CliFixture, StandardInputIsSearchedWhenNoNameIsGiven) {
+  const ProgramResult result = Cli({"-t", "-1", "hello"}, "hello\r\nxyz");
+  EXPECT_EQ(result.nExitStatus, 0);
+  EXPECT_EQ(result.strOut, "100.0\t-\t1\thello\n0.0\t-\t2\txyz\n");
+}
+
+TEST_F(CliFixture, FilesListsWhatARunWouldSearchInRunOrder) {
+  const ProgramResult result = Cli({"--files", Tree("data.csv"), Tree("sub"), Tree("notes.txt")});
+  EXPECT_EQ(result.nExitStatus, 0);
+  EXPECT_EQ(Lines(result.strOut),
+            (std::vector<std::string>{Tree("sub/deep.txt"), Tree("notes.txt")}));
+  const ProgramResult all = Cli({"--files", "-a", "-l", "0", Tree()});
+  EXPECT_EQ(Lines(all.strOut).size(), 3u) << all.strOut;
+}
+
+TEST_F(CliFixture, JsonKeepsBytesThatAreNotUtf8Recoverable) {
+  const std::string strName = m_dir.WriteFile("caf\xE9.txt", "caf\xE9 \"quoted\"\tx\n");
+  const ProgramResult result = Cli({"--json", "-t", "90", "caf\xE9 quoted", strName});
+  EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+  EXPECT_EQ(result.strOut, "{\"score\":100.0,\"file\":\"" + m_dir.Path() +
+                               "/caf\\udce9.txt\",\"line\":1,\"text\":\"caf\\udce9 \\\"quoted\\\"\\tx\"}\n");
+  // The plain output keeps the bytes as they are.
+  const ProgramResult plain = Cli({"-t", "90", "caf\xE9 quoted", strName});
+  EXPECT_NE(plain.strOut.find("caf\xE9.txt"), std::string::npos);
+}
+
+TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
+  const std::string strProfile = m_dir.WriteFile(
+      "wendxl02.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n9000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n" +
+                          Tree("notes.txt") + "\r\n\r\n\r\n" + Tree() + "\r\n*.htm\r\n0");
+  const ProgramResult result = Cli({"--profile", strProfile});
+  EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+  EXPECT_EQ(Lines(result.strOut),
+            (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                      "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  "}));
+
+  // -t overrides the profile's 90 %, -e its search text; a name adds a row.
+  const ProgramResult overridden =
+      Cli({"--profile", strProfile, "-t", "30", "-e", "hello", Tree("sub/deep.txt")});
+  EXPECT_EQ(Lines(overridden.strOut),
+            (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                      "100.0\t" + Tree("notes.txt") + "\t3\tworld, hello",
+                                      "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
+                                      "100.0\t" + Tree("sub/deep.txt") + "\t1\thello"}));
+
+  const std::string strBad = m_dir.WriteFile("bad.txt", "wendax 0.21 defaultfile\r\n");
+  const ProgramResult bad = Cli({"--profile", strBad});
+  EXPECT_EQ(bad.nExitStatus, 2);
+  EXPECT_NE(bad.strErr.find("not a Wendax default file"), std::string::npos);
+  EXPECT_EQ(Cli({"--profile", m_dir / "nope.txt"}).nExitStatus, 2);
+}
+
+TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
+  const ProgramResult help = Cli({"--help"});
+  EXPECT_EQ(help.nExitStatus, 0);
+  EXPECT_EQ(help.strOut.rfind("Usage: wendax-cli", 0), 0u);
+  EXPECT_NE(help.strOut.find("surrogateescape"), std::string::npos);
+  const ProgramResult version = Cli({"--version"});
+  EXPECT_EQ(version.nExitStatus, 0);
+  EXPECT_EQ(version.strOut.rfind("wendax-cli 0.21", 0), 0u);
+}
+
+}  // namespace
+}  // namespace wendax
