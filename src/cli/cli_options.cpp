@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace wendax {
 
@@ -36,7 +37,8 @@ std::optional<float> ParseThreshold(const std::string& text) {
   if (pEnd == pBegin || *pEnd != '\0' || !std::isfinite(dValue)) return std::nullopt;
   // Only plain decimal numbers: strtod would also take hexadecimal forms.
   if (text.find_first_of("xXpP") != std::string::npos) return std::nullopt;
-  if (std::fabs(dValue) > 1e30) return std::nullopt;
+  // Any number a float can hold; beyond that the threshold would be infinite.
+  if (std::fabs(dValue) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
   return static_cast<float>(dValue);
 }
 
