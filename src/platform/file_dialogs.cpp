@@ -1,0 +1,99 @@
+// The Open dialog over QFileDialog, or answered from a script in tests.
+
+#include "platform/file_dialogs.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include "platform/text_codec.h"
+
+namespace wendax {
+
+namespace {
+
+std::vector<std::string_view> SplitAt(std::string_view text, char chSeparator) {
+  std::vector<std::string_view> parts;
+  std::size_t nStart = 0;
+  for (std::size_t nPos = 0; nPos <= text.size(); ++nPos) {
+    if (nPos == text.size() || text[nPos] == chSeparator) {
+      parts.push_back(text.substr(nStart, nPos - nStart));
+      nStart = nPos + 1;
+    }
+  }
+  return parts;
+}
+
+// Makes the folder of `strPath` (everything before its last '/') current.
+void ChangeToFolderOf(const std::string& strPath) {
+  const std::size_t nSlash = strPath.rfind('/');
+  if (nSlash == std::string::npos) return;
+  const std::string strFolder = nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
+  // Like the dialog it stands for, a folder that cannot be entered leaves
+  // the current directory as it is.
+  [[maybe_unused]] const int nResult = ::chdir(strFolder.c_str());
+}
+
+}  // namespace
+
+QStringList ConvertFileFilter(std::string_view strFilter) {
+  QStringList filters;
+  const std::vector<std::string_view> parts = SplitAt(strFilter, '|');
+  for (std::size_t n = 0; n + 1 < parts.size(); n += 2) {
+    if (parts[n].empty() && parts[n + 1].empty()) break;  // the closing "||"
+    QStringList patterns;
+    for (const std::string_view pattern : SplitAt(parts[n + 1], ';')) {
+      if (!pattern.empty()) patterns.append(BytesToDisplay(pattern));
+    }
+    filters.append(BytesToDisplay(parts[n]) + QStringLiteral(" (") + patterns.join(u' ') +
+                   QStringLiteral(")"));
+  }
+  return filters;
+}
+
+FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_view strFilter,
+                                                unsigned nFlags) {
+  FileDialogAnswer answer;
+  if (m_bScripted) {
+    if (!m_answers.empty()) {
+      answer = std::move(m_answers.front());
+      m_answers.pop_front();
+    }
+  } else {
+    QFileDialog dialog(pOwner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((nFlags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
+                                                            : QFileDialog::ExistingFile);
+    dialog.setDirectory(QDir::current());
+    // The descriptions already name their patterns; Qt's copy of them stays hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(ConvertFileFilter(strFilter));
+    if (dialog.exec() == QDialog::Accepted) {
+      std::vector<std::string> paths;
+      for (const QString& file : dialog.selectedFiles()) {
+        const QByteArray bytes = QFile::encodeName(QDir::cleanPath(file));
+        paths.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      }
+      answer = std::move(paths);
+    }
+  }
+  if (answer && !answer->empty() && (nFlags & OFN_NOCHANGEDIR) == 0) {
+    ChangeToFolderOf(answer->front());
+  }
+  m_records.push_back({std::string(strFilter), nFlags, answer});
+  return answer;
+}
+
+void CFileDialogs::SetScripted(bool bScripted) {
+  m_bScripted = bScripted;
+  if (!bScripted) m_answers.clear();
+}
+
+void CFileDialogs::QueueAnswer(FileDialogAnswer answer) {
+  m_bScripted = true;
+  m_answers.push_back(std::move(answer));
+}
+
+}  // namespace wendax

@@ -1,0 +1,68 @@
+#pragma once
+// The Open dialog for choosing files. Tests switch it to scripted answers: a
+// scripted dialog shows nothing and answers from a queue, and every request
+// is recorded.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QStringList>
+
+class QWidget;
+
+namespace wendax {
+
+// Flags of the Open dialog, combined with bitwise or.
+inline constexpr unsigned OFN_OVERWRITEPROMPT = 0x0002;
+inline constexpr unsigned OFN_HIDEREADONLY = 0x0004;
+inline constexpr unsigned OFN_NOCHANGEDIR = 0x0008;
+inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x0200;
+
+// The chosen files' full paths in the order the dialog gives them, or
+// nothing when the dialog was cancelled.
+using FileDialogAnswer = std::optional<std::vector<std::string>>;
+
+// One request for the Open dialog, with the answer it gave.
+struct FileDialogRecord {
+  std::string strFilter;
+  unsigned nFlags = 0;
+  FileDialogAnswer answer;
+};
+
+// The name filters that Qt's file dialog takes for a filter string made of
+// pairs of a description and its patterns, all separated by '|' and ended by
+// "||", with the patterns of one pair separated by ';'. The description is
+// kept as it is and the patterns follow it in parentheses, so
+// "Text files (*.TXT)|*.txt||" gives "Text files (*.TXT) (*.txt)".
+QStringList ConvertFileFilter(std::string_view strFilter);
+
+class CFileDialogs {
+ public:
+  // Shows the Open dialog in the current directory with the filters of
+  // `strFilter` (see ConvertFileFilter), the first one in effect; several
+  // files can be chosen with OFN_ALLOWMULTISELECT. Unless OFN_NOCHANGEDIR is
+  // given, choosing files makes their folder the process's current
+  // directory, scripted answers included.
+  FileDialogAnswer GetOpenFileNames(QWidget* pOwner, std::string_view strFilter, unsigned nFlags);
+
+  // Scripted mode on or off; turning it off drops the queued answers.
+  void SetScripted(bool bScripted);
+  bool IsScripted() const { return m_bScripted; }
+
+  // Turns scripted mode on and queues one answer; a scripted request with no
+  // answer queued is cancelled.
+  void QueueAnswer(FileDialogAnswer answer);
+
+  const std::vector<FileDialogRecord>& Records() const { return m_records; }
+  void ClearRecords() { m_records.clear(); }
+
+ private:
+  bool m_bScripted = false;
+  std::deque<FileDialogAnswer> m_answers;
+  std::vector<FileDialogRecord> m_records;
+};
+
+}  // namespace wendax

@@ -1,0 +1,27 @@
+#pragma once
+// Conversion between the byte strings that the program keeps and the text
+// that Qt shows: bytes that form valid UTF-8 show as UTF-8, any other bytes
+// as Windows-1252.
+
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace wendax {
+
+// True when `bytes` are well-formed UTF-8 (an empty text is).
+bool IsValidUtf8(std::string_view bytes);
+
+// The text to show for `bytes`: decoded as UTF-8 when they are valid UTF-8,
+// otherwise each byte as its Windows-1252 character.
+QString BytesToDisplay(std::string_view bytes);
+
+// Each byte as its Windows-1252 character; bytes that code page leaves
+// undefined become the C1 control of the same value.
+QString Windows1252ToDisplay(std::string_view bytes);
+
+// The bytes of a text typed or chosen in a control: its UTF-8 encoding.
+std::string DisplayToBytes(const QString& text);
+
+}  // namespace wendax
