@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev
   # driving the real dialog in the end-to-end test
   xvfb xauth xdotool
+  # the Debian package, its manual page and the checks of its desktop files
+  dpkg-dev file help2man man-db desktop-file-utils appstream
   # benchmarks
   libbenchmark-dev hyperfine wamerican
 )

@@ -1,0 +1,50 @@
+# What `cmake --install` puts where, with the usual GNU directory layout:
+# the programs, the desktop entry and its icon, the AppStream metadata, the
+# manual pages and the bash completion.
+
+include(GNUInstallDirs)
+
+set(WENDAX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+
+install(TARGETS wendax-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${WENDAX_DIST_DIR}/bash-completion/wendax-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# The manual page of wendax-cli is made from its --help and --version by
+# help2man, so it never disagrees with the program.
+find_program(HELP2MAN_EXECUTABLE help2man)
+if(HELP2MAN_EXECUTABLE)
+  set(WENDAX_CLI_MAN ${PROJECT_BINARY_DIR}/man/wendax-cli.1)
+  add_custom_command(
+    OUTPUT ${WENDAX_CLI_MAN}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${HELP2MAN_EXECUTABLE} --no-info --section=1
+            --include=${WENDAX_DIST_DIR}/man/wendax-cli.h2m
+            --output=${WENDAX_CLI_MAN} $<TARGET_FILE:wendax-cli>
+    DEPENDS wendax-cli ${WENDAX_DIST_DIR}/man/wendax-cli.h2m
+    COMMENT "Making the manual page of wendax-cli"
+    VERBATIM)
+  add_custom_target(wendax_man ALL DEPENDS ${WENDAX_CLI_MAN})
+  install(FILES ${WENDAX_CLI_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man not found: the manual page of wendax-cli is not made")
+endif()
+
+if(TARGET wendax)
+  install(TARGETS wendax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${WENDAX_DIST_DIR}/man/wendax.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${WENDAX_DIST_DIR}/wendax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${WENDAX_DIST_DIR}/org.wendax.wendax.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    set(icon ${PROJECT_SOURCE_DIR}/res/icons/wendax-${size}.png)
+    if(EXISTS ${icon})
+      install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+              RENAME wendax.png)
+    endif()
+  endforeach()
+  if(EXISTS ${PROJECT_SOURCE_DIR}/res/icons/wendax.svg)
+    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/wendax.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  endif()
+endif()
