@@ -2,9 +2,12 @@
 
 #include "platform/dialog_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,28 @@ namespace {
 // Static texts at least two lines high wrap their words, as a left-aligned
 // static text does; one-line texts are cut at their right edge instead.
 constexpr int kWrappingStaticHeight = 16;
+
+// The narrowest letter spacing, in percent of the font's own, with which a
+// static text is fitted into its control.
+constexpr int kNarrowestSpacing = 80;
+
+// Templates are drawn for the narrow fonts of old desktops; in a wider font a
+// static text can be too wide for its control. Such a text gets its letters
+// set closer, just enough for its widest line to fit, so that it is not cut.
+void FitStaticText(QLabel& label) {
+  const int nAvailable = label.contentsRect().width();
+  QFont font = label.font();
+  for (int nSpacing = 100; nSpacing >= kNarrowestSpacing; --nSpacing) {
+    font.setLetterSpacing(QFont::PercentageSpacing, nSpacing);
+    const QFontMetrics metrics(font);
+    int nWidest = 0;
+    for (const QString& line : label.text().split(u'\n')) {
+      nWidest = std::max(nWidest, metrics.horizontalAdvance(line));
+    }
+    if (nWidest <= nAvailable) break;
+  }
+  if (font.letterSpacing() < 100) label.setFont(font);
+}
 
 QWidget* CreateEdit(QWidget& dialog, const ControlTemplate& control) {
   auto* pEdit = new QLineEdit(&dialog);
@@ -111,6 +136,7 @@ std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& d
     QRect rect = MapDialogRect(units, control.nX, control.nY, control.nWidth, control.nHeight);
     if (control.kind == ControlKind::kIcon) rect.setSize(QSize(kIconPixels, kIconPixels));
     pWindow->setGeometry(rect);
+    if (control.kind == ControlKind::kStatic) FitStaticText(*qobject_cast<QLabel*>(pWindow));
     if (control.HasStyle("tabstop")) {
       pWindow->setFocusPolicy(Qt::StrongFocus);
       if (pPreviousTabStop != nullptr) QWidget::setTabOrder(pPreviousTabStop, pWindow);

@@ -28,7 +28,8 @@ struct BuiltControl {
 // template order. Kinds become: edit QLineEdit, push button QPushButton
 // (style "default": the default button), check box QCheckBox, list box
 // CListBoxWidget, list view CListViewWidget, static text QLabel (plain text,
-// "sunken" framed), group box QGroupBox (below the other controls, letting
+// "sunken" framed, its letters set closer when the text would not fit
+// otherwise), group box QGroupBox (below the other controls, letting
 // clicks through), icon a QLabel with the icon numbered by its text. Controls
 // with the style "tabstop" take the focus by Tab, in template order.
 std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate,

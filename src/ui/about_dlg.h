@@ -1,0 +1,16 @@
+#pragma once
+// The About dialog (template 100): the icon, the version line and a word from
+// the author; its OK button, Enter or Esc closes it.
+
+#include "platform/dialog.h"
+
+namespace wendax {
+
+class CAboutDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(CPlatformServices& platform, QWidget* pParent = nullptr);
+};
+
+}  // namespace wendax

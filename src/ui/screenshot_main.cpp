@@ -1,0 +1,94 @@
+// wendax-screenshot: draws the main dialog as it looks with a few result rows
+// and search-list rows filled in into a PNG file, for the README, and the
+// About dialog into a second one when a second name is given. Meant to run
+// under QT_QPA_PLATFORM=offscreen: wendax-screenshot MAIN.png [ABOUT.png]
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QImage>
+
+#include "match/hit_record.h"
+#include "platform/list_ctrl.h"
+#include "ui/about_dlg.h"
+#include "ui/resource_ids.h"
+#include "ui/wendax_dlg.h"
+#include "ui/wendax_resources.h"
+
+namespace {
+
+struct SampleHit {
+  const char* pszScore;
+  const char* pszFile;
+  const char* pszLine;
+  int nLine;
+};
+
+constexpr SampleHit kSampleHits[] = {
+    {"100.0", "/home/anna/notes/greetings.txt", "hello world", 3},
+    {"87.5", "/home/anna/notes/greetings.txt", "Hello, wide world!", 17},
+    {"72.2", "/home/anna/web/index.html", "Welcome to my little world ", 12},
+    {"61.9", "/home/anna/notes/todo.txt", "say hello to the new world order", 41},
+    {"54.3", "/home/anna/web/about.htm", "The world is full of hellos", 8},
+};
+
+// Fills the dialog as a search for "hello world" leaves it.
+void FillSample(wendax::CWendaxDlg& dlg) {
+  dlg.m_strSearch = "hello world";
+  dlg.m_strFilePath = "/home/anna/web";
+  for (const char* pszRow : {"/home/anna/notes", "/home/anna/web", "/home/anna/todo.txt"}) {
+    dlg.m_searchList.AddString(pszRow);
+  }
+  dlg.m_searchList.SetItemData(0, std::make_unique<wendax::PathEntry>());
+  dlg.m_searchList.SetItemData(1, std::make_unique<wendax::PathEntry>());
+  dlg.m_strFiles = std::to_string(dlg.m_searchList.GetCount());
+  for (auto it = std::rbegin(kSampleHits); it != std::rend(kSampleHits); ++it) {
+    dlg.m_resultList.SetCellText(0, 0, it->pszScore);
+    dlg.m_resultList.SetCellText(0, 1, it->pszFile);
+    dlg.m_resultList.SetCellText(0, 2, it->pszLine);
+    dlg.m_resultList.SetCellText(0, 3, std::to_string(it->nLine));
+    auto pRecord = std::make_unique<wendax::HitRecord>();
+    pRecord->nLine = it->nLine;
+    pRecord->strFile = it->pszFile;
+    dlg.m_resultList.SetItemData(0, std::move(pRecord));
+  }
+  dlg.m_strFound = std::to_string(dlg.m_resultList.GetItemCount());
+  dlg.m_resultList.AutoSizeColumn(wendax::RESULT_COLUMN_FILE);
+  dlg.m_resultList.FitContentColumn();
+  dlg.m_resultList.SetItemState(1, wendax::LVIS_SELECTED | wendax::LVIS_FOCUSED,
+                                wendax::LVIS_SELECTED | wendax::LVIS_FOCUSED);
+  dlg.UpdateData(false);
+}
+
+bool SaveImage(QWidget& window, const char* pszFile) {
+  if (window.grab().toImage().save(QString::fromLocal8Bit(pszFile))) return true;
+  std::fprintf(stderr, "wendax-screenshot: cannot write %s\n", pszFile);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: wendax-screenshot MAIN.png [ABOUT.png]\n");
+    return 2;
+  }
+  wendax::CPlatformServices platform(wendax::LoadWendaxResources());
+  wendax::CWendaxDlg dlg(platform);
+  if (!dlg.Create()) return 1;
+  FillSample(dlg);
+  dlg.show();
+  QApplication::processEvents();
+  if (!SaveImage(dlg, argv[1])) return 1;
+  if (argc == 3) {
+    wendax::CAboutDlg about(platform, &dlg);
+    if (!about.Create()) return 1;
+    about.show();
+    QApplication::processEvents();
+    if (!SaveImage(about, argv[2])) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The main dialog (template 102): the search settings with their controls,
+// the result list, the search list, the resizable layout, the tooltips, the
+// window menu with the About item and the routing of every control's
+// command to its handler.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QIcon>
+
+#include "platform/dialog.h"
+#include "platform/list_box.h"
+#include "platform/tool_tip_ctrl.h"
+#include "searchlist/path_entry.h"
+#include "ui/layout_manager.h"
+#include "ui/result_list.h"
+
+namespace wendax {
+
+class CWendaxDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CWendaxDlg(CPlatformServices& platform, QWidget* pParent = nullptr);
+
+  // Handlers of the commands of the controls.
+  void OnGo();
+  void OnAdd();
+  void OnBrowse();
+  void OnDelete();
+  void OnDeleteAll();
+  void OnSelChangeSearchList();
+  void OnDblClkSearchList();
+  void OnSaveAndExit();
+  void OnDropFiles(const std::vector<std::string>& names) override;
+  void OnSize(int nType, int nWidth, int nHeight) override;
+  void OnSysCommand(unsigned nId, std::intptr_t lParam) override;
+
+  CLayoutManager& Layout() { return m_layout; }
+  const std::string& StartDir() const { return m_strStartDir; }
+  const CToolTipCtrl& ToolTip() const { return m_toolTip; }
+  const QIcon& Icon() const { return m_hIcon; }
+
+  CResultList m_resultList;            // control 1017
+  CListBox<PathEntry> m_searchList;    // control 1005
+
+  // The search settings, exchanged with their controls by DoDataExchange.
+  std::string m_strSearch;             // 1000 search text
+  float m_fThreshold = 0.0f;           // 1004 threshold in percent
+  std::string m_strFound;              // 1007 hit counter
+  std::string m_strFiles;              // 1010 search-list counter
+  int m_bCheckType = 0;                // 1021 "Check &type"
+  std::string m_strFilePath;           // 1022 file or path to add
+  std::uint32_t m_nLevels = 0;         // 1026 depth of the next path added
+  std::string m_strMask;               // 1025 mask of the next path added
+  int m_bStaticFiles = 0;              // 1027 "Static files"
+  int m_bOemConvert = 0;               // 1034 "OemConvert"
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  bool OnInitDialog() override;
+  bool OnCommand(int nId, int nCode) override;
+
+ private:
+  void SetUpLayout();
+  void SetUpToolTips();
+
+  CLayoutManager m_layout;
+  std::string m_strStartDir;           // the start directory with a '/' appended
+  CToolTipCtrl m_toolTip;
+  QIcon m_hIcon;                       // icon 128
+};
+
+}  // namespace wendax
