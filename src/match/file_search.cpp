@@ -55,9 +55,9 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
   while (reader.NextRead(m_strLine)) {
     ++nLine;
     PrepareLine(m_strLine, nType);
-    const double dScore = m_matcher.Score(m_strLine);
-    // Not-a-number is never above the threshold.
-    if (!(dScore > static_cast<double>(m_options.fThreshold))) continue;
+    // A score strictly above the threshold; not-a-number never is.
+    double dScore = 0.0;
+    if (!m_matcher.IsHit(m_strLine, m_hitRule, dScore)) continue;
 
     const float fScore = static_cast<float>(dScore);
     SearchHit hit;

@@ -19,9 +19,13 @@ namespace wendax {
 
 class CFileSearcher {
  public:
-  // `matcher` holds the run's pattern; all three outlive the searcher.
+  // `matcher` holds the run's pattern, set before the searcher is made; all
+  // three outlive the searcher.
   CFileSearcher(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink)
-      : m_matcher(matcher), m_options(options), m_sink(sink) {}
+      : m_matcher(matcher),
+        m_options(options),
+        m_sink(sink),
+        m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {}
 
   // Searches the file `strFile` (opened relative to the process's current
   // directory when relative). `nFilesHandedOver` is the number of files
@@ -40,6 +44,7 @@ class CFileSearcher {
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;
   CSearchSink& m_sink;
+  HitRule m_hitRule;  // the threshold as the matcher tests it
   int m_nRows = 0;
   bool m_bInTag = false;
   std::string m_strLine;  // reused for every read

@@ -84,6 +84,7 @@ int CFuzzyMatcher::CountHits(const char* scored, const char* pattern, int nPatte
 void CFuzzyMatcher::Clear() {
   m_strPattern.clear();
   m_nPatternLen = 0;
+  m_scorer.Prepare(m_strPattern, m_nGramSize2);
 }
 
 void CFuzzyMatcher::SetPattern(std::string_view search) {
@@ -92,9 +93,52 @@ void CFuzzyMatcher::SetPattern(std::string_view search) {
   m_nPatternLen = Normalise(m_strPattern.data(), m_strPattern.c_str());
   m_nGramSize1 = 3;
   m_nGramSize2 = m_nPatternLen >= 7 ? 5 : 2;
+  m_scorer.Prepare(m_strPattern, m_nGramSize2);
+}
+
+double CFuzzyMatcher::ScoreOfWeight(int nFoundWeight) const {
+  // With no counted window this is 0.0 / 0.0: not-a-number, deliberately.
+  return static_cast<double>(nFoundWeight) / static_cast<double>(m_scorer.CountedWeight()) * 100.0;
 }
 
 double CFuzzyMatcher::Score(std::string_view line) const {
+  line = UpToNul(line);
+  if (line.size() < 1 || line.size() > kMaxScoredLineLength) return 0.0;
+  if (m_scorer.CountedWeight() == 0) return ScoreOfWeight(0);
+  return ScoreOfWeight(m_scorer.FoundWeight(line));
+}
+
+HitRule CFuzzyMatcher::MakeHitRule(double dThreshold) const {
+  HitRule rule;
+  rule.bZeroIsHit = 0.0 > dThreshold;
+  // The score grows with the found weight (each rounding step is monotonic),
+  // so the hits are exactly the weights from the least one above.
+  const int nCounted = m_scorer.CountedWeight();
+  rule.nMinFoundWeight = nCounted + 1;
+  for (int nWeight = 0; nWeight <= nCounted; ++nWeight) {
+    if (ScoreOfWeight(nWeight) > dThreshold) {
+      rule.nMinFoundWeight = nWeight;
+      break;
+    }
+  }
+  return rule;
+}
+
+bool CFuzzyMatcher::IsHit(std::string_view line, const HitRule& rule, double& dScore) const {
+  line = UpToNul(line);
+  if (line.size() < 1 || line.size() > kMaxScoredLineLength) {
+    dScore = 0.0;
+    return rule.bZeroIsHit;
+  }
+  // No counted window: every scored line is not-a-number, never a hit.
+  if (m_scorer.CountedWeight() == 0) return false;
+  const int nWeight = m_scorer.FoundWeightFrom(line, rule.nMinFoundWeight);
+  if (nWeight < rule.nMinFoundWeight) return false;
+  dScore = ScoreOfWeight(nWeight);
+  return true;
+}
+
+double CFuzzyMatcher::ReferenceScore(std::string_view line) const {
   line = UpToNul(line);
   const std::size_t nLength = line.size();
   if (nLength < 1 || nLength > kMaxScoredLineLength) return 0.0;

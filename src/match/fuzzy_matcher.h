@@ -21,12 +21,25 @@
 // threshold is below.
 //
 // Everything is bytes; nothing depends on the locale.
+//
+// Score computes this per line from windows prepared once per pattern (see
+// CWindowScorer); ReferenceScore computes it the plain way, one substring
+// search per window (CountHits), and is what the fast way is tested against.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "match/window_scorer.h"
+
 namespace wendax {
+
+// What a threshold asks of a line, worked out once per run: a line is a hit
+// when its score is strictly above the threshold.
+struct HitRule {
+  int nMinFoundWeight = 0;  // the least found weight whose score is above it
+  bool bZeroIsHit = false;  // whether 0.0, the score of unscored lines, is above it
+};
 
 class CFuzzyMatcher {
  public:
@@ -49,6 +62,17 @@ class CFuzzyMatcher {
   // or not-a-number when the pattern counts no window.
   double Score(std::string_view line) const;
 
+  // The same score computed the plain way, with CountHits.
+  double ReferenceScore(std::string_view line) const;
+
+  // The rule for `dThreshold`, for IsHit.
+  HitRule MakeHitRule(double dThreshold) const;
+
+  // Whether `line` scores strictly above the rule's threshold; if so,
+  // `dScore` receives the score (exactly Score's). Lines that are clearly
+  // below it cost less than a Score.
+  bool IsHit(std::string_view line, const HitRule& rule, double& dScore) const;
+
   const std::string& Pattern() const { return m_strPattern; }
   int PatternLength() const { return m_nPatternLen; }
   int GramSize1() const { return m_nGramSize1; }
@@ -70,10 +94,14 @@ class CFuzzyMatcher {
                        int& nCounted);
 
  private:
+  // The score of a found weight, exactly as the plain algorithm divides.
+  double ScoreOfWeight(int nFoundWeight) const;
+
   std::string m_strPattern;  // the normalised pattern
   int m_nPatternLen = 0;
   int m_nGramSize1 = 3;
   int m_nGramSize2 = 2;
+  CWindowScorer m_scorer;  // the pattern's windows as tables
 };
 
 }  // namespace wendax

@@ -1,0 +1,259 @@
+// The windows of a pattern as lookup tables, and the per-line walk over them.
+
+#include "match/window_scorer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "match/fuzzy_matcher.h"
+
+namespace wendax {
+
+namespace {
+
+constexpr std::size_t kPairTableSize = 256 * 256;
+constexpr char kBlank = ' ';
+
+std::size_t PairKey(unsigned char first, unsigned char second) {
+  return static_cast<std::size_t>(first) << 8 | second;
+}
+
+std::uint64_t Bit(unsigned nIndex) { return std::uint64_t{1} << nIndex; }
+
+// The positions of the counted windows of size n, in the order the plain
+// count visits them: a window whose second-last byte is a blank while its
+// first is not is skipped, and the count goes on at that blank.
+std::vector<int> CountedPositions(std::string_view pattern, int n) {
+  std::vector<int> positions;
+  const int nWindows = static_cast<int>(pattern.size()) - n + 1;
+  for (int i = 0; i < nWindows;) {
+    if (pattern[static_cast<std::size_t>(i + n - 2)] == kBlank &&
+        pattern[static_cast<std::size_t>(i)] != kBlank) {
+      i += n - 2;
+      continue;
+    }
+    positions.push_back(i);
+    ++i;
+  }
+  return positions;
+}
+
+// The sum of `weights` over the set bits of `set` (bit 0 stands for "none"
+// and weighs 0).
+template <std::size_t N>
+int SumOverSet(std::uint64_t set, const std::array<int, N>& weights) {
+  int nSum = 0;
+  for (; set != 0; set &= set - 1) nSum += weights[static_cast<std::size_t>(std::countr_zero(set))];
+  return nSum;
+}
+
+}  // namespace
+
+void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2) {
+  m_nGramSize2 = nGramSize2;
+  m_nCountedWeight = 0;
+  for (const int n : {3, nGramSize2}) {
+    m_nCountedWeight += n * static_cast<int>(CountedPositions(pattern, n).size());
+  }
+  // With no counted window no line is ever looked at: no tables needed.
+  m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
+  if (!m_bTableDriven) PrepareSearchedWindows(pattern);
+}
+
+bool CWindowScorer::PrepareTables(std::string_view pattern) {
+  m_normalPairs.assign(kPairTableSize, 0);
+  m_rawPairs.assign(kPairTableSize, 0);
+  m_anPairWeight.fill(0);
+  m_anTripleWeight.fill(0);
+  m_anQuintWeight.fill(0);
+  m_boundWindows.clear();
+  m_nPairCount = 0;
+  m_nTripleCount = 0;
+  const auto byteAt = [&pattern](int i) { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(i)]); };
+  const int nLength = static_cast<int>(pattern.size());
+
+  // Distinct pairs, numbered from 1 in order of first occurrence.
+  std::vector<int> pairAt(static_cast<std::size_t>(std::max(nLength - 1, 0)));
+  for (int i = 0; i + 1 < nLength; ++i) {
+    std::uint8_t& nIndex = m_normalPairs[PairKey(byteAt(i), byteAt(i + 1))];
+    if (nIndex == 0) {
+      if (m_nPairCount == kMaxIndex) return false;
+      nIndex = static_cast<std::uint8_t>(++m_nPairCount);
+    }
+    pairAt[static_cast<std::size_t>(i)] = nIndex;
+  }
+
+  // Distinct 3-byte windows as pairs of adjacent pair indices; all of them,
+  // counted or not, since 5-byte windows are made of them.
+  const int nPairStride = m_nPairCount + 1;
+  m_triples.assign(static_cast<std::size_t>(nPairStride * nPairStride), 0);
+  std::vector<int> tripleAt(static_cast<std::size_t>(std::max(nLength - 2, 0)));
+  for (int i = 0; i + 2 < nLength; ++i) {
+    std::uint8_t& nIndex =
+        m_triples[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)] * nPairStride +
+                                           pairAt[static_cast<std::size_t>(i + 1)])];
+    if (nIndex == 0) {
+      if (m_nTripleCount == kMaxIndex) return false;
+      nIndex = static_cast<std::uint8_t>(++m_nTripleCount);
+    }
+    tripleAt[static_cast<std::size_t>(i)] = nIndex;
+  }
+
+  // Distinct counted 5-byte windows as 3-byte windows two positions apart.
+  const int nTripleStride = m_nTripleCount + 1;
+  m_quints.assign(m_nGramSize2 == 5 ? static_cast<std::size_t>(nTripleStride * nTripleStride) : 0, 0);
+  std::array<std::uint64_t, kMaxIndex + 1> anQuintNeeds{};
+  if (m_nGramSize2 == 5) {
+    int nQuintCount = 0;
+    for (const int i : CountedPositions(pattern, 5)) {
+      std::uint8_t& nIndex =
+          m_quints[static_cast<std::size_t>(tripleAt[static_cast<std::size_t>(i)] * nTripleStride +
+                                            tripleAt[static_cast<std::size_t>(i + 2)])];
+      if (nIndex == 0) {
+        if (nQuintCount == kMaxIndex) return false;
+        nIndex = static_cast<std::uint8_t>(++nQuintCount);
+      }
+      m_anQuintWeight[nIndex] += 5;
+      for (int k = 0; k < 4; ++k) {
+        anQuintNeeds[nIndex] |= Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + k)]));
+      }
+    }
+  } else {
+    // Every 2-byte window is counted: the skip rule never holds for n = 2.
+    for (int i = 0; i + 1 < nLength; ++i) m_anPairWeight[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)])] += 2;
+  }
+
+  std::array<std::uint64_t, kMaxIndex + 1> anTripleNeeds{};
+  for (const int i : CountedPositions(pattern, 3)) {
+    const int nIndex = tripleAt[static_cast<std::size_t>(i)];
+    m_anTripleWeight[static_cast<std::size_t>(nIndex)] += 3;
+    anTripleNeeds[static_cast<std::size_t>(nIndex)] =
+        Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i)])) |
+        Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + 1)]));
+  }
+  for (std::size_t nIndex = 1; nIndex <= kMaxIndex; ++nIndex) {
+    if (m_anTripleWeight[nIndex] != 0) m_boundWindows.push_back({anTripleNeeds[nIndex], m_anTripleWeight[nIndex]});
+    if (m_anQuintWeight[nIndex] != 0) m_boundWindows.push_back({anQuintNeeds[nIndex], m_anQuintWeight[nIndex]});
+  }
+
+  // Raw line bytes map to the index of their normalised pair: each of the
+  // pattern's pairs is entered for every pair of bytes that normalise to it.
+  std::array<std::vector<unsigned char>, 256> preimages;
+  for (int byte = 1; byte < 256; ++byte) {
+    preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(static_cast<unsigned char>(byte));
+  }
+  std::uint64_t entered = 0;
+  for (int i = 0; i + 1 < nLength; ++i) {
+    const std::uint8_t nIndex = static_cast<std::uint8_t>(pairAt[static_cast<std::size_t>(i)]);
+    if ((entered & Bit(nIndex)) != 0) continue;
+    entered |= Bit(nIndex);
+    for (const unsigned char first : preimages[byteAt(i)]) {
+      for (const unsigned char second : preimages[byteAt(i + 1)]) m_rawPairs[PairKey(first, second)] = nIndex;
+    }
+  }
+  return true;
+}
+
+void CWindowScorer::PrepareSearchedWindows(std::string_view pattern) {
+  m_searchedWindows.clear();
+  m_searchedWeights.clear();
+  for (const int n : {3, m_nGramSize2}) {
+    for (const int i : CountedPositions(pattern, n)) {
+      const std::string strWindow(pattern.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(n)));
+      std::size_t k = 0;
+      while (k < m_searchedWindows.size() && m_searchedWindows[k] != strWindow) ++k;
+      if (k == m_searchedWindows.size()) {
+        m_searchedWindows.push_back(strWindow);
+        m_searchedWeights.push_back(0);
+      }
+      m_searchedWeights[k] += n;
+    }
+  }
+}
+
+std::uint64_t CWindowScorer::PairSet(std::string_view line) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t nLength = line.size();
+  const std::uint8_t* pRaw = m_rawPairs.data();
+  // The scored text's first pair: the raw first byte and its normalised self.
+  std::uint64_t set = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
+  // Four independent sets, so that the lookups do not wait for each other.
+  std::uint64_t set1 = 0;
+  std::uint64_t set2 = 0;
+  std::uint64_t set3 = 0;
+  std::size_t j = 1;
+  for (; j + 3 < nLength; j += 4) {
+    set |= Bit(pRaw[PairKey(pLine[j - 1], pLine[j])]);
+    set1 |= Bit(pRaw[PairKey(pLine[j], pLine[j + 1])]);
+    set2 |= Bit(pRaw[PairKey(pLine[j + 1], pLine[j + 2])]);
+    set3 |= Bit(pRaw[PairKey(pLine[j + 2], pLine[j + 3])]);
+  }
+  for (; j < nLength; ++j) set |= Bit(pRaw[PairKey(pLine[j - 1], pLine[j])]);
+  return set | set1 | set2 | set3;
+}
+
+CWindowScorer::WindowSets CWindowScorer::FindWindows(std::string_view line) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t nLength = line.size();  // the scored text has nLength pairs
+  std::uint8_t pairs[CFuzzyMatcher::kMaxScoredLineLength + 1];
+  std::uint8_t triples[CFuzzyMatcher::kMaxScoredLineLength + 1];
+  WindowSets sets;
+
+  pairs[0] = m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))];
+  for (std::size_t j = 1; j < nLength; ++j) pairs[j] = m_rawPairs[PairKey(pLine[j - 1], pLine[j])];
+  for (std::size_t j = 0; j < nLength; ++j) sets.nPairs |= Bit(pairs[j]);
+
+  const std::size_t nPairStride = static_cast<std::size_t>(m_nPairCount) + 1;
+  for (std::size_t j = 0; j + 1 < nLength; ++j) {
+    triples[j] = m_triples[pairs[j] * nPairStride + pairs[j + 1]];
+    sets.nTriples |= Bit(triples[j]);
+  }
+  if (m_nGramSize2 == 5) {
+    const std::size_t nTripleStride = static_cast<std::size_t>(m_nTripleCount) + 1;
+    for (std::size_t j = 0; j + 3 < nLength; ++j) {
+      sets.nQuints |= Bit(m_quints[triples[j] * nTripleStride + triples[j + 2]]);
+    }
+  }
+  return sets;
+}
+
+int CWindowScorer::WeightOf(const WindowSets& sets) const {
+  int nWeight = SumOverSet(sets.nTriples & ~Bit(0), m_anTripleWeight);
+  if (m_nGramSize2 == 5) return nWeight + SumOverSet(sets.nQuints & ~Bit(0), m_anQuintWeight);
+  return nWeight + SumOverSet(sets.nPairs & ~Bit(0), m_anPairWeight);
+}
+
+int CWindowScorer::SearchWindows(std::string_view line) const {
+  char scored[CFuzzyMatcher::kMaxScoredLineLength + 2];
+  scored[0] = line[0];
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    scored[i + 1] = static_cast<char>(CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(line[i])));
+  }
+  const std::string_view text(scored, line.size() + 1);
+  int nWeight = 0;
+  for (std::size_t k = 0; k < m_searchedWindows.size(); ++k) {
+    if (text.find(m_searchedWindows[k]) != std::string_view::npos) nWeight += m_searchedWeights[k];
+  }
+  return nWeight;
+}
+
+int CWindowScorer::FoundWeight(std::string_view line) const {
+  if (!m_bTableDriven) return SearchWindows(line);
+  return WeightOf(FindWindows(line));
+}
+
+int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
+  if (!m_bTableDriven) return SearchWindows(line);
+  const std::uint64_t pairs = PairSet(line);
+  // A window is present only if all of its pairs are: summing the weights of
+  // the windows whose pairs are all present bounds the found weight.
+  int nBound = m_nGramSize2 == 2 ? SumOverSet(pairs & ~Bit(0), m_anPairWeight) : 0;
+  for (const CountedWindow& window : m_boundWindows) {
+    if ((window.nNeededPairs & ~pairs) == 0) nBound += window.nWeight;
+  }
+  if (nBound < nFloor) return nBound;
+  return FoundWeight(line);
+}
+
+}  // namespace wendax

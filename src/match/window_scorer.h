@@ -1,0 +1,106 @@
+#pragma once
+// CWindowScorer: the windows of one pattern, prepared once, and the weighted
+// count of those found in a line, computed per line instead of per window.
+//
+// The plain way to score a line asks, for every counted window of the
+// pattern, whether it occurs in the line's scored text: a substring search
+// per window, so a line costs (windows x length) byte comparisons. Here the
+// question is turned round. Every window of 2, 3 or 5 bytes is a chain of
+// adjacent byte pairs of the pattern, so the scored text is walked once, and
+// at each position its byte pair is looked up in a table of the pattern's
+// distinct pairs (the pair index, 0 for a pair the pattern does not hold).
+// Two adjacent pair indices name a 3-byte window (a lookup in a small square
+// table), and two 3-byte windows two positions apart name a 5-byte window.
+// What the walk collects are 64-bit sets of the distinct windows present;
+// each distinct window carries the summed weight (n per counted occurrence
+// in the pattern) that the plain count would give it, so the found weight is
+// a sum over the set bits. The result is the plain count exactly, because a
+// window occurs at a position exactly when its pairs do, in order.
+//
+// The scored text is the line's first byte unchanged, then the normalised
+// line. Normalisation is a function of one byte, so the table of raw byte
+// pairs maps (a, b) straight to the index of (norm a, norm b), and the walk
+// never builds the normalised text; only the first pair, (raw, normalised)
+// of the line's first byte, goes through the table of normalised pairs.
+//
+// A hit test needs less than the score: a window can only be present when
+// all of its pairs are. The pair set alone bounds the found weight from
+// above, and a line whose bound stays below the weight that the threshold
+// asks for is no hit; the exact walk runs only for the others.
+//
+// A pattern with more than 63 distinct pairs, 3- or 5-byte windows (patterns
+// longer than about 65 bytes) does not fit the 64-bit sets; such a pattern
+// is scored by one substring search per distinct counted window over the
+// normalised scored text, still exact.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wendax {
+
+class CWindowScorer {
+ public:
+  // Prepares the windows of `pattern` (already normalised) for the window
+  // sizes 3 and `nGramSize2` (2 or 5).
+  void Prepare(std::string_view pattern, int nGramSize2);
+
+  // n times the number of counted windows of both sizes: the denominator.
+  int CountedWeight() const { return m_nCountedWeight; }
+
+  // n times the number of counted windows of both sizes found in the scored
+  // text of `line`, which holds 1 to 253 bytes and no NUL.
+  int FoundWeight(std::string_view line) const;
+
+  // The found weight of `line` when it is at least `nFloor`; otherwise some
+  // value below `nFloor`, often computed with less work.
+  int FoundWeightFrom(std::string_view line, int nFloor) const;
+
+  // Whether the pattern fits the table-driven walk (else: substring search).
+  bool IsTableDriven() const { return m_bTableDriven; }
+
+ private:
+  static constexpr int kMaxIndex = 63;  // distinct items per 64-bit set; bit 0 means "none"
+
+  struct CountedWindow {
+    std::uint64_t nNeededPairs;  // the pair set a line must hold for the window to occur
+    int nWeight;                 // n times the window's counted occurrences
+  };
+
+  struct WindowSets {
+    std::uint64_t nPairs = 0;    // pair indices present
+    std::uint64_t nTriples = 0;  // 3-byte window indices present
+    std::uint64_t nQuints = 0;   // 5-byte window indices present
+  };
+
+  bool PrepareTables(std::string_view pattern);
+  void PrepareSearchedWindows(std::string_view pattern);
+  std::uint64_t PairSet(std::string_view line) const;
+  WindowSets FindWindows(std::string_view line) const;
+  int WeightOf(const WindowSets& sets) const;
+  int SearchWindows(std::string_view line) const;
+
+  int m_nGramSize2 = 2;
+  int m_nCountedWeight = 0;
+  bool m_bTableDriven = true;
+
+  // Table-driven form. Pair tables are indexed by (first << 8 | second).
+  std::vector<std::uint8_t> m_normalPairs;  // pair of scored-text bytes -> pair index
+  std::vector<std::uint8_t> m_rawPairs;     // pair of line bytes -> index of their normalised pair
+  std::vector<std::uint8_t> m_triples;      // pair index x pair index -> 3-byte window index
+  std::vector<std::uint8_t> m_quints;       // triple index x triple index -> 5-byte window index
+  int m_nPairCount = 0;
+  int m_nTripleCount = 0;
+  std::array<int, kMaxIndex + 1> m_anPairWeight{};    // counted 2-byte windows
+  std::array<int, kMaxIndex + 1> m_anTripleWeight{};  // counted 3-byte windows
+  std::array<int, kMaxIndex + 1> m_anQuintWeight{};   // counted 5-byte windows
+  std::vector<CountedWindow> m_boundWindows;          // 3- and 5-byte windows, for the bound
+
+  // Searched form: distinct counted windows and their weights.
+  std::vector<std::string> m_searchedWindows;
+  std::vector<int> m_searchedWeights;
+};
+
+}  // namespace wendax

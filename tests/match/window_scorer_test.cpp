@@ -1,0 +1,210 @@
+// The table-driven scorer against the plain one (CountHits): every pattern
+// and line over small alphabets, seeded random texts over all byte classes,
+// and long patterns that fall back to searching each window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "match/fuzzy_matcher.h"
+
+namespace wendax {
+namespace {
+
+// Thresholds the hit test is checked at: below every score (the exact walk
+// for every line), between scores, and at an exact score (strictly above).
+const double kThresholds[] = {-1.0, 30.0, 50.0, 63.63636363636363};
+
+// Bit-for-bit equality of two scores; two not-a-numbers count as equal.
+bool SameScore(double dFirst, double dSecond) {
+  if (std::isnan(dFirst) && std::isnan(dSecond)) return true;
+  return std::memcmp(&dFirst, &dSecond, sizeof dFirst) == 0;
+}
+
+// All texts of length 0 to nMaxLength over `alphabet`.
+std::vector<std::string> AllTexts(const std::string& alphabet, std::size_t nMaxLength) {
+  std::vector<std::string> texts{""};
+  for (std::size_t nBegin = 0; texts[nBegin].size() < nMaxLength; ++nBegin) {
+    const std::size_t nEnd = texts.size();
+    for (std::size_t i = nBegin; i < nEnd; ++i) {
+      for (const char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    nBegin = nEnd - 1;
+  }
+  return texts;
+}
+
+// The texts over 'a', 'b' and blank whose first letter is 'a': swapping the
+// two letters in pattern and lines swaps nothing in a score, so with all
+// lines checked these patterns stand for the others too.
+std::vector<std::string> PatternsUpToSwap(std::size_t nMaxLength) {
+  std::vector<std::string> patterns;
+  for (const std::string& strText : AllTexts("ab ", nMaxLength)) {
+    const std::size_t nFirstLetter = strText.find_first_not_of(' ');
+    if (nFirstLetter == std::string::npos || strText[nFirstLetter] == 'a') patterns.push_back(strText);
+  }
+  return patterns;
+}
+
+// Compares Score and IsHit with the plain score for every line; returns the
+// number of disagreements and reports the first few.
+class CAgreementCheck {
+ public:
+  void Check(const std::string& strPattern, const std::vector<std::string>& lines) {
+    CFuzzyMatcher matcher;
+    matcher.SetPattern(strPattern);
+    std::vector<HitRule> rules;
+    for (const double dThreshold : kThresholds) rules.push_back(matcher.MakeHitRule(dThreshold));
+    for (const std::string& strLine : lines) {
+      const double dReference = matcher.ReferenceScore(strLine);
+      const double dFast = matcher.Score(strLine);
+      if (!SameScore(dFast, dReference)) Fail(strPattern, strLine, "Score", dFast, dReference);
+      for (std::size_t k = 0; k < rules.size(); ++k) {
+        double dHitScore = -7.0;
+        const bool bHit = matcher.IsHit(strLine, rules[k], dHitScore);
+        if (bHit != (dReference > kThresholds[k]) || (bHit && !SameScore(dHitScore, dReference))) {
+          Fail(strPattern, strLine, "IsHit at " + std::to_string(kThresholds[k]), bHit ? dHitScore : -1.0,
+               dReference);
+        }
+      }
+    }
+  }
+
+  int Failures() const { return m_nFailures; }
+
+ private:
+  void Fail(const std::string& strPattern, const std::string& strLine, const std::string& strWhat,
+            double dGot, double dExpected) {
+    if (++m_nFailures <= 5) {
+      ADD_FAILURE() << strWhat << ": pattern '" << strPattern << "' line '" << strLine << "' gave "
+                    << dGot << ", the plain score is " << dExpected;
+    }
+  }
+
+  int m_nFailures = 0;
+};
+
+TEST(WindowScorerExhaustive, EveryShortPatternAndLineOverBlankAndTwoLetters) {
+  // Patterns up to 7 bytes reach the 5-byte windows and every case of the
+  // skip rule; normalisation maps the pattern onto these three bytes anyway.
+  // Lines up to 4 bytes have scored texts of 5 bytes, room for a 5-window.
+  const std::vector<std::string> patterns = PatternsUpToSwap(7);
+  const std::vector<std::string> lines = AllTexts("ab ", 4);
+  CAgreementCheck check;
+  for (const std::string& strPattern : patterns) check.Check(strPattern, lines);
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerExhaustive, RawLineBytesThatNormaliseAlike) {
+  // 'A' and ',' differ from 'a' and ' ' only before normalisation, which
+  // matters for the line's first byte and for the table of raw pairs.
+  const std::vector<std::string> patterns = PatternsUpToSwap(5);
+  const std::vector<std::string> lines = AllTexts("aAb ,", 4);
+  CAgreementCheck check;
+  for (const std::string& strPattern : patterns) check.Check(strPattern, lines);
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+// A random text of `nLength` bytes, mostly from a few letters so that
+// windows recur, with blanks, punctuation, upper case, umlauts and any
+// other non-NUL byte mixed in.
+std::string RandomText(std::mt19937& random, std::size_t nLength) {
+  static const std::string kCommon = "abcaab  ABe,.:[]";
+  static const std::string kRare = "\x8E\x84\xC4\xE4\xDF\t\r\x7F\xFF";
+  std::string text;
+  for (std::size_t i = 0; i < nLength; ++i) {
+    const unsigned nKind = random() % 20;
+    if (nKind < 16) {
+      text += kCommon[random() % kCommon.size()];
+    } else if (nKind < 19) {
+      text += kRare[random() % kRare.size()];
+    } else {
+      text += static_cast<char>(1 + random() % 255);
+    }
+  }
+  return text;
+}
+
+TEST(WindowScorerRandom, SeededPatternsAndLinesOfEveryLengthAgree) {
+  std::mt19937 random(20240605);
+  CAgreementCheck check;
+  for (int nPattern = 0; nPattern < 150; ++nPattern) {
+    const std::string strPattern = RandomText(random, random() % 40);
+    std::vector<std::string> lines;
+    for (int nLine = 0; nLine < 60; ++nLine) lines.push_back(RandomText(random, random() % 260));
+    // Lines made of pieces of the pattern, so that many windows are found.
+    for (int nLine = 0; nLine < 20 && !strPattern.empty(); ++nLine) {
+      std::string strLine;
+      while (strLine.size() < 120) {
+        const std::size_t nFrom = random() % strPattern.size();
+        strLine += strPattern.substr(nFrom, 1 + random() % 6) + RandomText(random, random() % 3);
+      }
+      lines.push_back(strLine);
+    }
+    check.Check(strPattern, lines);
+  }
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerRandom, LongPatternsBeyondTheTablesStillAgree) {
+  std::mt19937 random(7);
+  CAgreementCheck check;
+  int nSearched = 0;
+  for (int nPattern = 0; nPattern < 40; ++nPattern) {
+    // Many distinct letters give more than 63 distinct pairs.
+    std::string strPattern;
+    const std::size_t nLength = 60 + random() % 200;
+    while (strPattern.size() < nLength) strPattern += static_cast<char>('a' + random() % 26);
+    CWindowScorer form;
+    form.Prepare(strPattern, 5);
+    if (!form.IsTableDriven()) ++nSearched;
+    std::vector<std::string> lines;
+    for (int nLine = 0; nLine < 50; ++nLine) {
+      const std::size_t nFrom = random() % strPattern.size();
+      lines.push_back(strPattern.substr(nFrom, 1 + random() % 253) + RandomText(random, random() % 20));
+    }
+    check.Check(strPattern, lines);
+  }
+  EXPECT_GT(nSearched, 10) << "the searched form must be exercised";
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerForms, TheTablesHoldUpToSixtyThreeDistinctPairs) {
+  // 64 bytes of distinct letter pairs: "abcd..." walks 63 distinct pairs.
+  std::string strPattern;
+  for (int i = 0; i < 26; ++i) strPattern += static_cast<char>('a' + i);
+  for (int i = 0; i < 10; ++i) strPattern += static_cast<char>('0' + i);
+  for (int i = 0; i < 28; ++i) strPattern += static_cast<char>(0xA0 + i);
+  CWindowScorer tables;
+  tables.Prepare(strPattern, 5);
+  EXPECT_TRUE(tables.IsTableDriven());
+  CWindowScorer searched;
+  searched.Prepare(strPattern + "\xF0", 5);
+  EXPECT_FALSE(searched.IsTableDriven());
+
+  CAgreementCheck check;
+  const std::vector<std::string> lines = {strPattern, strPattern.substr(10, 40), "abc 123", strPattern.substr(60)};
+  check.Check(strPattern, lines);
+  check.Check(strPattern + "\xF0", lines);
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerHitRule, TheLeastHitWeightIsTheFirstAboveTheThreshold) {
+  CFuzzyMatcher matcher;
+  matcher.SetPattern("hello");  // 17 counted: 3 x 3 + 4 x 2
+  // 7 / 17 is 41.17...: a hit at 41, not at 41.17647058823529 itself.
+  EXPECT_EQ(matcher.MakeHitRule(41.0).nMinFoundWeight, 7);
+  EXPECT_EQ(matcher.MakeHitRule(41.17647058823529).nMinFoundWeight, 8);
+  EXPECT_EQ(matcher.MakeHitRule(-0.5).nMinFoundWeight, 0);
+  EXPECT_TRUE(matcher.MakeHitRule(-0.5).bZeroIsHit);
+  EXPECT_FALSE(matcher.MakeHitRule(0.0).bZeroIsHit);
+  EXPECT_EQ(matcher.MakeHitRule(100.0).nMinFoundWeight, 18) << "nothing is above 100";
+}
+
+}  // namespace
+}  // namespace wendax
