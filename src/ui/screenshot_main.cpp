@@ -20,6 +20,7 @@
 namespace {
 
 struct SampleHit {
+  int nScore;  // hundredths of a percent
   const char* pszScore;
   const char* pszFile;
   const char* pszLine;
@@ -27,11 +28,11 @@ struct SampleHit {
 };
 
 constexpr SampleHit kSampleHits[] = {
-    {"100.0", "/home/anna/notes/greetings.txt", "hello world", 3},
-    {"87.5", "/home/anna/notes/greetings.txt", "Hello, wide world!", 17},
-    {"72.2", "/home/anna/web/index.html", "Welcome to my little world ", 12},
-    {"61.9", "/home/anna/notes/todo.txt", "say hello to the new world order", 41},
-    {"54.3", "/home/anna/web/about.htm", "The world is full of hellos", 8},
+    {10000, "100.0", "/home/anna/notes/greetings.txt", "hello world", 3},
+    {8750, "87.5", "/home/anna/notes/greetings.txt", "Hello, wide world!", 17},
+    {7222, "72.2", "/home/anna/web/index.html", "Welcome to my little world ", 12},
+    {6190, "61.9", "/home/anna/notes/todo.txt", "say hello to the new world order", 41},
+    {5430, "54.3", "/home/anna/web/about.htm", "The world is full of hellos", 8},
 };
 
 // Fills the dialog as a search for "hello world" leaves it.
@@ -50,6 +51,7 @@ void FillSample(wendax::CWendaxDlg& dlg) {
     dlg.m_resultList.SetCellText(0, 2, it->pszLine);
     dlg.m_resultList.SetCellText(0, 3, std::to_string(it->nLine));
     auto pRecord = std::make_unique<wendax::HitRecord>();
+    pRecord->nScore = it->nScore;
     pRecord->nLine = it->nLine;
     pRecord->strFile = it->pszFile;
     dlg.m_resultList.SetItemData(0, std::move(pRecord));

@@ -1,0 +1,284 @@
+// The result list: its columns, hits inserted at the top, header clicks with
+// their widths and orders, the fit of the Content column, freeing the
+// records, and how a row is painted (grabbed into an image).
+
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/hit_record.h"
+#include "platform/drawing.h"
+#include "platform/list_view_widget.h"
+#include "ui/result_list.h"
+
+using namespace wendax;
+
+namespace {
+
+struct Hit {
+  int nScore;
+  const char* pszFile;
+  const char* pszContent;
+  int nLine;
+};
+
+// Adds `hit` as the search does: a new top row, its cells, then its record.
+void AddHit(CResultList& list, const Hit& hit) {
+  char szScore[16];
+  std::snprintf(szScore, sizeof szScore, "%.1f", hit.nScore / 100.0);
+  list.SetCellText(0, RESULT_COLUMN_SCORE, szScore);
+  list.SetCellText(0, RESULT_COLUMN_FILE, hit.pszFile);
+  list.SetCellText(0, RESULT_COLUMN_CONTENT, hit.pszContent);
+  list.SetCellText(0, RESULT_COLUMN_LINE, std::to_string(hit.nLine));
+  auto pRecord = std::make_unique<HitRecord>();
+  pRecord->nScore = hit.nScore;
+  pRecord->strFile = hit.pszFile;
+  pRecord->nLine = hit.nLine;
+  list.SetItemData(0, std::move(pRecord));
+}
+
+// The Content cells of all rows, top to bottom: each hit's name.
+QStringList Contents(const CResultList& list) {
+  QStringList contents;
+  for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
+    contents.append(QString::fromStdString(list.GetItemText(nRow, RESULT_COLUMN_CONTENT)));
+  }
+  return contents;
+}
+
+std::vector<int> ColumnWidths(const CResultList& list) {
+  std::vector<int> widths;
+  for (int nCol = 0; nCol < 4; ++nCol) widths.push_back(list.GetColumnWidth(nCol));
+  return widths;
+}
+
+int SumOf(const std::vector<int>& widths, std::size_t nCount) {
+  int nSum = 0;
+  for (std::size_t n = 0; n < nCount; ++n) nSum += widths[n];
+  return nSum;
+}
+
+}  // namespace
+
+class TestResultList : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void setsUpFourColumnsFillingTheList();
+  void insertsHitsAtTheTop();
+  void sortsAndFitsOnHeaderClicks_data();
+  void sortsAndFitsOnHeaderClicks();
+  void clickOnFilenameOfAnEmptyList();
+  void pushesTheLineColumnOutForWideContent();
+  void freesTheRecordsAndKeepsTheRows();
+  void paintsASelectedRowInHighlightAcrossItsWidth();
+  void cutsTextsAtTheCellEdge();
+  void framesTheFocusedRow();
+
+ private:
+  void ClickHeader(int nColumn);
+
+  std::unique_ptr<CListViewWidget> m_pWindow;
+  std::unique_ptr<CResultList> m_pList;
+};
+
+void TestResultList::init() {
+  m_pWindow = std::make_unique<CListViewWidget>();
+  m_pWindow->resize(640, 240);
+  m_pList = std::make_unique<CResultList>();
+  QVERIFY(m_pList->Attach(m_pWindow.get()));
+  m_pWindow->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+  m_pList->SetupColumns();
+}
+
+void TestResultList::cleanup() {
+  m_pList.reset();
+  m_pWindow.reset();
+}
+
+void TestResultList::ClickHeader(int nColumn) {
+  QHeaderView* pHeader = m_pWindow->header();
+  const int nWidth = pHeader->sectionSize(nColumn);
+  QVERIFY(nWidth > 0);
+  const QPoint center(pHeader->sectionViewportPosition(nColumn) + nWidth / 2, pHeader->height() / 2);
+  QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
+}
+
+void TestResultList::setsUpFourColumnsFillingTheList() {
+  const CResultList& list = *m_pList;
+  QCOMPARE(list.GetColumnCount(), 4);
+  QStringList titles;
+  for (int nCol = 0; nCol < 4; ++nCol) titles.append(m_pWindow->model()->headerData(nCol, Qt::Horizontal).toString());
+  QCOMPARE(titles, QStringList({"%", "Filename", "Content", "Line"}));
+  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_SCORE), list.GetStringWidth("Filename"));
+  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), list.GetStringWidth("Filename") + 15);
+  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_LINE), list.GetStringWidth("Line") + 15);
+  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
+}
+
+void TestResultList::insertsHitsAtTheTop() {
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "a.txt", "first", 1});
+  AddHit(list, {6000, "b.txt", "second", 2});
+  QCOMPARE(Contents(list), QStringList({"second", "first"}));
+  QCOMPARE(list.GetItemText(0, RESULT_COLUMN_SCORE), std::string("60.0"));
+  QCOMPARE(list.GetItemText(0, RESULT_COLUMN_LINE), std::string("2"));
+  QCOMPARE(list.GetItemData(0)->strFile, std::string("b.txt"));
+  QCOMPARE(list.GetItemData(1)->nScore, 5000);
+}
+
+void TestResultList::sortsAndFitsOnHeaderClicks_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QStringList>("order");
+  QTest::addColumn<bool>("refits");
+
+  // Added in this order, so they stand h4, h3, h2, h1 before the click:
+  //   h1 50.00 "b.txt" line 10, h2 75.00 "a.txt" line 2,
+  //   h3 50.00 "B.txt" line 2,  h4 50.00 "b.txt.old" line 10.
+  QTest::newRow("% sorts by score, then file name") << 0 << QStringList({"h2", "h3", "h1", "h4"}) << false;
+  QTest::newRow("Filename sorts by file name, byte by byte") << 1 << QStringList({"h3", "h2", "h1", "h4"}) << true;
+  QTest::newRow("Content sorts nothing") << 2 << QStringList({"h4", "h3", "h2", "h1"}) << true;
+  QTest::newRow("Line sorts by number, then file name") << 3 << QStringList({"h3", "h2", "h1", "h4"}) << true;
+}
+
+void TestResultList::sortsAndFitsOnHeaderClicks() {
+  QFETCH(int, column);
+  QFETCH(QStringList, order);
+  QFETCH(bool, refits);
+
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "b.txt", "h1", 10});
+  AddHit(list, {7500, "a.txt", "h2", 2});
+  AddHit(list, {5000, "B.txt", "h3", 2});
+  AddHit(list, {5000, "b.txt.old", "h4", 10});
+  const std::vector<int> before = ColumnWidths(list);
+
+  ClickHeader(column);
+
+  QCOMPARE(Contents(list), order);
+  const std::vector<int> after = ColumnWidths(list);
+  QCOMPARE(after[RESULT_COLUMN_SCORE], before[RESULT_COLUMN_SCORE]);
+  QCOMPARE(after[RESULT_COLUMN_LINE], before[RESULT_COLUMN_LINE]);
+  if (!refits) {
+    QCOMPARE(after, before);
+    return;
+  }
+  QCOMPARE(after[RESULT_COLUMN_FILE], list.GetStringWidth("b.txt.old") + 20);
+  QVERIFY(after[RESULT_COLUMN_FILE] != before[RESULT_COLUMN_FILE]);
+  // The short contents fit: the Line column ends at the right edge.
+  QCOMPARE(SumOf(after, 4), m_pWindow->viewport()->width());
+}
+
+void TestResultList::clickOnFilenameOfAnEmptyList() {
+  ClickHeader(RESULT_COLUMN_FILE);
+  const std::vector<int> widths = ColumnWidths(*m_pList);
+  QCOMPARE(widths[RESULT_COLUMN_FILE], 20);
+  QCOMPARE(SumOf(widths, 4), m_pWindow->viewport()->width());
+}
+
+void TestResultList::pushesTheLineColumnOutForWideContent() {
+  CResultList& list = *m_pList;
+  const std::string strWide(300, 'W');
+  AddHit(list, {9000, "wide.txt", strWide.c_str(), 1});
+  list.FitContentColumn();
+  const std::vector<int> widths = ColumnWidths(list);
+  QVERIFY(list.GetStringWidth(strWide) > widths[RESULT_COLUMN_CONTENT]);
+  // The Content column ends at the right edge; the Line column lies beyond.
+  QCOMPARE(SumOf(widths, 3), m_pWindow->viewport()->width());
+  QVERIFY(m_pWindow->header()->length() > m_pWindow->viewport()->width());
+}
+
+void TestResultList::freesTheRecordsAndKeepsTheRows() {
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "a.txt", "one", 1});
+  AddHit(list, {5000, "b.txt", "two", 2});
+  list.FreeHitRecords();
+  QCOMPARE(list.GetItemCount(), 2);
+  QVERIFY(list.GetItemData(0) == nullptr);
+  QVERIFY(list.GetItemData(1) == nullptr);
+  list.DeleteAllItems();
+  QCOMPARE(list.GetItemCount(), 0);
+}
+
+void TestResultList::paintsASelectedRowInHighlightAcrossItsWidth() {
+  CResultList& list = *m_pList;
+  for (int n = 0; n < 3; ++n) AddHit(list, {5000 + n, "x.txt", "row", n});
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  m_pWindow->clearFocus();
+  const QImage image = m_pWindow->viewport()->grab().toImage();
+  const QColor highlight = GetSysColor(*m_pWindow, COLOR_HIGHLIGHT);
+  const QColor window = GetSysColor(*m_pWindow, COLOR_WINDOW);
+  const QRect selected = list.GetItemRect(1, LVIR_BOUNDS);
+  const QRect unselected = list.GetItemRect(2, LVIR_BOUNDS);
+  QCOMPARE(selected.width(), m_pWindow->viewport()->width());
+  // The bottom line of a row holds no text: it shows the background alone.
+  for (int nX = selected.left(); nX <= selected.right(); ++nX) {
+    QCOMPARE(image.pixelColor(nX, selected.bottom()), highlight);
+    QCOMPARE(image.pixelColor(nX, unselected.bottom()), window);
+  }
+  // The text of the selected row is drawn in the highlight-text colour.
+  const QColor highlightText = GetSysColor(*m_pWindow, COLOR_HIGHLIGHTTEXT);
+  bool bTextSeen = false;
+  for (int nY = selected.top(); nY <= selected.bottom() && !bTextSeen; ++nY) {
+    for (int nX = selected.left(); nX < selected.left() + list.GetColumnWidth(0); ++nX) {
+      if (image.pixelColor(nX, nY) == highlightText) bTextSeen = true;
+    }
+  }
+  QVERIFY(bTextSeen);
+}
+
+void TestResultList::cutsTextsAtTheCellEdge() {
+  CResultList& list = *m_pList;
+  const std::string strLong(100, 'W');
+  list.SetCellText(0, RESULT_COLUMN_SCORE, strLong);
+  list.SetCellText(0, RESULT_COLUMN_FILE, "");
+  list.SetItemData(0, std::make_unique<HitRecord>());
+  const QImage image = m_pWindow->viewport()->grab().toImage();
+  const QColor window = GetSysColor(*m_pWindow, COLOR_WINDOW);
+  const QRect row = list.GetItemRect(0, LVIR_BOUNDS);
+  const int nFileLeft = row.left() + list.GetColumnWidth(RESULT_COLUMN_SCORE);
+  int nInked = 0;
+  for (int nY = row.top(); nY <= row.bottom(); ++nY) {
+    for (int nX = row.left(); nX < nFileLeft; ++nX) nInked += image.pixelColor(nX, nY) != window;
+    for (int nX = nFileLeft; nX < nFileLeft + list.GetColumnWidth(RESULT_COLUMN_FILE); ++nX) {
+      QCOMPARE(image.pixelColor(nX, nY), window);
+    }
+  }
+  QVERIFY(nInked > 0);
+}
+
+void TestResultList::framesTheFocusedRow() {
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "a.txt", "one", 1});
+  AddHit(list, {5000, "b.txt", "two", 2});
+  m_pWindow->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+  m_pWindow->setFocus();
+  QVERIFY(m_pWindow->hasFocus());
+  list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  const QImage image = m_pWindow->viewport()->grab().toImage();
+  const QColor highlight = GetSysColor(*m_pWindow, COLOR_HIGHLIGHT);
+  const QRect focused = list.GetItemRect(0, LVIR_BOUNDS);
+  const QRect other = list.GetItemRect(1, LVIR_BOUNDS);
+  // A dotted line along the bottom edge of the focused row, none below the other.
+  int nDots = 0;
+  int nOtherDots = 0;
+  const QColor window = GetSysColor(*m_pWindow, COLOR_WINDOW);
+  for (int nX = focused.left() + 2; nX < focused.right() - 2; ++nX) {
+    nDots += image.pixelColor(nX, focused.bottom()) != highlight;
+    nOtherDots += image.pixelColor(nX, other.bottom()) != window;
+  }
+  QVERIFY(nDots > focused.width() / 4);
+  QVERIFY(nDots < focused.width());
+  QCOMPARE(nOtherDots, 0);
+}
+
+QTEST_MAIN(TestResultList)
+#include "tst_result_list.moc"
