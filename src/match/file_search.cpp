@@ -50,14 +50,25 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
   int nResult = 0;
   if (nType == FILETYPE_HTML) m_bInTag = false;
 
-  CTextReader reader(nFd);
+  CTextReader& reader = m_reader;
+  reader.Restart(nFd);
+  // Text read without conversion is scored where it stands in the reader's
+  // buffer; other lines are prepared in a copy.
+  const bool bPrepared = nType == FILETYPE_HTML || (nType == FILETYPE_TEXT && m_options.bOemConvert);
   int nLine = 0;
-  while (reader.NextRead(m_strLine)) {
+  std::string_view read;
+  while (reader.NextRead(read)) {
     ++nLine;
-    PrepareLine(m_strLine, nType);
-    // A score strictly above the threshold; not-a-number never is.
+    std::string_view line = read;
+    if (bPrepared) {
+      m_strLine.assign(read);
+      PrepareLine(m_strLine, nType);
+      line = m_strLine;
+    }
+    // A score strictly above the threshold; not-a-number never is. Reads
+    // end before any NUL, and preparing a line adds none.
     double dScore = 0.0;
-    if (!m_matcher.IsHit(m_strLine, m_hitRule, dScore)) continue;
+    if (!m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) continue;
 
     const float fScore = static_cast<float>(dScore);
     SearchHit hit;
@@ -66,7 +77,7 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
     hit.record.strFile = strFile;
     hit.dScore = dScore;
     hit.strScoreText = FormatScoreText(fScore);
-    hit.strText = m_strLine;
+    hit.strText = line;
     ++m_nRows;
     m_sink.OnHit(hit);
     nResult = 1;

@@ -14,6 +14,7 @@
 #include "match/fuzzy_matcher.h"
 #include "match/search_options.h"
 #include "match/search_sink.h"
+#include "match/text_reader.h"
 
 namespace wendax {
 
@@ -47,7 +48,8 @@ class CFileSearcher {
   HitRule m_hitRule;  // the threshold as the matcher tests it
   int m_nRows = 0;
   bool m_bInTag = false;
-  std::string m_strLine;  // reused for every read
+  std::string m_strLine;  // reused for every prepared read
+  CTextReader m_reader{-1};  // its buffer is reused for every file
 };
 
 // "%.1f" of a score rounded to float, the score column's text.

@@ -125,7 +125,10 @@ HitRule CFuzzyMatcher::MakeHitRule(double dThreshold) const {
 }
 
 bool CFuzzyMatcher::IsHit(std::string_view line, const HitRule& rule, double& dScore) const {
-  line = UpToNul(line);
+  return IsHitWithoutNul(UpToNul(line), rule, dScore);
+}
+
+bool CFuzzyMatcher::IsHitWithoutNul(std::string_view line, const HitRule& rule, double& dScore) const {
   if (line.size() < 1 || line.size() > kMaxScoredLineLength) {
     dScore = 0.0;
     return rule.bZeroIsHit;

@@ -73,6 +73,9 @@ class CFuzzyMatcher {
   // below it cost less than a Score.
   bool IsHit(std::string_view line, const HitRule& rule, double& dScore) const;
 
+  // IsHit for a line known to hold no NUL byte, as the reader hands them out.
+  bool IsHitWithoutNul(std::string_view line, const HitRule& rule, double& dScore) const;
+
   const std::string& Pattern() const { return m_strPattern; }
   int PatternLength() const { return m_nPatternLen; }
   int GramSize1() const { return m_nGramSize1; }

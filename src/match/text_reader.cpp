@@ -2,69 +2,171 @@
 
 #include "match/text_reader.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace wendax {
 
 namespace {
+
 constexpr unsigned char kDosEndOfFile = 0x1A;
+
+// The offset of the first byte in [pBytes, pBytes + nLength) that is 0x1A or
+// below (line feed, carriage return, 0x1A and NUL are among them, and so are
+// other control bytes, which the caller passes over), or nLength. Loads 16
+// bytes at a time with SSE2 and may look up to 15 bytes past the end.
+std::size_t FindLowByte(const unsigned char* pBytes, std::size_t nLength) {
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
+  for (std::size_t i = 0; i < nLength; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + i));
+    // A byte is at most 0x1A exactly when min(byte, 0x1A) is the byte.
+    const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, limit), block)));
+    if (nMask != 0) return std::min(nLength, i + static_cast<std::size_t>(std::countr_zero(nMask)));
+  }
+  return nLength;
 }
 
-CTextReader::CTextReader(int nFd) : m_nFd(nFd), m_pBuffer(new unsigned char[kBufferSize]) {}
+bool NeedsCloserLook(unsigned char byte) {
+  return byte == '\n' || byte == '\r' || byte == kDosEndOfFile || byte == '\0';
+}
 
-bool CTextReader::Refill() {
-  if (m_bEndOfText) return false;
+}  // namespace
+
+void CTextReader::FreeBuffer::operator()(unsigned char* pBuffer) const { std::free(pBuffer); }
+
+CTextReader::CTextReader(int nFd) : m_nFd(nFd) {
+  // The padding is a whole page, as aligned_alloc wants whole multiples.
+  const std::size_t nSize = kFront + kChunkSize + kPageSize;
+  auto* pBuffer = static_cast<unsigned char*>(std::aligned_alloc(kPageSize, nSize));
+  if (pBuffer == nullptr) throw std::bad_alloc();
+  // Wide loads may look into the padding: give it defined bytes.
+  std::memset(pBuffer + kFront + kChunkSize, 0, kPageSize);
+  m_pBuffer.reset(pBuffer);
+}
+
+void CTextReader::Restart(int nFd) {
+  m_nFd = nFd;
+  m_nPos = kFront;
+  m_nEnd = kFront;
+  m_bEndOfData = false;
+  m_bFinished = false;
+  m_nErrno = 0;
+}
+
+void CTextReader::Fill() {
+  unsigned char* pBuffer = m_pBuffer.get();
+  const std::size_t nLeft = m_nEnd - m_nPos;  // below kLookahead, so it fits the front
+  std::memmove(pBuffer + kFront - nLeft, pBuffer + m_nPos, nLeft);
+  m_nPos = kFront - nLeft;
+  m_nEnd = kFront;
   for (;;) {
-    const ssize_t nRead = ::read(m_nFd, m_pBuffer.get(), kBufferSize);
+    const ssize_t nRead = ::read(m_nFd, pBuffer + kFront, kChunkSize);
     if (nRead > 0) {
-      m_nPos = 0;
-      m_nEnd = static_cast<std::size_t>(nRead);
-      return true;
+      m_nEnd = kFront + static_cast<std::size_t>(nRead);
+      return;
     }
     if (nRead < 0 && errno == EINTR) continue;
     if (nRead < 0) m_nErrno = errno;
-    m_bEndOfText = true;
-    return false;
+    m_bEndOfData = true;
+    return;
   }
 }
 
+void CTextReader::EnsureLookahead() {
+  while (m_nEnd - m_nPos < kLookahead && !m_bEndOfData) Fill();
+}
+
 int CTextReader::NextByte() {
-  if (m_nPos == m_nEnd && !Refill()) return kEndOfText;
-  const unsigned char byte = m_pBuffer[m_nPos++];
-  if (byte == kDosEndOfFile) {
-    m_bEndOfText = true;
-    return kEndOfText;
+  if (m_nPos == m_nEnd) {
+    if (m_bEndOfData) return kEndOfData;
+    Fill();
+    if (m_nPos == m_nEnd) return kEndOfData;
   }
+  const unsigned char* pBuffer = m_pBuffer.get();
+  const unsigned char byte = pBuffer[m_nPos++];
+  if (byte == kDosEndOfFile) return kEndOfText;
   if (byte != '\r') return byte;
-  // A carriage return: look at the byte behind it, which may be in the next
-  // buffer, and fold CR LF into LF.
-  if (m_nPos == m_nEnd && !Refill()) return '\r';
-  if (m_pBuffer[m_nPos] == '\n') {
+  // A carriage return: fold CR LF into LF, looking at the next byte, which
+  // the lookahead keeps in the buffer unless the data ends.
+  EnsureLookahead();
+  if (m_nPos < m_nEnd && pBuffer[m_nPos] == '\n') {
     ++m_nPos;
     return '\n';
   }
   return '\r';
 }
 
-bool CTextReader::NextRead(std::string& strText) {
-  strText.clear();
-  if (m_bFinished) return false;
-  while (strText.size() < kMaxReadLength) {
+bool CTextReader::AssembleRead(std::string_view& text) {
+  m_strAssembled.clear();
+  while (m_strAssembled.size() < kMaxReadLength) {
     const int nByte = NextByte();
-    if (nByte == kEndOfText) {
+    if (nByte == kEndOfData && m_nErrno != 0) return false;
+    if (nByte == kEndOfData || nByte == kEndOfText) {
       m_bFinished = true;
       break;
     }
     if (nByte == '\n') break;
-    strText.push_back(static_cast<char>(nByte));
+    m_strAssembled.push_back(static_cast<char>(nByte));
   }
-  if (m_nErrno != 0) return false;
-  const std::size_t nul = strText.find('\0');
-  if (nul != std::string::npos) strText.resize(nul);
+  const std::size_t nul = m_strAssembled.find('\0');
+  text = std::string_view(m_strAssembled).substr(0, nul);
   return true;
+}
+
+bool CTextReader::NextRead(std::string_view& text) {
+  text = {};
+  if (m_bFinished) return false;
+  EnsureLookahead();
+  const unsigned char* pRead = m_pBuffer.get() + m_nPos;
+  const std::size_t nAvailable = m_nEnd - m_nPos;
+  const std::size_t nScan = std::min(nAvailable, kMaxReadLength);
+
+  std::size_t k = 0;
+  for (;;) {
+    k += FindLowByte(pRead + k, nScan - k);
+    if (k == nScan || NeedsCloserLook(pRead[k])) break;
+    ++k;  // a tab or another control byte: part of the line
+  }
+  const auto* pText = reinterpret_cast<const char*>(pRead);
+  if (k < nScan) {
+    if (pRead[k] == '\n') {
+      text = std::string_view(pText, k);
+      m_nPos += k + 1;
+      return true;
+    }
+    // CR LF within the lookahead; the pair's LF may be the 512th byte.
+    if (pRead[k] == '\r' && k + 1 < nAvailable && pRead[k + 1] == '\n') {
+      text = std::string_view(pText, k);
+      m_nPos += k + 2;
+      return true;
+    }
+    return AssembleRead(text);  // a lone CR, a 0x1A or a NUL
+  }
+  if (nScan == kMaxReadLength) {  // 511 plain bytes: the rest is the next read
+    text = std::string_view(pText, nScan);
+    m_nPos += nScan;
+    return true;
+  }
+  // Fewer than 511 bytes are left and the data has ended.
+  if (m_nErrno != 0) return false;
+  text = std::string_view(pText, nScan);
+  m_nPos += nScan;
+  m_bFinished = true;
+  return true;
+}
+
+bool CTextReader::NextRead(std::string& strText) {
+  std::string_view text;
+  const bool bRead = NextRead(text);
+  strText.assign(text);
+  return bRead;
 }
 
 }  // namespace wendax

@@ -11,11 +11,23 @@
 // last: a file ending with a line feed, and an empty file, end with an empty
 // read. A read's text ends at its first NUL byte.
 //
-// Memory is one fixed input buffer and one read, whatever the file's size.
+// The file is read in large page-aligned pieces, and a read is handed out as
+// a view into the buffer wherever its bytes stand there as they are read:
+// the common line, ended by a line feed or by CR LF, costs one sweep over its
+// bytes for those that need a closer look (line feed, carriage return, 0x1A,
+// NUL) and no copy. Only a read that meets a lone carriage return, a 0x1A, a
+// NUL or the end of the data in the buffer is assembled byte by byte, in a
+// string of its own. So that a read never straddles the buffer's end while
+// more data is to come, the buffer always holds at least kLookahead bytes
+// ahead of the next read (or the rest of the file); the few left-over bytes
+// move in front of the aligned area before it is filled again.
+//
+// Memory is one fixed buffer and one read, whatever the file's size.
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace wendax {
 
@@ -26,29 +38,47 @@ class CTextReader {
   // Reads from `nFd`, which stays open and owned by the caller.
   explicit CTextReader(int nFd);
   CTextReader(const CTextReader&) = delete;
+
+  // Starts over on `nFd`, keeping the buffer: one reader serves many files.
+  void Restart(int nFd);
   CTextReader& operator=(const CTextReader&) = delete;
 
-  // The next read's text in `strText`; false when the file is finished or a
-  // read from the file failed (see Errno()).
+  // The next read's text in `text`, valid until the next call; false when
+  // the file is finished or a read from the file failed (see Errno()).
+  bool NextRead(std::string_view& text);
+
+  // The same, copied into `strText`.
   bool NextRead(std::string& strText);
 
   // The errno of a failed read from the file, or 0.
   int Errno() const { return m_nErrno; }
 
  private:
-  static constexpr int kEndOfText = -1;
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr int kEndOfData = -1;  // no more bytes: end of file or a failed read
+  static constexpr int kEndOfText = -2;  // a 0x1A
+  static constexpr std::size_t kPageSize = 4096;
+  static constexpr std::size_t kChunkSize = 128 * 1024;  // one read(2), page-aligned
+  static constexpr std::size_t kFront = kPageSize;       // room for left-over bytes before the chunk
+  // A read ending in CR LF spans 511 + 2 bytes.
+  static constexpr std::size_t kLookahead = kMaxReadLength + 2;
 
-  bool Refill();
-  int NextByte();  // the next byte after the text-mode translation, or kEndOfText
+  struct FreeBuffer {
+    void operator()(unsigned char* pBuffer) const;
+  };
+
+  void Fill();                // moves the left-over bytes to the front and reads a chunk
+  void EnsureLookahead();     // fills until kLookahead bytes are ahead or the data ends
+  int NextByte();             // the next byte after the text-mode translation
+  bool AssembleRead(std::string_view& text);  // the byte-by-byte read
 
   int m_nFd;
-  std::unique_ptr<unsigned char[]> m_pBuffer;
-  std::size_t m_nPos = 0;
-  std::size_t m_nEnd = 0;
-  bool m_bEndOfText = false;  // end of file or 0x1A reached
+  std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;
+  std::size_t m_nPos = kFront;
+  std::size_t m_nEnd = kFront;
+  bool m_bEndOfData = false;  // the file has no more bytes (or failed)
   bool m_bFinished = false;   // the last read has been handed out
   int m_nErrno = 0;
+  std::string m_strAssembled;  // the text of a read assembled byte by byte
 };
 
 }  // namespace wendax

@@ -19,7 +19,29 @@ std::size_t PairKey(unsigned char first, unsigned char second) {
   return static_cast<std::size_t>(first) << 8 | second;
 }
 
+// The key of the raw pair at pBytes in m_rawPairs: the two bytes as one
+// 16-bit load gives them, the first in the low half, so that the walk needs
+// one load per pair.
+std::size_t RawPairKey(const unsigned char* pBytes) {
+  std::uint16_t nKey = 0;
+  std::memcpy(&nKey, pBytes, sizeof nKey);
+  if constexpr (std::endian::native == std::endian::big) nKey = static_cast<std::uint16_t>(nKey << 8 | nKey >> 8);
+  return nKey;
+}
+
+std::size_t RawPairKey(unsigned char first, unsigned char second) {
+  return static_cast<std::size_t>(second) << 8 | first;
+}
+
 std::uint64_t Bit(unsigned nIndex) { return std::uint64_t{1} << nIndex; }
+
+// Bit(i) as a table: in the hot walk a load is cheaper than a variable shift.
+constexpr std::array<std::uint64_t, 256> MakeBits() {
+  std::array<std::uint64_t, 256> bits{};
+  for (unsigned i = 0; i < 64; ++i) bits[i] = std::uint64_t{1} << i;
+  return bits;
+}
+constexpr std::array<std::uint64_t, 256> kBits = MakeBits();
 
 // The positions of the counted windows of size n, in the order the plain
 // count visits them: a window whose second-last byte is a blank while its
@@ -149,7 +171,7 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
     if ((entered & Bit(nIndex)) != 0) continue;
     entered |= Bit(nIndex);
     for (const unsigned char first : preimages[byteAt(i)]) {
-      for (const unsigned char second : preimages[byteAt(i + 1)]) m_rawPairs[PairKey(first, second)] = nIndex;
+      for (const unsigned char second : preimages[byteAt(i + 1)]) m_rawPairs[RawPairKey(first, second)] = nIndex;
     }
   }
   return true;
@@ -184,12 +206,12 @@ std::uint64_t CWindowScorer::PairSet(std::string_view line) const {
   std::uint64_t set3 = 0;
   std::size_t j = 1;
   for (; j + 3 < nLength; j += 4) {
-    set |= Bit(pRaw[PairKey(pLine[j - 1], pLine[j])]);
-    set1 |= Bit(pRaw[PairKey(pLine[j], pLine[j + 1])]);
-    set2 |= Bit(pRaw[PairKey(pLine[j + 1], pLine[j + 2])]);
-    set3 |= Bit(pRaw[PairKey(pLine[j + 2], pLine[j + 3])]);
+    set |= kBits[pRaw[RawPairKey(pLine + j - 1)]];
+    set1 |= kBits[pRaw[RawPairKey(pLine + j)]];
+    set2 |= kBits[pRaw[RawPairKey(pLine + j + 1)]];
+    set3 |= kBits[pRaw[RawPairKey(pLine + j + 2)]];
   }
-  for (; j < nLength; ++j) set |= Bit(pRaw[PairKey(pLine[j - 1], pLine[j])]);
+  for (; j < nLength; ++j) set |= kBits[pRaw[RawPairKey(pLine + j - 1)]];
   return set | set1 | set2 | set3;
 }
 
@@ -201,7 +223,7 @@ CWindowScorer::WindowSets CWindowScorer::FindWindows(std::string_view line) cons
   WindowSets sets;
 
   pairs[0] = m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))];
-  for (std::size_t j = 1; j < nLength; ++j) pairs[j] = m_rawPairs[PairKey(pLine[j - 1], pLine[j])];
+  for (std::size_t j = 1; j < nLength; ++j) pairs[j] = m_rawPairs[RawPairKey(pLine + j - 1)];
   for (std::size_t j = 0; j < nLength; ++j) sets.nPairs |= Bit(pairs[j]);
 
   const std::size_t nPairStride = static_cast<std::size_t>(m_nPairCount) + 1;

@@ -86,9 +86,9 @@ class CWindowScorer {
   int m_nCountedWeight = 0;
   bool m_bTableDriven = true;
 
-  // Table-driven form. Pair tables are indexed by (first << 8 | second).
-  std::vector<std::uint8_t> m_normalPairs;  // pair of scored-text bytes -> pair index
-  std::vector<std::uint8_t> m_rawPairs;     // pair of line bytes -> index of their normalised pair
+  // Table-driven form.
+  std::vector<std::uint8_t> m_normalPairs;  // (first << 8 | second) of scored-text bytes -> pair index
+  std::vector<std::uint8_t> m_rawPairs;     // (second << 8 | first) of line bytes -> index of their normalised pair
   std::vector<std::uint8_t> m_triples;      // pair index x pair index -> 3-byte window index
   std::vector<std::uint8_t> m_quints;       // triple index x triple index -> 5-byte window index
   int m_nPairCount = 0;

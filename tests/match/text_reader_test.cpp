@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -71,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.strName; });
 
 TEST(TextReaderBuffers, CrLfSplitAcrossTheInputBufferStillFolds) {
-  // The reader fills a 64 KiB buffer: put the CR at its last byte.
-  const std::size_t nBuffer = 64 * 1024;
+  // The reader fills 128 KiB at a time: put the CR at the last byte of the
+  // first fill.
+  const std::size_t nBuffer = 128 * 1024;
   std::string bytes;
   while (bytes.size() + 100 < nBuffer - 1) bytes += std::string(99, 'q') + "\n";
   bytes += std::string(nBuffer - 1 - bytes.size(), 'r');
@@ -84,6 +88,80 @@ TEST(TextReaderBuffers, CrLfSplitAcrossTheInputBufferStillFolds) {
   ASSERT_GE(reads.size(), 2u);
   EXPECT_EQ(reads.back(), "end");
   EXPECT_EQ(reads[reads.size() - 2].find('\r'), std::string::npos);
+}
+
+// The reads of `bytes` by the rules, one byte at a time: the plain model
+// the buffered reader must match.
+std::vector<std::string> PlainReads(const std::string& bytes) {
+  std::vector<std::string> reads;
+  std::string strRead;
+  std::size_t i = 0;
+  for (;;) {
+    bool bEnd = i >= bytes.size() || bytes[i] == '\x1A';
+    if (!bEnd && bytes[i] == '\n') {
+      ++i;
+    } else if (!bEnd && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      i += 2;
+    } else if (!bEnd) {
+      strRead.push_back(bytes[i++]);
+      if (strRead.size() < CTextReader::kMaxReadLength) continue;
+    }
+    reads.push_back(strRead.substr(0, strRead.find('\0')));
+    strRead.clear();
+    if (bEnd) return reads;
+  }
+}
+
+// Text with everything the reader treats apart, at random places: LF, CR LF,
+// lone CRs, tabs, NULs and lines longer than a read.
+std::string MixedText(std::mt19937& random, std::size_t nSize) {
+  std::string bytes;
+  while (bytes.size() < nSize) {
+    const unsigned nKind = random() % 100;
+    const std::size_t nLength = nKind < 3 ? 400 + random() % 800 : random() % 120;
+    for (std::size_t k = 0; k < nLength; ++k) bytes += static_cast<char>('a' + random() % 26);
+    if (nKind % 10 == 1) bytes += '\r';
+    if (nKind % 17 == 2) bytes += '\t';
+    if (nKind % 29 == 3) bytes += '\0';
+    bytes += nKind % 4 == 0 ? "\r\n" : "\n";
+  }
+  return bytes;
+}
+
+TEST(TextReaderBuffers, LargeFilesReadAsTheByteByByteRulesSay) {
+  std::mt19937 random(511);
+  const testing::CTempDir dir;
+  for (int nFile = 0; nFile < 4; ++nFile) {
+    // Over several buffer fills, so that reads meet its end at many offsets.
+    std::string bytes = MixedText(random, 300 * 1024 + random() % 4096);
+    if (nFile == 3) bytes += "tail\x1A after the end";
+    const std::string strPath = dir.WriteFile("mixed" + std::to_string(nFile) + ".txt", bytes);
+    EXPECT_EQ(ReadsOfFile(strPath), PlainReads(bytes)) << "file " << nFile;
+  }
+}
+
+TEST(TextReaderBuffers, ShortReadsFromAPipeGiveTheSameLines) {
+  std::mt19937 random(1100);
+  const std::string bytes = MixedText(random, 200 * 1024);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // The writer hands the bytes over in small pieces, so that the reader's
+  // refills come back short and must be repeated to see far enough ahead.
+  std::thread writer([&bytes, nFd = fds[1]] {
+    for (std::size_t i = 0; i < bytes.size(); i += 300) {
+      const std::size_t nPiece = std::min<std::size_t>(300, bytes.size() - i);
+      if (::write(nFd, bytes.data() + i, nPiece) != static_cast<ssize_t>(nPiece)) break;
+    }
+    ::close(nFd);
+  });
+  CTextReader reader(fds[0]);
+  std::vector<std::string> reads;
+  std::string strText;
+  while (reader.NextRead(strText)) reads.push_back(strText);
+  writer.join();
+  ::close(fds[0]);
+  EXPECT_EQ(reader.Errno(), 0);
+  EXPECT_EQ(reads, PlainReads(bytes));
 }
 
 TEST(TextReaderErrors, ADirectoryCannotBeReadAndGivesNoLine) {
