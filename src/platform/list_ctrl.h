@@ -18,6 +18,7 @@
 #include "platform/list_view_model.h"
 #include "platform/list_view_widget.h"
 #include "platform/text_codec.h"
+#include "platform/text_width.h"
 
 namespace wendax {
 
@@ -77,10 +78,11 @@ class CListCtrl {
     return true;
   }
 
-  // The width of `strText` in the list's font, without any margin.
+  // The width of `strText` in the list's font, without any margin, as the
+  // list draws it (see CTextWidths).
   int GetStringWidth(std::string_view strText) const {
     if (!IsAttached()) return 0;
-    return m_pWindow->fontMetrics().horizontalAdvance(BytesToDisplay(strText));
+    return CTextWidths(m_pWindow->font()).Width(strText);
   }
 
   // The right edge of the list's client area: the width that shows rows.

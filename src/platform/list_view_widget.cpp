@@ -3,6 +3,8 @@
 
 #include "platform/list_view_widget.h"
 
+#include "platform/text_width.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -27,6 +29,9 @@ class CFixedRowDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 CListViewWidget::CListViewWidget(QWidget* pParent) : QTreeView(pParent) {
+  // Cells are drawn without kerning, so that a text is exactly as wide as
+  // the list measures it.
+  setFont(CellFont(font()));
   setItemDelegate(new CFixedRowDelegate(this));
   setRootIsDecorated(false);
   setItemsExpandable(false);

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/drawing.h"
+#include "platform/text_width.h"
 
 namespace wendax {
 
@@ -55,10 +56,13 @@ void CResultList::FitContentColumn() {
 }
 
 int CResultList::GetMaxTextWidth(int nCol) const {
+  if (!IsAttached()) return 0;
+  // One measurer for all rows: each character's advance is looked up once.
+  CTextWidths widths(GetWindow()->font());
   int nMaxWidth = 0;
   const int nCount = GetItemCount();
   for (int nRow = 0; nRow < nCount; ++nRow) {
-    const int nWidth = GetStringWidth(GetItemText(nRow, nCol));
+    const int nWidth = widths.Width(GetItemText(nRow, nCol));
     if (nWidth > nMaxWidth) nMaxWidth = nWidth;
   }
   return nMaxWidth;
@@ -118,7 +122,7 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
       dc.save();
       dc.setClipRect(rcCell, Qt::IntersectClip);
       dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent),
-                  BytesToDisplay(GetItemText(nItem, nCol)));
+                  CellDisplayText(GetItemText(nItem, nCol)));
       dc.restore();
       rcCell = QRect(rcCell.left() + rcCell.width(), rcCell.top(), GetColumnWidth(nCol + 1),
                      rcCell.height());

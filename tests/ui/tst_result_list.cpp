@@ -141,7 +141,7 @@ void TestResultList::sortsAndFitsOnHeaderClicks_data() {
 
   // Added in this order, so they stand h4, h3, h2, h1 before the click:
   //   h1 50.00 "b.txt" line 10, h2 75.00 "a.txt" line 2,
-  //   h3 50.00 "B.txt" line 2,  h4 50.00 "b.txt.old" line 10.
+  //   h3 50.00 "B.txt" line 2,  h4 50.00 "b.txt.older-copy" line 10.
   QTest::newRow("% sorts by score, then file name") << 0 << QStringList({"h2", "h3", "h1", "h4"}) << false;
   QTest::newRow("Filename sorts by file name, byte by byte") << 1 << QStringList({"h3", "h2", "h1", "h4"}) << true;
   QTest::newRow("Content sorts nothing") << 2 << QStringList({"h4", "h3", "h2", "h1"}) << true;
@@ -157,7 +157,7 @@ void TestResultList::sortsAndFitsOnHeaderClicks() {
   AddHit(list, {5000, "b.txt", "h1", 10});
   AddHit(list, {7500, "a.txt", "h2", 2});
   AddHit(list, {5000, "B.txt", "h3", 2});
-  AddHit(list, {5000, "b.txt.old", "h4", 10});
+  AddHit(list, {5000, "b.txt.older-copy", "h4", 10});
   const std::vector<int> before = ColumnWidths(list);
 
   ClickHeader(column);
@@ -170,7 +170,7 @@ void TestResultList::sortsAndFitsOnHeaderClicks() {
     QCOMPARE(after, before);
     return;
   }
-  QCOMPARE(after[RESULT_COLUMN_FILE], list.GetStringWidth("b.txt.old") + 20);
+  QCOMPARE(after[RESULT_COLUMN_FILE], list.GetStringWidth("b.txt.older-copy") + 20);
   QVERIFY(after[RESULT_COLUMN_FILE] != before[RESULT_COLUMN_FILE]);
   // The short contents fit: the Line column ends at the right edge.
   QCOMPARE(SumOf(after, 4), m_pWindow->viewport()->width());
