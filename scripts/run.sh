@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds Wendax and starts it. Extra arguments go to the program.
+# Builds Wendax and starts the dialog. Extra arguments go to the program
+# (Qt's own options, such as -platform offscreen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --parallel "$(nproc)" --target wendax-cli
+cmake --build --preset release --parallel "$(nproc)" --target wendax wendax-cli
 
-# Until the dialog is built, show the command-line tool on the sample tree.
-exec build/release/src/cli/wendax-cli "$@" -t 40 "hello world" samples
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$*" != *platform* ]; then
+  echo "No desktop display found: start it under a virtual one with 'xvfb-run scripts/run.sh'." >&2
+  echo "The command-line tool needs none: build/release/src/cli/wendax-cli --help" >&2
+  exit 1
+fi
+exec build/release/src/ui/wendax "$@"
