@@ -3,9 +3,11 @@
 
 #include "cli/cli_app.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -134,6 +136,14 @@ std::optional<SearchListRow> RowForOperand(const std::string& strName,
   return row;
 }
 
+// The default for -j: the cores this process may run on.
+int CoreCount() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::clamp(CPU_COUNT(&cpus), 1, kMaxJobs);
+  return static_cast<int>(std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, static_cast<long>(kMaxJobs)));
+}
+
 }  // namespace
 
 int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
@@ -205,6 +215,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   searchOptions.bCheckType = settings.bCheckType;
   searchOptions.bOemConvert = settings.bOemConvert;
   searchOptions.bDashIsStandardInput = true;
+  searchOptions.nThreads = options.nJobs ? *options.nJobs : CoreCount();
 
   CCliSink sink(err);
   RunSearch(settings.strSearch, rows, searchOptions, sink);

@@ -24,7 +24,7 @@ enum LongOnlyOption : int {
   OPT_VERSION,
 };
 
-constexpr char kShortOptions[] = "+t:m:l:ae:";
+constexpr char kShortOptions[] = "+t:m:l:ae:j:";
 
 }  // namespace
 
@@ -42,6 +42,12 @@ std::optional<float> ParseThreshold(const std::string& text) {
   return static_cast<float>(dValue);
 }
 
+std::optional<int> ParseJobs(const std::string& text) {
+  const std::optional<std::uint32_t> nValue = ParseLevels(text);
+  if (!nValue || *nValue < 1 || *nValue > static_cast<std::uint32_t>(kMaxJobs)) return std::nullopt;
+  return static_cast<int>(*nValue);
+}
+
 std::optional<std::uint32_t> ParseLevels(const std::string& text) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
   char* pEnd = nullptr;
@@ -57,6 +63,7 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"mask", required_argument, nullptr, 'm'},
       {"levels", required_argument, nullptr, 'l'},
       {"all-types", no_argument, nullptr, 'a'},
+      {"jobs", required_argument, nullptr, 'j'},
       {"oem", no_argument, nullptr, OPT_OEM},
       {"profile", required_argument, nullptr, OPT_PROFILE},
       {"files", no_argument, nullptr, OPT_FILES},
@@ -112,6 +119,15 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
         }
         break;
       case 'a': options.bAllTypes = true; break;
+      case 'j':
+        options.nJobs = ParseJobs(strArgument);
+        if (!options.nJobs) {
+          result.bUsageError = true;
+          result.strError = "invalid jobs '" + strArgument + "': a whole number from 1 to " +
+                             std::to_string(kMaxJobs) + " is expected";
+          return result;
+        }
+        break;
       case 'e': options.strSearch = strArgument; break;
       case OPT_OEM: options.bOemConvert = true; break;
       case OPT_PROFILE: options.strProfile = strArgument; break;
@@ -163,6 +179,8 @@ Options:
   -a, --all-types          search every file as text; by default only *.txt
                            and *.htm/*.html files are searched, HTML with its
                            tags removed
+  -j, --jobs N             read and score files on N threads (default: one
+                           per core); the output is the same for any N
       --oem                convert text from the DOS code page 850
       --profile FILE       take the settings and the search list from a
                            Wendax default file (wendxl02.txt); FILE and DIR

@@ -22,6 +22,7 @@ struct CliOptions {
   bool bOemConvert = false;
   std::optional<std::string> strSearch;  // from -e or the first operand
   std::optional<std::string> strProfile;
+  std::optional<int> nJobs;  // -j: threads that read and score files
 
   bool bListFiles = false;  // --files
   bool bPrecise = false;
@@ -46,6 +47,10 @@ std::string HelpText();
 // Parses a threshold: a decimal number with optional sign, fraction and
 // exponent, nothing else.
 std::optional<float> ParseThreshold(const std::string& text);
+
+// Parses a number of jobs: a decimal integer from 1 to kMaxJobs.
+inline constexpr int kMaxJobs = 1024;
+std::optional<int> ParseJobs(const std::string& text);
 
 // Parses levels: an unsigned decimal integer that fits 32 bits.
 std::optional<std::uint32_t> ParseLevels(const std::string& text);

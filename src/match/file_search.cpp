@@ -47,17 +47,31 @@ int CFileSearcher::SearchFile(const std::string& strFile, int nFilesHandedOver) 
 
 int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType,
                                   int nFilesHandedOver) {
-  int nResult = 0;
   if (nType == FILETYPE_HTML) m_bInTag = false;
+  m_reader.Restart(nFd);
+  const int nRowsBefore = m_nRows;
+  SearchReads(strFile, nType, nFilesHandedOver);
+  if (m_reader.Errno() != 0) m_sink.OnUnreadable(strFile, m_reader.Errno());
+  return m_nRows > nRowsBefore ? 1 : 0;
+}
 
-  CTextReader& reader = m_reader;
-  reader.Restart(nFd);
+RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin,
+                                       std::uint64_t nEnd, bool bEndsFile) {
+  m_reader.RestartRange(nFd, nBegin, nEnd, bEndsFile);
+  RangeSearch range;
+  range.nReads = SearchReads(strFile, FILETYPE_TEXT, 0);
+  range.bEndedAtCtrlZ = m_reader.EndedAtCtrlZ();
+  range.nErrno = m_reader.Errno();
+  return range;
+}
+
+int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
   // Text read without conversion is scored where it stands in the reader's
   // buffer; other lines are prepared in a copy.
   const bool bPrepared = nType == FILETYPE_HTML || (nType == FILETYPE_TEXT && m_options.bOemConvert);
   int nLine = 0;
   std::string_view read;
-  while (reader.NextRead(read)) {
+  while (m_reader.NextRead(read)) {
     ++nLine;
     std::string_view line = read;
     if (bPrepared) {
@@ -80,11 +94,9 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
     hit.strText = line;
     ++m_nRows;
     m_sink.OnHit(hit);
-    nResult = 1;
     m_sink.OnProgress(m_nRows, nFilesHandedOver);
   }
-  if (reader.Errno() != 0) m_sink.OnUnreadable(strFile, reader.Errno());
-  return nResult;
+  return nLine;
 }
 
 }  // namespace wendax

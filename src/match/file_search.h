@@ -9,6 +9,7 @@
 // makes a hit. The hit's score text is "%.1f" of the score rounded to float,
 // and nScore that float times 100, truncated.
 
+#include <cstdint>
 #include <string>
 
 #include "match/fuzzy_matcher.h"
@@ -17,6 +18,13 @@
 #include "match/text_reader.h"
 
 namespace wendax {
+
+// What the search of a byte range of a file found out besides its hits.
+struct RangeSearch {
+  int nReads = 0;              // reads in the range: the next range's lines count on from here
+  bool bEndedAtCtrlZ = false;  // the file's text ended in this range
+  int nErrno = 0;              // a failed read, or 0
+};
 
 class CFileSearcher {
  public:
@@ -36,11 +44,20 @@ class CFileSearcher {
   // Searches the open `nFd` under the name `strFile` as a file of `nType`.
   int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
 
+  // Searches the bytes [nBegin, nEnd) of the text file open as `nFd` under
+  // the name `strFile`, as one piece of a file split at line feeds (see
+  // CTextReader::RestartRange). Hits carry line numbers counted from 1 in
+  // the range and report progress with 0 files handed over; a failed read
+  // is returned, not reported.
+  RangeSearch SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
+                          bool bEndsFile);
+
   // Hits reported so far by this searcher.
   int Rows() const { return m_nRows; }
 
  private:
   void PrepareLine(std::string& strLine, int nType);
+  int SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the reads
 
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;

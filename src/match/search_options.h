@@ -9,6 +9,9 @@ struct SearchOptions {
   bool bOemConvert = false;  // convert text files from DOS code page 850
   // The command-line tool reads its standard input as the file named "-".
   bool bDashIsStandardInput = false;
+  // Threads that read and score files; 1 searches on the caller's thread.
+  // The sink hears the same calls in the same order either way.
+  int nThreads = 1;
 };
 
 }  // namespace wendax

@@ -7,6 +7,7 @@
 
 #include "match/file_search.h"
 #include "match/fuzzy_matcher.h"
+#include "match/parallel_search.h"
 #include "walk/file_walker.h"
 #include "walk/mask_matcher.h"
 
@@ -79,8 +80,16 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
                            const SearchOptions& options, CSearchSink& sink) {
   CFuzzyMatcher matcher;
   matcher.SetPattern(strSearch);
-  CSearchingVisitor visitor(matcher, options, sink);
   SearchRunSummary summary;
+  if (options.nThreads > 1) {
+    CParallelSearch search(matcher, options, sink, options.nThreads);
+    summary.bStopped = !VisitRunFiles(rows, search);
+    search.Finish();
+    summary.nRows = search.Rows();
+    summary.nFilesHandedOver = search.FilesHandedOver();
+    return summary;
+  }
+  CSearchingVisitor visitor(matcher, options, sink);
   summary.bStopped = !VisitRunFiles(rows, visitor);
   summary.nRows = visitor.Rows();
   summary.nFilesHandedOver = visitor.FilesHandedOver();

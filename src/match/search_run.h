@@ -8,7 +8,9 @@
 // counted, also one that its type keeps from being opened. A path row whose
 // directory cannot be opened is reported to the sink, which decides whether
 // the run goes on with the next row. The run never changes the process's
-// current directory.
+// current directory. With options.nThreads above 1 the files are read and
+// scored on that many threads (see CParallelSearch), while the sink hears
+// exactly what one thread would tell it, on the caller's thread.
 
 #include <string>
 #include <vector>

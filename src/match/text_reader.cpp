@@ -57,7 +57,18 @@ void CTextReader::Restart(int nFd) {
   m_nEnd = kFront;
   m_bEndOfData = false;
   m_bFinished = false;
+  m_bEndedAtCtrlZ = false;
   m_nErrno = 0;
+  m_bRange = false;
+  m_bRangeEndsFile = true;
+}
+
+void CTextReader::RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile) {
+  Restart(nFd);
+  m_bRange = true;
+  m_bRangeEndsFile = bEndsFile;
+  m_nOffset = nBegin;
+  m_nRangeEnd = nEnd;
 }
 
 void CTextReader::Fill() {
@@ -67,7 +78,14 @@ void CTextReader::Fill() {
   m_nPos = kFront - nLeft;
   m_nEnd = kFront;
   for (;;) {
-    const ssize_t nRead = ::read(m_nFd, pBuffer + kFront, kChunkSize);
+    ssize_t nRead = 0;
+    if (!m_bRange) {
+      nRead = ::read(m_nFd, pBuffer + kFront, kChunkSize);
+    } else if (m_nOffset < m_nRangeEnd) {
+      const auto nWanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, m_nRangeEnd - m_nOffset));
+      nRead = ::pread(m_nFd, pBuffer + kFront, nWanted, static_cast<off_t>(m_nOffset));
+      if (nRead > 0) m_nOffset += static_cast<std::uint64_t>(nRead);
+    }
     if (nRead > 0) {
       m_nEnd = kFront + static_cast<std::size_t>(nRead);
       return;
@@ -91,7 +109,10 @@ int CTextReader::NextByte() {
   }
   const unsigned char* pBuffer = m_pBuffer.get();
   const unsigned char byte = pBuffer[m_nPos++];
-  if (byte == kDosEndOfFile) return kEndOfText;
+  if (byte == kDosEndOfFile) {
+    m_bEndedAtCtrlZ = true;
+    return kEndOfText;
+  }
   if (byte != '\r') return byte;
   // A carriage return: fold CR LF into LF, looking at the next byte, which
   // the lookahead keeps in the buffer unless the data ends.
@@ -156,6 +177,10 @@ bool CTextReader::NextRead(std::string_view& text) {
   }
   // Fewer than 511 bytes are left and the data has ended.
   if (m_nErrno != 0) return false;
+  if (nScan == 0 && !m_bRangeEndsFile) {  // the next range's first read
+    m_bFinished = true;
+    return false;
+  }
   text = std::string_view(pText, nScan);
   m_nPos += nScan;
   m_bFinished = true;

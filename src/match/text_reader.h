@@ -25,6 +25,7 @@
 // Memory is one fixed buffer and one read, whatever the file's size.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,17 @@ class CTextReader {
 
   // Starts over on `nFd`, keeping the buffer: one reader serves many files.
   void Restart(int nFd);
+
+  // Starts over on the bytes [nBegin, nEnd) of `nFd`, read with pread(2),
+  // so that several readers can share one descriptor. nBegin is 0 or just
+  // after a line feed, where a read of the whole file begins too. Unless
+  // `bEndsFile`, nEnd is just after a line feed, and the empty read that
+  // the end of the data would give is not handed out: it is the next
+  // range's first read.
+  void RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile);
+
+  // Whether the text ended at a 0x1A: nothing after it belongs to the file.
+  bool EndedAtCtrlZ() const { return m_bEndedAtCtrlZ; }
   CTextReader& operator=(const CTextReader&) = delete;
 
   // The next read's text in `text`, valid until the next call; false when
@@ -77,7 +89,12 @@ class CTextReader {
   std::size_t m_nEnd = kFront;
   bool m_bEndOfData = false;  // the file has no more bytes (or failed)
   bool m_bFinished = false;   // the last read has been handed out
+  bool m_bEndedAtCtrlZ = false;
   int m_nErrno = 0;
+  bool m_bRange = false;          // reading a range with pread
+  bool m_bRangeEndsFile = true;   // the range's end is the file's
+  std::uint64_t m_nOffset = 0;    // of the next pread
+  std::uint64_t m_nRangeEnd = 0;
   std::string m_strAssembled;  // the text of a read assembled byte by byte
 };
 

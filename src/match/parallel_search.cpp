@@ -1,0 +1,340 @@
+// Searching the files of a run on worker threads, replayed in order.
+
+#include "match/parallel_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "match/file_search.h"
+#include "match/file_type.h"
+
+namespace wendax {
+
+namespace {
+constexpr std::size_t kJobsPerThread = 64;  // in flight: room to pass a slow file, little memory
+}
+
+// A file, a piece of a file, or a directory error, in the run's order.
+struct CParallelSearch::Job {
+  enum class Kind { kFile, kPiece, kDirectoryError };
+  Kind kind = Kind::kFile;
+  std::string strFile;
+  int nErrno = 0;  // of a directory error
+  // What a worker found; a split file's findings are in its pieces.
+  std::vector<Event> events;
+  bool bDone = false;
+  // A split file: its pieces in order, the file open as nFd for all of
+  // them (closed when they have been replayed), and how many are not done.
+  std::vector<std::unique_ptr<Job>> pieces;
+  int nFd = -1;
+  int nPiecesLeft = 0;
+  // A piece: bytes [nBegin, nEnd) of its file's nFd.
+  Job* pFile = nullptr;
+  std::uint64_t nBegin = 0;
+  std::uint64_t nEnd = 0;
+  bool bLastPiece = false;
+  RangeSearch range;
+};
+
+// Records what a file searcher tells its sink into the current job.
+class CParallelSearch::CRecordingSink final : public CSearchSink {
+ public:
+  void OnHit(const SearchHit& hit) override {
+    Event event;
+    event.hit = hit;
+    m_pEvents->push_back(std::move(event));
+  }
+  void OnUnreadable(const std::string& strFile, int nErrno) override {
+    static_cast<void>(strFile);
+    Event event;
+    event.bUnreadable = true;
+    event.nErrno = nErrno;
+    m_pEvents->push_back(std::move(event));
+  }
+  void RecordInto(std::vector<Event>& events) { m_pEvents = &events; }
+
+ private:
+  std::vector<Event>* m_pEvents = nullptr;
+};
+
+class CParallelSearch::CWorker {
+ public:
+  CWorker(const CFuzzyMatcher& matcher, const SearchOptions& options) : m_searcher(matcher, options, m_sink) {}
+
+  CFileSearcher& Searcher(Job& job) {
+    m_sink.RecordInto(job.events);
+    return m_searcher;
+  }
+
+ private:
+  CRecordingSink m_sink;
+  CFileSearcher m_searcher;
+};
+
+CParallelSearch::CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink,
+                                 int nThreads, std::uint64_t nPieceSize)
+    : m_matcher(matcher),
+      m_options(options),
+      m_sink(sink),
+      m_nMaxPending(kJobsPerThread * static_cast<std::size_t>(std::max(nThreads, 1))),
+      m_nPieceSize(std::max<std::uint64_t>(nPieceSize, 1)) {
+  for (int i = 0; i < std::max(nThreads, 1); ++i) {
+    m_threads.emplace_back([this] {
+      CWorker worker(m_matcher, m_options);
+      WorkerLoop(worker);
+    });
+  }
+}
+
+CParallelSearch::~CParallelSearch() {
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStopping = true;
+  }
+  m_workReady.notify_all();
+  for (std::thread& thread : m_threads) thread.join();
+  for (const std::unique_ptr<Job>& job : m_pending) {
+    if (job->nFd >= 0) ::close(job->nFd);  // a split file not replayed
+  }
+}
+
+void CParallelSearch::WorkerLoop(CWorker& worker) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    if (!m_bStopping && m_toStart.empty()) {
+      ++m_nIdleWorkers;
+      m_workReady.wait(lock, [this] { return m_bStopping || !m_toStart.empty(); });
+      --m_nIdleWorkers;
+    }
+    if (m_bStopping) return;
+    Job* pJob = m_toStart.front();
+    m_toStart.pop_front();
+    lock.unlock();
+    if (pJob->kind == Job::Kind::kPiece) {
+      pJob->range = worker.Searcher(*pJob).SearchRange(pJob->pFile->nFd, pJob->strFile, pJob->nBegin,
+                                                       pJob->nEnd, pJob->bLastPiece);
+    } else {
+      // A split file is complete with its pieces, and may be replayed and
+      // gone as soon as they are: what is completed here is its first piece.
+      pJob = SearchFileJob(worker, *pJob);
+    }
+    lock.lock();
+    Complete(*pJob);
+  }
+}
+
+// Marks a job done (a piece: its file, once all pieces are) and wakes the
+// caller if it waits for that one. Waking a thread costs a system call, so
+// nobody else is woken.
+void CParallelSearch::Complete(Job& job) {
+  Job* pDone = &job;
+  if (job.kind == Job::Kind::kPiece) {
+    if (--job.pFile->nPiecesLeft > 0) return;
+    pDone = job.pFile;
+  }
+  pDone->bDone = true;
+  if (m_bCallerWaiting && pDone == m_pending.front().get()) m_jobDone.notify_one();
+}
+
+// Searches a whole file as CFileSearcher::SearchFile does, except that a
+// large plain-text file is split into pieces instead, of which this thread
+// searches the first. Returns the job to complete: the file's, or the first
+// piece's.
+CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) {
+  CFileSearcher& searcher = worker.Searcher(job);
+  if (m_options.bDashIsStandardInput && job.strFile == "-") {
+    searcher.SearchFile(job.strFile, 0);
+    return &job;
+  }
+  const int nType = m_options.bCheckType ? ClassifyFile(job.strFile) : FILETYPE_TEXT;
+  if (nType == FILETYPE_NONE) return &job;
+  const int nFd = ::open(job.strFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (nFd < 0) {
+    Event event;
+    event.bUnreadable = true;
+    event.nErrno = errno;
+    job.events.push_back(std::move(event));
+    return &job;
+  }
+  struct stat status {};
+  // HTML's tag state runs from line to line, so only plain text is split.
+  if (nType == FILETYPE_TEXT && ::fstat(nFd, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) >= 2 * m_nPieceSize &&
+      SplitIntoPieces(job, nFd, static_cast<std::uint64_t>(status.st_size))) {
+    Job& first = *job.pieces.front();
+    first.range = worker.Searcher(first).SearchRange(nFd, first.strFile, first.nBegin, first.nEnd, first.bLastPiece);
+    return &first;
+  }
+  searcher.SearchOpenFile(nFd, job.strFile, nType, 0);
+  ::close(nFd);
+  return &job;
+}
+
+// Cuts the file into pieces: piece k begins just after the first line feed
+// at or after k * m_nPieceSize - 1. All pieces but the first go to the front
+// of the queue, in order; the caller searches the first. False when the
+// file holds too few line feeds to be cut.
+bool CParallelSearch::SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize) {
+  std::vector<std::uint64_t> bounds{0};
+  char window[4096];
+  for (std::uint64_t nNominal = m_nPieceSize; nNominal < nSize; nNominal += m_nPieceSize) {
+    std::uint64_t nAt = std::max(nNominal - 1, bounds.back());
+    std::uint64_t nBound = nSize;
+    while (nAt < nSize) {
+      const ssize_t nRead = ::pread(nFd, window, sizeof window, static_cast<off_t>(nAt));
+      if (nRead <= 0) break;
+      const void* pFeed = std::memchr(window, '\n', static_cast<std::size_t>(nRead));
+      if (pFeed != nullptr) {
+        nBound = nAt + static_cast<std::uint64_t>(static_cast<const char*>(pFeed) - window) + 1;
+        break;
+      }
+      nAt += static_cast<std::uint64_t>(nRead);
+    }
+    if (nBound >= nSize) break;
+    if (nBound > bounds.back()) bounds.push_back(nBound);
+    // A line longer than a piece: go on from the piece it ends in.
+    nNominal = std::max(nNominal, nBound - 1) / m_nPieceSize * m_nPieceSize;
+  }
+  bounds.push_back(nSize);
+  if (bounds.size() < 3) return false;
+
+  job.nFd = nFd;
+  for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+    auto piece = std::make_unique<Job>();
+    piece->kind = Job::Kind::kPiece;
+    piece->strFile = job.strFile;
+    piece->pFile = &job;
+    piece->nBegin = bounds[k];
+    piece->nEnd = bounds[k + 1];
+    piece->bLastPiece = k + 2 == bounds.size();
+    job.pieces.push_back(std::move(piece));
+  }
+  bool bWake = false;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    job.nPiecesLeft = static_cast<int>(job.pieces.size());
+    for (std::size_t k = job.pieces.size() - 1; k >= 1; --k) m_toStart.push_front(job.pieces[k].get());
+    bWake = m_nIdleWorkers > 0;
+  }
+  if (bWake) m_workReady.notify_all();
+  return true;
+}
+
+void CParallelSearch::Submit(std::unique_ptr<Job> job) {
+  bool bWake = false;
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (job->kind != Job::Kind::kDirectoryError) {
+      m_toStart.push_back(job.get());
+      // A busy worker looks for the next job itself; only an idle one needs waking.
+      bWake = m_nIdleWorkers > 0;
+    }
+    m_pending.push_back(std::move(job));
+  }
+  if (bWake) m_workReady.notify_one();
+}
+
+void CParallelSearch::OnFile(const std::string& strFile) {
+  if (m_options.bDashIsStandardInput && strFile == "-") {
+    // Standard input is read on this thread, after everything before it.
+    ReplayReady(true, 0);
+    auto job = std::make_unique<Job>();
+    job->strFile = strFile;
+    CWorker worker(m_matcher, m_options);
+    SearchFileJob(worker, *job);  // standard input is never split
+    Replay(*job);
+    return;
+  }
+  auto job = std::make_unique<Job>();
+  job->strFile = strFile;
+  Submit(std::move(job));
+  ReplayReady(false, m_nMaxPending);
+}
+
+void CParallelSearch::OnDirectoryError(const std::string& strPath, int nErrno) {
+  auto job = std::make_unique<Job>();
+  job->kind = Job::Kind::kDirectoryError;
+  job->strFile = strPath;
+  job->nErrno = nErrno;
+  job->bDone = true;
+  Submit(std::move(job));
+  ReplayReady(false, m_nMaxPending);
+}
+
+bool CParallelSearch::OnPathUnavailable(const std::string& strPath, int nErrno) {
+  ReplayReady(true, 0);
+  return m_sink.OnPathUnavailable(strPath, nErrno);
+}
+
+void CParallelSearch::Finish() { ReplayReady(true, 0); }
+
+// Replays the complete jobs at the front; with bWaitForAll, waits for every
+// job, else waits only while more than nMaxPending are outstanding.
+void CParallelSearch::ReplayReady(bool bWaitForAll, std::size_t nMaxPending) {
+  for (;;) {
+    std::unique_ptr<Job> job;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (m_pending.empty()) return;
+      const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending;
+      if (!m_pending.front()->bDone) {
+        if (!bMustWait) return;
+        m_bCallerWaiting = true;
+        m_jobDone.wait(lock, [this] { return m_pending.front()->bDone; });
+        m_bCallerWaiting = false;
+      }
+      job = std::move(m_pending.front());
+      m_pending.pop_front();
+    }
+    Replay(*job);
+  }
+}
+
+void CParallelSearch::Replay(Job& job) {
+  if (job.kind == Job::Kind::kDirectoryError) {
+    m_sink.OnDirectoryError(job.strFile, job.nErrno);
+    return;
+  }
+  if (!job.pieces.empty()) {
+    ReplayPieces(job);
+  } else {
+    for (const Event& event : job.events) {
+      if (event.bUnreadable) {
+        m_sink.OnUnreadable(job.strFile, event.nErrno);
+        continue;
+      }
+      ++m_nRows;
+      m_sink.OnHit(event.hit);
+      m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+    }
+  }
+  ++m_nFilesHandedOver;
+  m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+}
+
+// The pieces of a split file replay as the whole file: lines count on over
+// the pieces; after a piece whose text ended at a 0x1A, or whose read
+// failed, the rest of the file is not there.
+void CParallelSearch::ReplayPieces(Job& job) {
+  int nLineBase = 0;
+  for (const std::unique_ptr<Job>& piece : job.pieces) {
+    for (Event& event : piece->events) {
+      event.hit.record.nLine += nLineBase;
+      ++m_nRows;
+      m_sink.OnHit(event.hit);
+      m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+    }
+    nLineBase += piece->range.nReads;
+    if (piece->range.nErrno != 0) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
+    if (piece->range.bEndedAtCtrlZ || piece->range.nErrno != 0) break;
+  }
+  ::close(job.nFd);
+  job.nFd = -1;
+}
+
+}  // namespace wendax

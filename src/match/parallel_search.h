@@ -1,0 +1,103 @@
+#pragma once
+// CParallelSearch: the files of a run searched on several threads, reported
+// exactly as one thread would report them.
+//
+// The run's walk stays on the caller's thread and hands each file over in
+// its order. Each file becomes a job that a worker thread searches into a
+// record of what a sink would have been told (hits, an unreadable file).
+// The worker that opens a large plain-text file splits it into pieces of
+// about kPieceSize bytes, just after line feeds, which is where reads begin
+// anyway, and puts the pieces first in line for the other workers, so that
+// one big file keeps all threads busy too. The caller's
+// thread replays the records in the order the files were handed over, as
+// soon as the first one not yet replayed is complete: hit by hit, with the
+// "Found:" counts and line numbers a single thread gives (a piece's lines
+// count on from the reads of the pieces before it; pieces after a 0x1A are
+// dropped, since the text ended there). Directory errors are replayed in
+// their place in the same order; before a path row that cannot be opened is
+// reported, everything before it is, since the sink's answer decides whether
+// the run goes on. So every call of the sink comes on the caller's thread,
+// in the single-thread order, with the same arguments.
+//
+// At most a few jobs per thread are in flight, so memory does not grow with
+// the number of files; only the hits themselves are kept until replayed.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/fuzzy_matcher.h"
+#include "match/search_options.h"
+#include "match/search_run.h"
+#include "match/search_sink.h"
+
+namespace wendax {
+
+class CParallelSearch final : public CRunFileVisitor {
+ public:
+  // Large files are split into pieces of about this size: big enough that a
+  // piece costs far more than handing it over, small enough to share out.
+  static constexpr std::uint64_t kPieceSize = 1024 * 1024;
+
+  // Starts `nThreads` workers; `matcher`, `options` and `sink` outlive the
+  // search. Files of at least twice nPieceSize bytes are split.
+  CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink, int nThreads,
+                  std::uint64_t nPieceSize = kPieceSize);
+  ~CParallelSearch() override;
+  CParallelSearch(const CParallelSearch&) = delete;
+  CParallelSearch& operator=(const CParallelSearch&) = delete;
+
+  void OnFile(const std::string& strFile) override;
+  void OnDirectoryError(const std::string& strPath, int nErrno) override;
+  bool OnPathUnavailable(const std::string& strPath, int nErrno) override;
+
+  // Replays everything still outstanding; call when the walk is over.
+  void Finish();
+
+  int Rows() const { return m_nRows; }
+  int FilesHandedOver() const { return m_nFilesHandedOver; }
+
+ private:
+  struct Event {
+    bool bUnreadable = false;  // else a hit
+    SearchHit hit;
+    int nErrno = 0;
+  };
+  struct Job;
+  class CRecordingSink;
+  class CWorker;
+
+  void Submit(std::unique_ptr<Job> job);
+  void ReplayReady(bool bWaitForAll, std::size_t nMaxPending);
+  void Replay(Job& job);
+  void ReplayPieces(Job& job);
+  void WorkerLoop(CWorker& worker);
+  Job* SearchFileJob(CWorker& worker, Job& job);
+  bool SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize);
+  void Complete(Job& job);  // with the lock held
+
+  const CFuzzyMatcher& m_matcher;
+  const SearchOptions& m_options;
+  CSearchSink& m_sink;
+  std::size_t m_nMaxPending;
+  std::uint64_t m_nPieceSize;
+  int m_nRows = 0;
+  int m_nFilesHandedOver = 0;
+
+  std::mutex m_mutex;
+  std::condition_variable m_workReady;  // a job to start, or stop
+  std::condition_variable m_jobDone;
+  std::deque<std::unique_ptr<Job>> m_pending;  // in the run's order; replayed from the front
+  std::deque<Job*> m_toStart;
+  bool m_bStopping = false;
+  int m_nIdleWorkers = 0;        // workers waiting for a job
+  bool m_bCallerWaiting = false;  // the caller waits for the front job
+  std::vector<std::thread> m_threads;
+};
+
+}  // namespace wendax

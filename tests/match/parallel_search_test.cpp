@@ -1,0 +1,165 @@
+// Parallel runs against the run on one thread: every call of the sink, its
+// arguments and its order must be the same for any number of threads, also
+// for large files that are split into pieces.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "match/parallel_search.h"
+#include "match/search_run.h"
+#include "support/temp_dir.h"
+
+namespace wendax {
+namespace {
+
+using testing::CTempDir;
+
+// Writes down every call, with every argument, in order.
+class CTranscriptSink final : public CSearchSink {
+ public:
+  void OnHit(const SearchHit& hit) override {
+    m_calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
+                      std::to_string(hit.record.nScore) + " " + hit.strScoreText + " " + hit.strText);
+  }
+  void OnProgress(int nRows, int nFilesHandedOver) override {
+    m_calls.push_back("found " + std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));
+  }
+  void OnUnreadable(const std::string& strFile, int nErrno) override {
+    m_calls.push_back("unreadable " + strFile + " " + std::to_string(nErrno));
+  }
+  void OnDirectoryError(const std::string& strPath, int nErrno) override {
+    m_calls.push_back("directory " + strPath + " " + std::to_string(nErrno));
+  }
+  bool OnPathUnavailable(const std::string& strPath, int nErrno) override {
+    m_calls.push_back("unavailable " + strPath + " " + std::to_string(nErrno));
+    return m_bGoOn;
+  }
+
+  bool m_bGoOn = true;
+  std::vector<std::string> m_calls;
+};
+
+// Lines of words, some close to the search text, with CR LF and lone CRs,
+// and lines longer than a read.
+std::string Text(std::mt19937& random, std::size_t nSize) {
+  static const char* const kWords[] = {"hello", "world", "help", "yellow", "word", "HELLO,", "wold", "lo", "w"};
+  std::string text;
+  while (text.size() < nSize) {
+    const std::size_t nWords = random() % 100 == 0 ? 150 : 1 + random() % 8;
+    for (std::size_t i = 0; i < nWords; ++i) text += std::string(kWords[random() % 9]) + " ";
+    const unsigned nEnd = random() % 10;
+    text += nEnd == 0 ? "\r\n" : nEnd == 1 ? "\r \n" : "\n";
+  }
+  return text;
+}
+
+struct RunResult {
+  SearchRunSummary summary;
+  std::vector<std::string> calls;
+};
+
+// Small pieces, so that small fixtures are split many times.
+constexpr std::uint64_t kTestPieceSize = 4096;
+
+// A run on one thread through RunSearch, or a parallel run as RunSearch
+// makes it, with small pieces.
+RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGoOn = true, float fThreshold = 50.0f) {
+  SearchOptions options;
+  options.fThreshold = fThreshold;
+  options.nThreads = nThreads;
+  CTranscriptSink sink;
+  sink.m_bGoOn = bGoOn;
+  RunResult result;
+  if (nThreads == 1) {
+    result.summary = RunSearch("hello world", rows, options, sink);
+  } else {
+    CFuzzyMatcher matcher;
+    matcher.SetPattern("hello world");
+    CParallelSearch search(matcher, options, sink, nThreads, kTestPieceSize);
+    result.summary.bStopped = !VisitRunFiles(rows, search);
+    search.Finish();
+    result.summary.nRows = search.Rows();
+    result.summary.nFilesHandedOver = search.FilesHandedOver();
+  }
+  result.calls = std::move(sink.m_calls);
+  return result;
+}
+
+void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = true, float fThreshold = 50.0f) {
+  const RunResult single = RunWith(rows, 1, bGoOn, fThreshold);
+  ASSERT_GT(single.summary.nRows, 0);
+  for (const int nThreads : {2, 3, 8}) {
+    const RunResult parallel = RunWith(rows, nThreads, bGoOn, fThreshold);
+    EXPECT_EQ(parallel.summary.nRows, single.summary.nRows) << nThreads << " threads";
+    EXPECT_EQ(parallel.summary.nFilesHandedOver, single.summary.nFilesHandedOver) << nThreads << " threads";
+    EXPECT_EQ(parallel.summary.bStopped, single.summary.bStopped) << nThreads << " threads";
+    ASSERT_EQ(parallel.calls.size(), single.calls.size()) << nThreads << " threads";
+    for (std::size_t i = 0; i < single.calls.size(); ++i) {
+      ASSERT_EQ(parallel.calls[i], single.calls[i]) << "call " << i << " with " << nThreads << " threads";
+    }
+  }
+}
+
+class ParallelSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(42);
+    // Many small files of every kind, so that workers finish out of order.
+    for (int i = 0; i < 60; ++i) {
+      const std::string strDir = "tree/d" + std::to_string(i % 7) + "/";
+      m_dir.WriteFile(strDir + "f" + std::to_string(i) + ".txt", Text(random, random() % 3000));
+    }
+    m_dir.WriteFile("tree/page.htm", "<p>hello <a\nhref=x>world</a> hello world\nhello <b>world</b>\n");
+    m_dir.WriteFile("tree/skip.csv", "hello world\n");
+    // Large files, split into pieces: one plain, one whose text ends at a
+    // 0x1A in its second piece, one whose size is just below a split.
+    m_strBig = m_dir.WriteFile("big/big.txt", Text(random, 20 * kTestPieceSize + 777));
+    std::string ended = Text(random, 6 * kTestPieceSize);
+    ended[kTestPieceSize + kTestPieceSize / 2] = '\x1A';
+    m_strEnded = m_dir.WriteFile("big/ended.txt", ended);
+    m_strBelow = m_dir.WriteFile("big/below.txt", Text(random, 2 * kTestPieceSize - 1000));
+  }
+
+  static SearchListRow FileRow(const std::string& strText) { return SearchListRow{strText, std::nullopt}; }
+  static SearchListRow PathRow(const std::string& strText) { return SearchListRow{strText, PathEntry{99, "*.*"}}; }
+
+  CTempDir m_dir;
+  std::string m_strBig;
+  std::string m_strEnded;
+  std::string m_strBelow;
+};
+
+TEST_F(ParallelSearch, ReportsEveryCallAsOneThreadDoes) {
+  ExpectSameAsOneThread({PathRow(m_dir / "tree"), FileRow(m_strBig), FileRow(m_dir / "missing.txt"),
+                         FileRow(m_strEnded), PathRow(m_dir / "gone"), FileRow(m_strBelow),
+                         PathRow(m_dir / "tree/d3")});
+}
+
+TEST_F(ParallelSearch, EveryLineOfSplitFilesKeepsItsNumberAndText) {
+  // A negative threshold lists every read, so each line number and text of
+  // the split files is compared.
+  ExpectSameAsOneThread({FileRow(m_strBig), FileRow(m_strEnded)}, true, -1.0f);
+}
+
+TEST_F(ParallelSearch, RunSearchWithThreadsGivesTheSameHits) {
+  // Through RunSearch itself, with its own piece size.
+  const std::vector<SearchListRow> rows = {PathRow(m_dir / "tree"), FileRow(m_strBig)};
+  EXPECT_EQ(RunWith(rows, 1).calls, [&rows] {
+    SearchOptions options;
+    options.nThreads = 4;
+    CTranscriptSink sink;
+    RunSearch("hello world", rows, options, sink);
+    return sink.m_calls;
+  }());
+}
+
+TEST_F(ParallelSearch, AnUnavailablePathStopsTheRunWhereOneThreadStops) {
+  ExpectSameAsOneThread({FileRow(m_strBig), PathRow(m_dir / "tree"), PathRow(m_dir / "gone"), FileRow(m_strBelow)},
+                        false);
+}
+
+}  // namespace
+}  // namespace wendax
