@@ -2,11 +2,13 @@
 
 #include "platform/dialog.h"
 
+#include <optional>
+#include <string_view>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
@@ -14,6 +16,7 @@
 #include "platform/dialog_builder.h"
 #include "platform/list_box_widget.h"
 #include "platform/text_codec.h"
+#include "platform/uri_list.h"
 
 namespace wendax {
 
@@ -29,12 +32,29 @@ Qt::WindowFlags WindowFlagsOf(const DialogTemplate& dialogTemplate) {
   return flags;
 }
 
-bool HasLocalFiles(const QMimeData* pData) {
-  if (pData == nullptr || !pData->hasUrls()) return false;
-  for (const QUrl& url : pData->urls()) {
-    if (url.isLocalFile()) return true;
+constexpr char kUriListFormat[] = "text/uri-list";
+
+// Drops of files from a file manager come as a URI list.
+bool HasUris(const QMimeData* pData) {
+  return pData != nullptr && (pData->hasFormat(QLatin1String(kUriListFormat)) || pData->hasUrls());
+}
+
+// The names a drop carries: local paths as their bytes, other URIs as their
+// text (see DroppedNamesOfUriList).
+std::vector<std::string> DroppedNames(const QMimeData& data) {
+  if (data.hasFormat(QLatin1String(kUriListFormat))) {
+    const QByteArray list = data.data(QLatin1String(kUriListFormat));
+    return DroppedNamesOfUriList(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                                 LocalHostName());
   }
-  return false;
+  std::vector<std::string> names;
+  for (const QUrl& url : data.urls()) {
+    const QByteArray bytes = url.toEncoded();
+    const std::string_view uri(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::optional<std::string> path = LocalPathOfFileUri(uri, LocalHostName());
+    names.push_back(path ? std::move(*path) : std::string(uri));
+  }
+  return names;
 }
 
 }  // namespace
@@ -169,19 +189,14 @@ void CDialog::contextMenuEvent(QContextMenuEvent* pEvent) {
 }
 
 void CDialog::dragEnterEvent(QDragEnterEvent* pEvent) {
-  if (m_bAcceptFiles && HasLocalFiles(pEvent->mimeData())) pEvent->acceptProposedAction();
+  if (m_bAcceptFiles && HasUris(pEvent->mimeData())) pEvent->acceptProposedAction();
 }
 
 void CDialog::dropEvent(QDropEvent* pEvent) {
-  if (!m_bAcceptFiles || !HasLocalFiles(pEvent->mimeData())) return;
-  std::vector<std::string> names;
-  for (const QUrl& url : pEvent->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QByteArray bytes = QFile::encodeName(url.toLocalFile());
-    names.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  }
+  if (!m_bAcceptFiles || !HasUris(pEvent->mimeData())) return;
+  const std::vector<std::string> names = DroppedNames(*pEvent->mimeData());
   pEvent->acceptProposedAction();
-  OnDropFiles(names);
+  if (!names.empty()) OnDropFiles(names);
 }
 
 }  // namespace wendax

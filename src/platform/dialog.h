@@ -96,7 +96,9 @@ class CDialog : public QDialog {
   // SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED.
   virtual void OnSize(int nType, int nWidth, int nHeight);
 
-  // Names (bytes) of the files dropped on the dialog, in their order.
+  // The names (bytes) dropped on the dialog, in their order: the local path
+  // of each dropped file or directory, and the text of each dropped URI that
+  // names no local file.
   virtual void OnDropFiles(const std::vector<std::string>& names);
 
   void accept() override;

@@ -69,6 +69,9 @@ FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_vie
     dialog.setDirectory(QDir::current());
     // The descriptions already name their patterns; Qt's copy of them stays hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Qt's own dialog matches the patterns without regard to case, so that
+    // NOTES.TXT shows under "*.txt"; a desktop's native dialog may not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(ConvertFileFilter(strFilter));
     if (dialog.exec() == QDialog::Accepted) {
       std::vector<std::string> paths;

@@ -42,8 +42,8 @@ QStringList ConvertFileFilter(std::string_view strFilter);
 class CFileDialogs {
  public:
   // Shows the Open dialog in the current directory with the filters of
-  // `strFilter` (see ConvertFileFilter), the first one in effect; several
-  // files can be chosen with OFN_ALLOWMULTISELECT. Unless OFN_NOCHANGEDIR is
+  // `strFilter` (see ConvertFileFilter), the first one in effect, matched
+  // without regard to case; several files can be chosen with OFN_ALLOWMULTISELECT. Unless OFN_NOCHANGEDIR is
   // given, choosing files makes their folder the process's current
   // directory, scripted answers included.
   FileDialogAnswer GetOpenFileNames(QWidget* pOwner, std::string_view strFilter, unsigned nFlags);

@@ -1,10 +1,9 @@
 // Starting an editor or the desktop's opener on a file, detached from the
-// program: a short-lived shell starts it in the background and ends, so no
-// child is left to wait for.
+// program, with fork(2) and execve(2) and no shell.
 
 #include "platform/file_opener.h"
 
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,11 @@ bool IsExecutableFile(const std::string& strPath) {
          ::access(strPath.c_str(), X_OK) == 0;
 }
 
+std::string SearchPath() {
+  const char* pszPath = std::getenv("PATH");
+  return pszPath != nullptr ? pszPath : "";
+}
+
 }  // namespace
 
 std::vector<std::string> CFileOpener::TextEditors() {
@@ -33,54 +37,108 @@ std::vector<std::string> CFileOpener::TextEditors() {
           "xed", "pluma", "featherpad", "leafpad"};
 }
 
+std::string CFileOpener::FindOnSearchPath(const std::string& strProgram, std::string_view strSearchPath) {
+  if (strProgram.find('/') != std::string::npos) {
+    return IsExecutableFile(strProgram) ? strProgram : std::string();
+  }
+  std::size_t nStart = 0;
+  while (nStart <= strSearchPath.size()) {
+    std::size_t nEnd = strSearchPath.find(':', nStart);
+    if (nEnd == std::string_view::npos) nEnd = strSearchPath.size();
+    const std::string_view folder = strSearchPath.substr(nStart, nEnd - nStart);
+    if (!folder.empty()) {
+      const std::string strCandidate = std::string(folder) + "/" + strProgram;
+      if (IsExecutableFile(strCandidate)) return strCandidate;
+    }
+    nStart = nEnd + 1;
+  }
+  return std::string();
+}
+
 std::string CFileOpener::FindTextEditor(std::string_view strSearchPath) {
   for (const std::string& strEditor : TextEditors()) {
-    std::size_t nStart = 0;
-    while (nStart <= strSearchPath.size()) {
-      std::size_t nEnd = strSearchPath.find(':', nStart);
-      if (nEnd == std::string_view::npos) nEnd = strSearchPath.size();
-      const std::string_view folder = strSearchPath.substr(nStart, nEnd - nStart);
-      if (!folder.empty() && IsExecutableFile(std::string(folder) + "/" + strEditor)) {
-        return strEditor;
-      }
-      nStart = nEnd + 1;
-    }
+    if (!FindOnSearchPath(strEditor, strSearchPath).empty()) return strEditor;
   }
   return kDesktopOpener;
 }
 
+std::vector<std::string> CFileOpener::ArgumentsFor(const std::string& strName) {
+  if (!strName.empty() && strName.front() == '-') return {"./" + strName};
+  return {strName};
+}
+
 bool CFileOpener::OpenInTextEditor(const std::string& strName) {
-  m_records.push_back({OpenKind::kTextEditor, strName});
-  if (m_bScripted) return true;
-  const char* pszPath = std::getenv("PATH");
-  return Launch(FindTextEditor(pszPath != nullptr ? pszPath : ""), strName);
+  return Open(OpenKind::kTextEditor, FindTextEditor(SearchPath()), strName);
 }
 
 bool CFileOpener::OpenWithDesktop(const std::string& strName) {
-  m_records.push_back({OpenKind::kDesktop, strName});
-  if (m_bScripted) return true;
-  return Launch(kDesktopOpener, strName);
+  return Open(OpenKind::kDesktop, kDesktopOpener, strName);
 }
 
-bool CFileOpener::Launch(const std::string& strProgram, const std::string& strName) {
-  // sh -c 'SCRIPT' sh PROGRAM NAME: the program and the name reach the
-  // script as $1 and $2, so no byte of them is ever parsed by the shell.
-  std::string strShell = "sh";
-  std::string strScript = "\"$1\" \"$2\" </dev/null >/dev/null 2>&1 &";
-  std::string strZero = "sh";
-  std::string strProgramArg = strProgram;
-  std::string strNameArg = strName;
-  std::string strDashC = "-c";
-  char* argv[] = {strShell.data(), strDashC.data(), strScript.data(), strZero.data(),
-                  strProgramArg.data(), strNameArg.data(), nullptr};
-  pid_t nPid = 0;
-  if (::posix_spawnp(&nPid, "sh", nullptr, nullptr, argv, environ) != 0) return false;
-  int nStatus = 0;
-  pid_t nWaited = 0;
-  do {
-    nWaited = ::waitpid(nPid, &nStatus, 0);
-  } while (nWaited < 0 && errno == EINTR);
-  return nWaited == nPid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+bool CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::string& strName) {
+  const std::vector<std::string> arguments = ArgumentsFor(strName);
+  m_records.push_back({kind, strName, strProgram, arguments});
+  if (m_bScripted) return true;
+  return StartDetached(strProgram, arguments);
+}
+
+bool CFileOpener::StartDetached(const std::string& strProgram, const std::vector<std::string>& arguments) {
+  // Everything the children use is made before fork: after it, in a process
+  // with threads, they may only call async-signal-safe functions.
+  std::string strExecutable = FindOnSearchPath(strProgram, SearchPath());
+  if (strExecutable.empty()) return false;
+  std::vector<std::string> strings;
+  strings.reserve(arguments.size() + 1);
+  strings.push_back(strProgram);
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& strArgument : strings) argv.push_back(strArgument.data());
+  argv.push_back(nullptr);
+
+  const int nNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nNull < 0) return false;
+  // The program's exec closes the pipe; a failed exec writes its errno.
+  int pipeFds[2] = {-1, -1};
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    ::close(nNull);
+    return false;
+  }
+
+  const pid_t nChild = ::fork();
+  if (nChild == 0) {
+    const pid_t nGrandchild = ::fork();
+    if (nGrandchild == 0) {
+      ::setsid();
+      ::dup2(nNull, STDIN_FILENO);
+      ::dup2(nNull, STDOUT_FILENO);
+      ::dup2(nNull, STDERR_FILENO);
+      ::execve(strExecutable.c_str(), argv.data(), environ);
+      const int nError = errno;
+      [[maybe_unused]] const ssize_t nWritten = ::write(pipeFds[1], &nError, sizeof nError);
+      ::_exit(127);
+    }
+    ::_exit(nGrandchild < 0 ? 1 : 0);
+  }
+  ::close(pipeFds[1]);
+  ::close(nNull);
+  bool bStarted = false;
+  if (nChild > 0) {
+    int nStatus = 0;
+    pid_t nWaited = 0;
+    do {
+      nWaited = ::waitpid(nChild, &nStatus, 0);
+    } while (nWaited < 0 && errno == EINTR);
+    if (nWaited == nChild && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) {
+      int nExecError = 0;
+      ssize_t nRead = 0;
+      do {
+        nRead = ::read(pipeFds[0], &nExecError, sizeof nExecError);
+      } while (nRead < 0 && errno == EINTR);
+      bStarted = nRead == 0;
+    }
+  }
+  ::close(pipeFds[0]);
+  return bStarted;
 }
 
 }  // namespace wendax

@@ -115,6 +115,7 @@ class TestDialog : public QObject {
   void enterPressesTheDefaultOrFocusedButton();
   void windowMenuSendsSystemCommands();
   void takesDroppedFilesOnlyWhenAccepting();
+  void takesTheBytesOfAUriList();
   void fitsStaticTextsIntoTheirControls();
 
  private:
@@ -340,8 +341,23 @@ void TestDialog::takesDroppedFilesOnlyWhenAccepting() {
   dlg.DragAcceptFiles(true);
   QVERIFY(dlg.acceptDrops());
   dlg.Drop(dropped);
+  // A URI that names no local file arrives as its text, so that the dialog
+  // can tell the user it cannot be taken.
   QCOMPARE(dlg.m_drops.size(), std::size_t{1});
-  QCOMPARE(dlg.m_drops[0], std::vector<std::string>({"/tmp/one.txt", "/tmp/\xC3\xA4.htm"}));
+  QCOMPARE(dlg.m_drops[0],
+           std::vector<std::string>({"/tmp/one.txt", "https://example.org/x", "/tmp/\xC3\xA4.htm"}));
+}
+
+void TestDialog::takesTheBytesOfAUriList() {
+  // A file manager's list of names that are not UTF-8, with a comment line.
+  CFixtureDlg& dlg = *m_pDlg;
+  dlg.DragAcceptFiles(true);
+  QMimeData dropped;
+  dropped.setData(QStringLiteral("text/uri-list"),
+                  QByteArray("file:///tmp/caf%E9.txt\r\n# a comment\r\nfile://localhost/tmp/a%20b/\r\n"));
+  dlg.Drop(dropped);
+  QCOMPARE(dlg.m_drops.size(), std::size_t{1});
+  QCOMPARE(dlg.m_drops[0], std::vector<std::string>({"/tmp/caf\xE9.txt", "/tmp/a b/"}));
 }
 
 void TestDialog::fitsStaticTextsIntoTheirControls() {

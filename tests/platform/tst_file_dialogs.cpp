@@ -1,10 +1,15 @@
-// The Open dialog: its filter string turned into Qt's name filters, and the
-// current directory that choosing files leaves behind.
+// The Open dialog: its filter string turned into Qt's name filters, the
+// names the real dialog lists under the first filter, and the current
+// directory that choosing files leaves behind.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -29,6 +34,7 @@ class TestFileDialogs : public QObject {
  private slots:
   void convertsFilters_data();
   void convertsFilters();
+  void listsNamesInAnyCaseUnderTheFirstFilter();
   void choosingFilesEntersTheirFolder_data();
   void choosingFilesEntersTheirFolder();
 };
@@ -50,6 +56,50 @@ void TestFileDialogs::convertsFilters() {
   QFETCH(QByteArray, filter);
   QFETCH(QStringList, nameFilters);
   QCOMPARE(ConvertFileFilter(filter.toStdString()), nameFilters);
+}
+
+void TestFileDialogs::listsNamesInAnyCaseUnderTheFirstFilter() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const char* pszName : {"NOTES.TXT", "page.Htm", "index.html", "data.csv", "a.txt.bak"}) {
+    QFile file(dir.filePath(QString::fromLatin1(pszName)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  const std::string strBefore = CurrentDirectory();
+  QVERIFY(QDir::setCurrent(dir.path()));
+
+  // Once the dialog has listed the folder, note what it shows and cancel.
+  QStringList listed;
+  QString strFilterInEffect;
+  QTimer poll;
+  int nTicks = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (pDialog == nullptr) return;
+    auto* pView = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (pView == nullptr || pView->model() == nullptr) return;
+    const QModelIndex root = pView->rootIndex();
+    if (pView->model()->rowCount(root) < 3 && ++nTicks < 200) return;
+    for (int nRow = 0; nRow < pView->model()->rowCount(root); ++nRow) {
+      listed.append(pView->model()->index(nRow, 0, root).data().toString());
+    }
+    strFilterInEffect = pDialog->selectedNameFilter();
+    poll.stop();
+    pDialog->reject();
+  });
+  poll.start(25);
+  CFileDialogs dialogs;
+  const FileDialogAnswer answer = dialogs.GetOpenFileNames(
+      nullptr,
+      "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
+      "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||",
+      OFN_ALLOWMULTISELECT);
+  QVERIFY(::chdir(strBefore.c_str()) == 0);
+
+  QVERIFY(!answer.has_value());
+  listed.sort(Qt::CaseInsensitive);
+  QCOMPARE(listed, QStringList({"index.html", "NOTES.TXT", "page.Htm"}));
+  QCOMPARE(strFilterInEffect, QStringLiteral("All types (*.TXT;*.HTM)"));
 }
 
 void TestFileDialogs::choosingFilesEntersTheirFolder_data() {

@@ -1,0 +1,30 @@
+#pragma once
+// Replacing a file's contents all at once: the bytes go to a new file beside
+// it, which is flushed to the disk and then renamed over the old one, so a
+// crash or a full disk during the write leaves the old file as it was. A
+// name that is a symbolic link is followed, so the target is replaced and
+// the link stays a link. File names are byte strings.
+
+#include <string>
+#include <string_view>
+
+namespace wendax {
+
+// Why a replacement failed: the step that failed and its errno text.
+struct AtomicWriteError {
+  std::string strReason;
+};
+
+// The file that writing to `strPath` changes: `strPath` itself, or the end of
+// the chain of symbolic links that starts there (relative link texts taken
+// against the link's folder). A chain of more than 40 links is left at the
+// last link reached.
+std::string ResolveSymbolicLinks(const std::string& strPath);
+
+// Replaces the contents of the file `strPath` (or of the file a symbolic
+// link there leads to) with `bytes`, creating it when it does not exist. The
+// file keeps its permission bits; a new one gets 0666 less the umask. False
+// with `error` set when nothing was replaced.
+bool WriteFileAtomically(const std::string& strPath, std::string_view bytes, AtomicWriteError& error);
+
+}  // namespace wendax

@@ -1,0 +1,101 @@
+// Reading "text/uri-list" data into dropped names.
+
+#include "platform/uri_list.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace wendax {
+
+namespace {
+
+char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool EqualsAsciiNoCase(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t n = 0; n < first.size(); ++n) {
+    if (LowerAscii(first[n]) != LowerAscii(second[n])) return false;
+  }
+  return true;
+}
+
+int HexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// `text` with each "%XX" turned into the byte XX; a '%' without two hex
+// digits after it stays as it is.
+std::string PercentDecode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    if (text[n] == '%' && n + 2 < text.size() && HexValue(text[n + 1]) >= 0 &&
+        HexValue(text[n + 2]) >= 0) {
+      decoded.push_back(static_cast<char>(HexValue(text[n + 1]) * 16 + HexValue(text[n + 2])));
+      n += 2;
+    } else {
+      decoded.push_back(text[n]);
+    }
+  }
+  return decoded;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> LocalPathOfFileUri(std::string_view strUri, std::string_view strHostName) {
+  constexpr std::string_view kScheme = "file:";
+  if (strUri.size() < kScheme.size() || !EqualsAsciiNoCase(strUri.substr(0, kScheme.size()), kScheme)) {
+    return std::nullopt;
+  }
+  std::string_view rest = strUri.substr(kScheme.size());
+  // A query or a fragment ends the path; inside a path '?' and '#' are escaped.
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  if (rest.substr(0, 2) == "//") {
+    rest.remove_prefix(2);
+    const std::size_t nSlash = rest.find('/');
+    if (nSlash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = rest.substr(0, nSlash);
+    if (!host.empty() && !EqualsAsciiNoCase(host, "localhost") &&
+        (strHostName.empty() || !EqualsAsciiNoCase(host, strHostName))) {
+      return std::nullopt;
+    }
+    rest.remove_prefix(nSlash);
+  }
+  if (rest.empty() || rest.front() != '/') return std::nullopt;
+  std::string strPath = PercentDecode(rest);
+  if (strPath.find('\0') != std::string::npos) return std::nullopt;
+  return strPath;
+}
+
+std::vector<std::string> DroppedNamesOfUriList(std::string_view strUriList, std::string_view strHostName) {
+  std::vector<std::string> names;
+  while (!strUriList.empty()) {
+    const std::size_t nEnd = strUriList.find('\n');
+    const std::string_view line = TrimBlanks(strUriList.substr(0, nEnd));
+    strUriList.remove_prefix(nEnd == std::string_view::npos ? strUriList.size() : nEnd + 1);
+    if (line.empty() || line.front() == '#') continue;
+    std::optional<std::string> path = LocalPathOfFileUri(line, strHostName);
+    names.push_back(path ? std::move(*path) : std::string(line));
+  }
+  return names;
+}
+
+std::string LocalHostName() {
+  char szName[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(szName, sizeof szName - 1) != 0) return std::string();
+  return std::string(szName);
+}
+
+}  // namespace wendax
