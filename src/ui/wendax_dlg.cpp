@@ -1,19 +1,29 @@
 // The main dialog: its start, its data exchange, the routing of commands to
-// the handlers, the layout on resizing and the About dialog.
+// the handlers, the search-list commands, the search run, the default file,
+// the layout on resizing and the About dialog.
 
 #include "ui/wendax_dlg.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <memory>
 #include <string>
 
 #include <QKeySequence>
 #include <QShortcut>
 
+#include "match/file_type.h"
+#include "match/search_run.h"
+#include "platform/atomic_file.h"
 #include "platform/dialog_constants.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_boxes.h"
+#include "platform/wait_cursor.h"
+#include "searchlist/default_file.h"
+#include "searchlist/search_list_names.h"
 #include "ui/about_dlg.h"
+#include "ui/dialog_search_sink.h"
 #include "ui/resource_ids.h"
+#include "walk/file_walker.h"
+#include "walk/mask_matcher.h"
 
 namespace wendax {
 
@@ -92,17 +102,17 @@ constexpr ToolTipEntry kToolTips[] = {
     {IDC_STATIC_FILES, IDS_TIP_STATIC_FILES}, {IDC_CHECK_TYPE, IDS_TIP_CHECK_TYPE},
 };
 
-// The process's current directory, however long; empty when it cannot be
-// read (it was removed).
-std::string CurrentDirectory() {
-  std::string strBuffer(256, '\0');
-  while (::getcwd(strBuffer.data(), strBuffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::string();
-    strBuffer.resize(strBuffer.size() * 2);
-  }
-  strBuffer.resize(std::char_traits<char>::length(strBuffer.c_str()));
-  return strBuffer;
-}
+// The filters of the "..." dialog: a description and its patterns each.
+constexpr char kBrowseFilter[] =
+    "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
+    "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||";
+
+constexpr char kNotValidText[] = "The given File/Path is not valid\n Add it anyway ?";
+constexpr char kNotValidCaption[] = "Warning";
+constexpr char kDropFailedCaption[] = "File/Path could not be set !";
+constexpr char kDropProceedQuestion[] = " Proceed next file ?";
+constexpr char kBadHeaderText[] = "The dafaultfile could not be read !";
+constexpr char kDefaultFileCaption[] = "WARNING!";
 
 }  // namespace
 
@@ -150,6 +160,7 @@ bool CWendaxDlg::OnInitDialog() {
   m_strFound = std::to_string(m_resultList.GetItemCount());
   m_strMask = "*.*";
   m_nLevels = 99;
+  LoadDefaultFile(m_strStartDir + kDefaultFileName);
   UpdateData(false);
 
   SetUpLayout();
@@ -203,22 +214,233 @@ void CWendaxDlg::OnSize(int nType, int nWidth, int nHeight) {
   update();
 }
 
-// The search run is wired to "&GO" in a later step; until then the button
-// does nothing.
-void CWendaxDlg::OnGo() {}
+void CWendaxDlg::ShowFilesCount() { m_strFiles = std::to_string(m_searchList.GetCount()); }
 
-// The search-list commands are wired in a later step; until then these
-// handlers do nothing.
-void CWendaxDlg::OnAdd() {}
-void CWendaxDlg::OnBrowse() {}
-void CWendaxDlg::OnDelete() {}
-void CWendaxDlg::OnDeleteAll() {}
-void CWendaxDlg::OnSelChangeSearchList() {}
-void CWendaxDlg::OnDblClkSearchList() {}
-void CWendaxDlg::OnDropFiles(const std::vector<std::string>& /*names*/) {}
+SearchListRow CWendaxDlg::SearchListRowAt(int nIndex) const {
+  SearchListRow row;
+  row.strText = m_searchList.GetText(nIndex);
+  if (const PathEntry* pEntry = m_searchList.GetItemData(nIndex)) row.pathEntry = *pEntry;
+  return row;
+}
 
-// Writing the default file is wired in a later step; until then the cancel
-// command ends the dialog the way "Just EX&IT" does.
-void CWendaxDlg::OnSaveAndExit() { OnOK(); }
+void CWendaxDlg::ShowFoundNow() {
+  // The run holds the event loop until it ends: the control is painted
+  // right here rather than by a later paint event.
+  QWidget* pFound = GetDlgItem(IDC_FOUND);
+  if (pFound != nullptr && pFound->isVisible()) pFound->repaint();
+}
+
+// The search run: the selected rows of the search list, or all of them,
+// searched for the search text; hits are inserted at the top of the result
+// list as they are found and sorted by score at the end.
+void CWendaxDlg::OnGo() {
+  const CWaitCursor wait;
+  if (m_searchList.GetCount() < 1) return;
+  UpdateData(true);
+  if (m_strSearch.empty()) return;
+  m_resultList.FreeHitRecords();
+  m_resultList.DeleteAllItems();
+
+  std::vector<SearchListRow> rows;
+  if (m_searchList.GetSelCount() != 0) {
+    for (const int nIndex : m_searchList.GetSelItems()) rows.push_back(SearchListRowAt(nIndex));
+  } else {
+    for (int nIndex = 0; nIndex < m_searchList.GetCount(); ++nIndex) rows.push_back(SearchListRowAt(nIndex));
+  }
+  SearchOptions options;
+  options.fThreshold = m_fThreshold;
+  options.bCheckType = m_bCheckType != 0;
+  options.bOemConvert = m_bOemConvert != 0;
+  CDialogSearchSink sink(*this);
+  RunSearch(m_strSearch, rows, options, sink);
+
+  m_strFound = std::to_string(m_resultList.GetItemCount());
+  UpdateData(false);
+  m_resultList.SortHits(SORT_BY_SCORE);
+}
+
+int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate) {
+  // With Check type on, only names of a searchable type get in, directory
+  // names included.
+  if (m_bCheckType != 0 && ClassifyFile(strName) == FILETYPE_NONE) return -1;
+  const int nFound = m_searchList.FindStringExact(-1, strName);
+  if (strName.empty()) return -1;
+  if (nFound != LB_ERR) {
+    PathEntry* pEntry = m_searchList.GetItemData(nFound);
+    if (bUpdate && pEntry != nullptr) {
+      pEntry->strMask = m_strMask;
+      pEntry->nLevels = m_nLevels;
+    }
+    return -1;
+  }
+  const int nIndex = m_searchList.AddString(strName);
+  ShowFilesCount();
+  UpdateData(false);
+  return nIndex;
+}
+
+bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
+  UpdateData(true);
+  if (OpensAsReadableFile(strName)) {
+    AddToSearchList(strName, bUpdate);
+    return true;
+  }
+
+  // A directory: opened, never made the process's current directory, so
+  // relative names elsewhere keep their meaning.
+  const CWaitCursor wait;
+  CFileWalker walker;
+  if (walker.SetStartDirectory(strName) == 0) return false;
+
+  if (m_bStaticFiles != 0) {
+    // Every matching file below the directory becomes a file row.
+    if (m_strMask.empty()) m_strMask = "*.*";
+    walker.Init("*.*", static_cast<int>(m_nLevels));
+    const CMaskMatcher mask(m_strMask);
+    std::string strFile;
+    while (walker.NextFile(strFile)) {
+      if (mask.Matches(strFile)) AddToSearchList(walker.CurrentFilePath(), bUpdate);
+    }
+  } else {
+    // One path row with the Mask and Levels settings as they are.
+    PathEntry entry;
+    entry.nLevels = m_nLevels;
+    entry.strMask = m_strMask;
+    const int nIndex = AddToSearchList(strName, bUpdate);
+    if (nIndex >= 0) m_searchList.SetItemData(nIndex, std::make_unique<PathEntry>(entry));
+  }
+  return true;
+}
+
+void CWendaxDlg::OnAdd() {
+  UpdateData(true);
+  if (m_strFilePath.empty()) return;
+  if (AddFileOrPath(m_strFilePath, true)) return;
+  // Yes adds the name as typed, as a file row (Check type still applies):
+  // the file may appear later, and a search passes over it until then.
+  if (MessageBox(kNotValidText, kNotValidCaption, MB_YESNO | MB_ICONERROR) == IDYES) {
+    AddToSearchList(m_strFilePath, true);
+  }
+}
+
+void CWendaxDlg::OnBrowse() {
+  UpdateData(true);
+  const FileDialogAnswer chosen = Platform().FileDialogs().GetOpenFileNames(
+      this, kBrowseFilter, OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  if (!chosen) return;
+  for (const std::string& strPath : *chosen) AddToSearchList(strPath, true);
+}
+
+void CWendaxDlg::OnDropFiles(const std::vector<std::string>& names) {
+  for (std::size_t nIndex = 0; nIndex < names.size(); ++nIndex) {
+    if (AddFileOrPath(names[nIndex], false)) continue;
+    std::string strCaption = kDropFailedCaption;
+    if (nIndex + 1 < names.size()) strCaption += kDropProceedQuestion;
+    if (MessageBox(names[nIndex], strCaption, MB_YESNO | MB_ICONERROR) != IDYES) return;
+  }
+}
+
+void CWendaxDlg::OnDelete() {
+  UpdateData(true);
+  // Removing a row frees its PathEntry with it.
+  while (m_searchList.GetSelCount() > 0) m_searchList.DeleteString(m_searchList.GetSelItems().front());
+  ShowFilesCount();
+  UpdateData(false);
+}
+
+void CWendaxDlg::OnDeleteAll() {
+  UpdateData(true);
+  m_searchList.ResetContent();
+  ShowFilesCount();
+  UpdateData(false);
+}
+
+void CWendaxDlg::OnSelChangeSearchList() {
+  UpdateData(true);
+  const int nCurrent = m_searchList.GetCurSel();
+  if (nCurrent == LB_ERR) return;
+  m_strFilePath = m_searchList.GetText(nCurrent);
+  if (const PathEntry* pEntry = m_searchList.GetItemData(nCurrent)) {
+    m_strMask = pEntry->strMask;
+    m_nLevels = pEntry->nLevels;
+  } else {
+    m_strMask.clear();
+    m_nLevels = 0;
+  }
+  UpdateData(false);
+}
+
+void CWendaxDlg::OnDblClkSearchList() {
+  const int nCurrent = m_searchList.GetCurSel();
+  if (nCurrent == LB_ERR) return;
+  const std::string strText = m_searchList.GetText(nCurrent);
+  if (strText.empty()) return;
+  UpdateData(true);
+  const int nType = m_bCheckType != 0 ? ClassifyFile(strText) : FILETYPE_TEXT;
+  // The program gets the absolute path as its one argument: no byte of the
+  // name is read by a shell, and the path never looks like an option.
+  const std::string strPath = MakeAbsolutePath(strText, CurrentDirectory());
+  if (nType == FILETYPE_TEXT) {
+    Platform().FileOpener().OpenInTextEditor(strPath);
+  } else if (nType == FILETYPE_HTML) {
+    Platform().FileOpener().OpenWithDesktop(strPath);
+  }
+}
+
+bool CWendaxDlg::LoadDefaultFile(const std::string& strPath) {
+  const DefaultFileLoad load = ReadDefaultFile(strPath);
+  if (load.status == DefaultFileStatus::kCannotOpen) return false;
+  if (load.status == DefaultFileStatus::kBadHeader) {
+    MessageBox(kBadHeaderText, kDefaultFileCaption, MB_ICONERROR | MB_OK);
+    return false;
+  }
+  const DefaultFileSettings& settings = load.contents.settings;
+  m_strSearch = settings.strSearch;
+  m_fThreshold = settings.fThreshold;
+  m_bCheckType = settings.bCheckType ? 1 : 0;
+  m_bOemConvert = settings.bOemConvert ? 1 : 0;
+  m_bStaticFiles = settings.bStaticFiles ? 1 : 0;
+  m_strMask = settings.strMask;
+  m_nLevels = settings.nLevels;
+  UpdateData(false);
+
+  // The rows are taken as they are: no type test, no test that they exist.
+  m_searchList.ResetContent();
+  for (const SearchListRow& row : load.contents.rows) {
+    if (row.strText.empty() || m_searchList.FindStringExact(-1, row.strText) != LB_ERR) continue;
+    const int nIndex = m_searchList.AddString(row.strText);
+    if (row.pathEntry) m_searchList.SetItemData(nIndex, std::make_unique<PathEntry>(*row.pathEntry));
+  }
+  ShowFilesCount();
+  UpdateData(false);
+  return true;
+}
+
+bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
+  UpdateData(true);
+  DefaultFileSettings settings;
+  settings.strSearch = m_strSearch;
+  settings.fThreshold = m_fThreshold;
+  settings.bCheckType = m_bCheckType != 0;
+  settings.bOemConvert = m_bOemConvert != 0;
+  settings.bStaticFiles = m_bStaticFiles != 0;
+  settings.strMask = m_strMask;
+  settings.nLevels = m_nLevels;
+  std::vector<SearchListRow> rows;
+  for (int nIndex = 0; nIndex < m_searchList.GetCount(); ++nIndex) rows.push_back(SearchListRowAt(nIndex));
+
+  AtomicWriteError error;
+  if (WriteFileAtomically(strPath, FormatDefaultFile(settings, rows), error)) return true;
+  // The old file is still there as it was; the user decides whether the
+  // settings may be lost.
+  const std::string strText = "The defaultfile could not be written !\n" + strPath + "\n" +
+                              error.strReason + "\n Exit without saving ?";
+  return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
+}
+
+void CWendaxDlg::OnSaveAndExit() {
+  if (!SaveDefaultFile(m_strStartDir + kDefaultFileName)) return;
+  OnOK();
+}
 
 }  // namespace wendax

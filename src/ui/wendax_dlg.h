@@ -1,8 +1,9 @@
 #pragma once
 // The main dialog (template 102): the search settings with their controls,
-// the result list, the search list, the resizable layout, the tooltips, the
-// window menu with the About item and the routing of every control's
-// command to its handler.
+// the result list, the search list with its commands, the search run, the
+// default file that keeps settings and search list from one start to the
+// next, the resizable layout, the tooltips, the window menu with the About
+// item and the routing of every control's command to its handler.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,29 @@ class CWendaxDlg : public CDialog {
   void OnSize(int nType, int nWidth, int nHeight) override;
   void OnSysCommand(unsigned nId, std::intptr_t lParam) override;
 
+  // Adds a row `strName` to the search list; the index of the new row, or -1
+  // when Check type refuses the name, it is empty or a row has the same text
+  // ignoring case (with `bUpdate`, an existing path row then takes the Mask
+  // and Levels settings).
+  int AddToSearchList(const std::string& strName, bool bUpdate);
+
+  // Adds `strName` as a file row when it is a readable file; as a path row,
+  // or with Static files on as a file row per matching file below it, when
+  // it is a directory. False when it is neither.
+  bool AddFileOrPath(const std::string& strName, bool bUpdate);
+
+  // Takes the settings and the search list from the default file at
+  // `strPath`; false when it cannot be opened or its header is refused.
+  bool LoadDefaultFile(const std::string& strPath);
+
+  // Writes the settings and the search list to the default file at
+  // `strPath`. False when it could not be written and the user chose to
+  // keep the dialog open.
+  bool SaveDefaultFile(const std::string& strPath);
+
+  // Paints the "Found:" control now, while a handler still runs.
+  void ShowFoundNow();
+
   CLayoutManager& Layout() { return m_layout; }
   const std::string& StartDir() const { return m_strStartDir; }
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
@@ -66,6 +90,8 @@ class CWendaxDlg : public CDialog {
  private:
   void SetUpLayout();
   void SetUpToolTips();
+  void ShowFilesCount();
+  SearchListRow SearchListRowAt(int nIndex) const;
 
   CLayoutManager m_layout;
   std::string m_strStartDir;           // the start directory with a '/' appended

@@ -1,11 +1,13 @@
 // The main dialog: its controls with their identifiers, kinds, texts,
 // places and tab order; the defaults after start; the tooltips; the
 // exchange of the number fields; the ways to end it; Enter pressing "&GO";
-// and the About dialog from the window menu and F1.
+// and the About dialog from the window menu and F1. Each test starts in an
+// empty directory of its own, where the dialog finds no default file.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +33,7 @@
 #include "platform/list_view_widget.h"
 #include "platform/message_boxes.h"
 #include "platform/window_text.h"
+#include "searchlist/default_file.h"
 #include "ui/about_dlg.h"
 #include "ui/resource_ids.h"
 #include "ui/wendax_dlg.h"
@@ -130,19 +134,28 @@ class TestWendaxDlg : public QObject {
   void exchangesTheNumberFields_data();
   void exchangesTheNumberFields();
   void justExitKeepsTheDialogOpenOnARefusedField();
-  void cancelCommandEndsLikeJustExit_data();
-  void cancelCommandEndsLikeJustExit();
+  void cancelCommandSavesAndEnds_data();
+  void cancelCommandSavesAndEnds();
+  void justExitWritesNothing();
   void enterPressesGo();
   void endsHoldingRecordsInBothLists();
   void opensAboutFromTheContextMenu();
   void opensAboutOnF1();
 
  private:
+  std::unique_ptr<QTemporaryDir> m_pStartDir;
+  std::string m_strPreviousDir;
   std::unique_ptr<CPlatformServices> m_pPlatform;
   std::unique_ptr<CWendaxDlg> m_pDlg;
 };
 
 void TestWendaxDlg::init() {
+  char szCurrent[4096] = {};
+  QVERIFY(::getcwd(szCurrent, sizeof szCurrent) != nullptr);
+  m_strPreviousDir = szCurrent;
+  m_pStartDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_pStartDir->isValid());
+  QVERIFY(::chdir(QFile::encodeName(m_pStartDir->path()).constData()) == 0);
   m_pPlatform = std::make_unique<CPlatformServices>(LoadWendaxResources());
   m_pPlatform->SetScripted(true);
   m_pDlg = std::make_unique<CWendaxDlg>(*m_pPlatform);
@@ -152,6 +165,8 @@ void TestWendaxDlg::init() {
 void TestWendaxDlg::cleanup() {
   m_pDlg.reset();
   m_pPlatform.reset();
+  QVERIFY(::chdir(m_strPreviousDir.c_str()) == 0);
+  m_pStartDir.reset();
 }
 
 void TestWendaxDlg::buildsEveryControl_data() {
@@ -396,7 +411,7 @@ void TestWendaxDlg::justExitKeepsTheDialogOpenOnARefusedField() {
   QCOMPARE(dlg.m_nLevels, 5u);
 }
 
-void TestWendaxDlg::cancelCommandEndsLikeJustExit_data() {
+void TestWendaxDlg::cancelCommandSavesAndEnds_data() {
   QTest::addColumn<QString>("way");
   QTest::newRow("Save && E&XIT") << "button";
   QTest::newRow("Esc") << "escape";
@@ -404,7 +419,7 @@ void TestWendaxDlg::cancelCommandEndsLikeJustExit_data() {
   QTest::newRow("window menu") << "menu";
 }
 
-void TestWendaxDlg::cancelCommandEndsLikeJustExit() {
+void TestWendaxDlg::cancelCommandSavesAndEnds() {
   QFETCH(QString, way);
   CWendaxDlg& dlg = *m_pDlg;
   dlg.show();
@@ -415,12 +430,21 @@ void TestWendaxDlg::cancelCommandEndsLikeJustExit() {
     if (way == "close") dlg.close();
     if (way == "menu") dlg.SendSysCommand(SC_CLOSE);
   };
-  // A refused field keeps it open, as it keeps "Just EX&IT" from ending it.
+  // A refused field keeps it open, as it keeps "Just EX&IT" from ending it;
+  // the file is written all the same, with the settings taken so far, and
+  // the refusal is reported by the save's exchange and by the closing one.
+  const std::string strDefaultFile = dlg.StartDir() + kDefaultFileName;
   dlg.setResult(0);
+  EditOf(dlg, IDC_SEARCH_TEXT)->setText("first");
   EditOf(dlg, IDC_THRESHOLD)->setText("abc");
   sendCancel();
   QVERIFY(dlg.isVisible());
-  QCOMPARE(m_pPlatform->MessageBoxes().Records().size(), std::size_t{1});
+  QCOMPARE(m_pPlatform->MessageBoxes().Records().size(), std::size_t{2});
+  DefaultFileLoad saved = ReadDefaultFile(strDefaultFile);
+  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
+  QCOMPARE(saved.contents.settings.strSearch, std::string("first"));
+  QCOMPARE(saved.contents.settings.fThreshold, 50.0f);
+
   EditOf(dlg, IDC_THRESHOLD)->setText("60");
   EditOf(dlg, IDC_SEARCH_TEXT)->setText("kept");
   sendCancel();
@@ -428,6 +452,18 @@ void TestWendaxDlg::cancelCommandEndsLikeJustExit() {
   QCOMPARE(dlg.result(), IDOK);
   QCOMPARE(dlg.m_fThreshold, 60.0f);
   QCOMPARE(dlg.m_strSearch, std::string("kept"));
+  saved = ReadDefaultFile(strDefaultFile);
+  QCOMPARE(saved.contents.settings.strSearch, std::string("kept"));
+  QCOMPARE(saved.contents.settings.fThreshold, 60.0f);
+}
+
+void TestWendaxDlg::justExitWritesNothing() {
+  CWendaxDlg& dlg = *m_pDlg;
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+  QCOMPARE(dlg.result(), IDOK);
+  QVERIFY(!QFile::exists(QFile::decodeName(QByteArray::fromStdString(dlg.StartDir() + kDefaultFileName))));
 }
 
 void TestWendaxDlg::enterPressesGo() {

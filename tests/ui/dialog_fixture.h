@@ -1,0 +1,112 @@
+#pragma once
+// The main dialog for a test: started in an empty directory of its own (the
+// start directory, where it looks for its default file), with the message
+// boxes, the Open dialog and the file opener scripted, and ways to drive it
+// as a user does: typing into fields, ticking boxes, pressing buttons and
+// selecting rows of the search list.
+
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../support/temp_dir.h"
+#include "platform/list_box_widget.h"
+#include "platform/message_boxes.h"
+#include "searchlist/search_list_names.h"
+#include "ui/resource_ids.h"
+#include "ui/wendax_dlg.h"
+#include "ui/wendax_resources.h"
+
+namespace wendax::testing {
+
+class CDialogFixture {
+ public:
+  CDialogFixture() : m_strPreviousDir(CurrentDirectory()) {
+    if (::chdir(m_startDir.Path().c_str()) != 0) throw std::runtime_error("cannot enter the start directory");
+    m_pPlatform = std::make_unique<CPlatformServices>(LoadWendaxResources());
+    m_pPlatform->SetScripted(true);
+  }
+  ~CDialogFixture() {
+    m_pDlg.reset();
+    [[maybe_unused]] const int nResult = ::chdir(m_strPreviousDir.c_str());
+  }
+  CDialogFixture(const CDialogFixture&) = delete;
+  CDialogFixture& operator=(const CDialogFixture&) = delete;
+
+  // Creates the dialog (it reads the default file of the start directory)
+  // and shows it.
+  CWendaxDlg& Start() {
+    m_pDlg = std::make_unique<CWendaxDlg>(*m_pPlatform);
+    if (!m_pDlg->Create()) throw std::runtime_error("cannot create the dialog");
+    m_pDlg->show();
+    return *m_pDlg;
+  }
+
+  CWendaxDlg& Dlg() { return *m_pDlg; }
+  void EndDialog() { m_pDlg.reset(); }
+  CPlatformServices& Platform() { return *m_pPlatform; }
+  const std::vector<MessageBoxRecord>& Boxes() const { return m_pPlatform->MessageBoxes().Records(); }
+
+  // The start directory; fixture files live in it too.
+  const CTempDir& Dir() const { return m_startDir; }
+
+  void Type(int nId, const std::string& bytes) {
+    auto* pEdit = qobject_cast<QLineEdit*>(m_pDlg->GetDlgItem(nId));
+    if (pEdit == nullptr) throw std::runtime_error("no such field");
+    pEdit->setText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  QString Shown(int nId) const {
+    QWidget* pControl = m_pDlg->GetDlgItem(nId);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) return pEdit->text();
+    if (auto* pLabel = qobject_cast<QLabel*>(pControl)) return pLabel->text();
+    return QString();
+  }
+  void Tick(int nId, bool bChecked) { qobject_cast<QCheckBox*>(m_pDlg->GetDlgItem(nId))->setChecked(bChecked); }
+  void Press(int nId) { QTest::mouseClick(m_pDlg->GetDlgItem(nId), Qt::LeftButton); }
+
+  // Types `strName` into File/Path and presses "&Add".
+  void Add(const std::string& strName) {
+    Type(IDC_FILE_PATH, strName);
+    Press(IDC_ADD);
+  }
+
+  // Selects `rows` of the search list as clicks with Ctrl would, the last
+  // one becoming the current row; each change notifies the dialog.
+  void SelectRows(const std::vector<int>& rows) {
+    CListBoxWidget* pList = m_pDlg->m_searchList.GetWindow();
+    pList->selectionModel()->clearSelection();
+    for (const int nRow : rows) {
+      pList->selectionModel()->setCurrentIndex(pList->model()->index(nRow, 0), QItemSelectionModel::Select);
+    }
+  }
+
+  // The texts of the search list's rows, with "|mask|levels" after a path
+  // row's text.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int nRow = 0; nRow < m_pDlg->m_searchList.GetCount(); ++nRow) {
+      std::string strRow = m_pDlg->m_searchList.GetText(nRow);
+      if (const PathEntry* pEntry = m_pDlg->m_searchList.GetItemData(nRow)) {
+        strRow += "|" + pEntry->strMask + "|" + std::to_string(pEntry->nLevels);
+      }
+      rows.push_back(strRow);
+    }
+    return rows;
+  }
+
+ private:
+  CTempDir m_startDir;
+  std::string m_strPreviousDir;
+  std::unique_ptr<CPlatformServices> m_pPlatform;
+  std::unique_ptr<CWendaxDlg> m_pDlg;
+};
+
+}  // namespace wendax::testing
