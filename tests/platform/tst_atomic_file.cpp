@@ -4,20 +4,20 @@
 
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "../support/temp_dir.h"
+#include "file_size_limit.h"
 #include "platform/atomic_file.h"
 
 using namespace wendax;
+using wendax::testing::CFileSizeLimit;
 using wendax::testing::CTempDir;
 
 namespace {
@@ -32,29 +32,6 @@ int CountEntries(const std::string& strDir) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(strDir)) ++nCount;
   return nCount;
 }
-
-// Keeps every file this process writes below `nBytes` while it lives, so a
-// write beyond fails with EFBIG as on a full disk, even for root.
-class CFileSizeLimit {
- public:
-  explicit CFileSizeLimit(rlim_t nBytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_pfnSavedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = nBytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~CFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_pfnSavedHandler);
-  }
-  CFileSizeLimit(const CFileSizeLimit&) = delete;
-  CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
- private:
-  rlimit m_saved{};
-  void (*m_pfnSavedHandler)(int) = nullptr;
-};
 
 }  // namespace
 

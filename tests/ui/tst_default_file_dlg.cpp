@@ -1,0 +1,238 @@
+// The default file as the dialog keeps it: written on "Save && E&XIT" in the
+// start directory byte for byte in its format and read back at the next
+// start; refused headers, files that end early; a failed write that keeps
+// the old file and lets the user choose; a default file that is a symbolic
+// link staying a link.
+
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../platform/file_size_limit.h"
+#include "dialog_fixture.h"
+#include "searchlist/default_file.h"
+
+using namespace wendax;
+using wendax::testing::CDialogFixture;
+using wendax::testing::CFileSizeLimit;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+
+std::string ReadBytes(const std::string& strPath) {
+  std::ifstream file(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+class TestDefaultFileDlg : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void savesTheExampleAndReadsItBack();
+  void loadsWhatTheFileHolds_data();
+  void loadsWhatTheFileHolds();
+  void keepsTheOldFileWhenSavingFails_data();
+  void keepsTheOldFileWhenSavingFails();
+  void writesThroughASymbolicLink();
+  void savesInTheStartDirectoryAfterBrowsing();
+};
+
+void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
+  CDialogFixture fixture;
+  const std::string strNotes = fixture.Dir().WriteFile("texts/notes.txt", "x\n");
+  const std::string strWeb = fixture.Dir().MakeDir("web");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add(strNotes);
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Type(IDC_MASK, "*.htm");
+  fixture.Type(IDC_LEVELS, "2");
+  fixture.Add(strWeb);
+  fixture.Tick(IDC_CHECK_TYPE, true);
+  fixture.Type(IDC_MASK, "*.*");
+  fixture.Type(IDC_LEVELS, "99");
+  fixture.Type(IDC_SEARCH_TEXT, "fuzzy search");
+  fixture.Type(IDC_FILE_PATH, "");
+  fixture.Press(IDCANCEL);
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(dlg.result(), IDOK);
+
+  const std::string strExpected = "Wendax 0.21 Defaultfile\r\n"
+                                  "fuzzy search\r\n"
+                                  "5000\r\n"
+                                  "1\r\n"
+                                  "0\r\n"
+                                  "0\r\n"
+                                  "*.*\r\n"
+                                  "99\r\n" +
+                                  strNotes + "\r\n\r\n\r\n" + strWeb + "\r\n*.htm\r\n2";
+  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName), strExpected);
+  QVERIFY(fixture.Boxes().empty());
+
+  // The next start takes everything over, from the same start directory.
+  fixture.EndDialog();
+  fixture.Start();
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("fuzzy search"));
+  QCOMPARE(fixture.Shown(IDC_THRESHOLD), QStringLiteral("50"));
+  QCOMPARE(fixture.Shown(IDC_MASK), QStringLiteral("*.*"));
+  QCOMPARE(fixture.Shown(IDC_LEVELS), QStringLiteral("99"));
+  QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("2"));
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({strNotes, strWeb + "|*.htm|2"}));
+
+  // Saved again unchanged, it is the same file.
+  fixture.Press(IDCANCEL);
+  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName), strExpected);
+}
+
+void TestDefaultFileDlg::loadsWhatTheFileHolds_data() {
+  QTest::addColumn<bool>("exists");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("refused");
+  QTest::addColumn<QString>("threshold");
+  QTest::addColumn<QString>("levels");
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<bool>("checkType");
+  QTest::addColumn<std::vector<std::string>>("rows");
+  QTest::addColumn<QString>("files");
+
+  const std::vector<std::string> kNone;
+  QTest::newRow("missing") << false << QByteArray() << false << "50" << "99" << "*.*" << true << kNone << "";
+  QTest::newRow("header with a trailing blank")
+      << true << QByteArray("Wendax 0.21 Defaultfile \r\nx\r\n100\r\n") << true << "50" << "99" << "*.*" << true
+      << kNone << "";
+  QTest::newRow("header in other case")
+      << true << QByteArray("WENDAX 0.21 DEFAULTFILE\r\nx\r\n100\r\n") << true << "50" << "99" << "*.*" << true
+      << kNone << "";
+  QTest::newRow("header only") << true << QByteArray("Wendax 0.21 Defaultfile\r\n") << false << "0" << "0" << ""
+                               << false << kNone << "0";
+  QTest::newRow("ends inside the settings")
+      << true << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n3750\r\n1") << false << "37.5" << "0" << "" << true
+      << kNone << "0";
+  QTest::newRow("rows: limits, duplicates and an empty mask")
+      << true
+      << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n37.5\r\n1\r\n0\r\n0\r\n*.txt\r\n150\r\n"
+                    "/srv/web\r\n*.htm\r\n150\r\n/SRV/Web\r\n*.*\r\n3\r\n/srv/none\r\n\r\n7\r\n"
+                    "\r\n*.*\r\n1\r\nrel/n.txt\r\n\r\n\r\n")
+      << false << "0.37" << "99" << "*.txt" << true
+      << std::vector<std::string>{"/srv/web|*.htm|150", "/srv/none", "rel/n.txt"} << "3";
+}
+
+void TestDefaultFileDlg::loadsWhatTheFileHolds() {
+  QFETCH(bool, exists);
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, refused);
+  QFETCH(QString, threshold);
+  QFETCH(QString, levels);
+  QFETCH(QString, mask);
+  QFETCH(bool, checkType);
+  QFETCH(std::vector<std::string>, rows);
+  QFETCH(QString, files);
+
+  CDialogFixture fixture;
+  if (exists) fixture.Dir().WriteFile(kDefaultFileName, bytes.toStdString());
+  CWendaxDlg& dlg = fixture.Start();
+  if (refused) {
+    QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+    QCOMPARE(fixture.Boxes()[0].strText, std::string("The dafaultfile could not be read !"));
+    QCOMPARE(fixture.Boxes()[0].strCaption, std::string("WARNING!"));
+    QCOMPARE(fixture.Boxes()[0].nType, MB_ICONERROR | MB_OK);
+    QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());
+  } else {
+    QVERIFY(fixture.Boxes().empty());
+  }
+  QCOMPARE(fixture.Shown(IDC_THRESHOLD), threshold);
+  QCOMPARE(fixture.Shown(IDC_LEVELS), levels);
+  QCOMPARE(fixture.Shown(IDC_MASK), mask);
+  QCOMPARE(dlg.m_bCheckType, checkType ? 1 : 0);
+  QCOMPARE(fixture.Rows(), rows);
+  QCOMPARE(fixture.Shown(IDC_FILES), files);
+  // Reading changes nothing on disk; a refused file is replaced only by the
+  // next save.
+  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName), bytes.toStdString());
+}
+
+void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails_data() {
+  QTest::addColumn<QString>("cause");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("reason");
+
+  QTest::newRow("disk full, exit anyway") << "full" << int(IDYES) << "File too large";
+  QTest::newRow("disk full, stay") << "full" << int(IDNO) << "File too large";
+  QTest::newRow("read-only folder, stay") << "read-only" << int(IDNO) << "Permission denied";
+}
+
+void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
+  QFETCH(QString, cause);
+  QFETCH(int, answer);
+  QFETCH(QString, reason);
+  if (cause == "read-only" && ::geteuid() == 0) QSKIP("root may write into a read-only folder");
+
+  CDialogFixture fixture;
+  const std::string strOld = "Wendax 0.21 Defaultfile\r\nold\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+  const std::string strPath = fixture.Dir().WriteFile(kDefaultFileName, strOld);
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Type(IDC_SEARCH_TEXT, std::string(200, 'n'));
+  fixture.Platform().MessageBoxes().QueueAnswers({answer});
+  if (cause == "full") {
+    const CFileSizeLimit limit(16);
+    fixture.Press(IDCANCEL);
+  } else {
+    QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0555) == 0);
+    fixture.Press(IDCANCEL);
+    QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0755) == 0);
+  }
+
+  QCOMPARE(ReadBytes(strPath), strOld);
+  int nEntries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(fixture.Dir().Path())) ++nEntries;
+  QCOMPARE(nEntries, 1);
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  const MessageBoxRecord& box = fixture.Boxes()[0];
+  QCOMPARE(box.strCaption, std::string("WARNING!"));
+  QCOMPARE(box.nType, MB_YESNO | MB_ICONERROR);
+  QVERIFY2(box.strText.find(strPath) != std::string::npos, box.strText.c_str());
+  QVERIFY2(box.strText.find(reason.toStdString()) != std::string::npos, box.strText.c_str());
+  QCOMPARE(dlg.isVisible(), answer == IDNO);
+  if (answer == IDYES) QCOMPARE(dlg.result(), IDOK);
+}
+
+void TestDefaultFileDlg::writesThroughASymbolicLink() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("keep/real.txt", "Wendax 0.21 Defaultfile\r\nlinked\r\n");
+  const std::string strLink = fixture.Dir() / kDefaultFileName;
+  QVERIFY(::symlink("keep/real.txt", strLink.c_str()) == 0);
+  fixture.Start();
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("linked"));
+  fixture.Type(IDC_SEARCH_TEXT, "changed");
+  fixture.Press(IDCANCEL);
+
+  QVERIFY(std::filesystem::is_symlink(strLink));
+  QCOMPARE(std::filesystem::read_symlink(strLink).string(), std::string("keep/real.txt"));
+  const DefaultFileLoad saved = ReadDefaultFile(fixture.Dir() / "keep/real.txt");
+  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
+  QCOMPARE(saved.contents.settings.strSearch, std::string("changed"));
+}
+
+void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
+  CDialogFixture fixture;
+  const std::string strOther = fixture.Dir().WriteFile("other/a.txt", "x\n");
+  fixture.Start();
+  fixture.Platform().FileDialogs().QueueAnswer(std::vector<std::string>{strOther});
+  fixture.Press(IDC_BROWSE);
+  QCOMPARE(CurrentDirectory(), fixture.Dir() / "other");
+  fixture.Press(IDCANCEL);
+  QVERIFY(std::filesystem::exists(fixture.Dir() / kDefaultFileName));
+  QVERIFY(!std::filesystem::exists(fixture.Dir() / (std::string("other/") + kDefaultFileName)));
+}
+
+QTEST_MAIN(TestDefaultFileDlg)
+#include "tst_default_file_dlg.moc"
