@@ -15,7 +15,8 @@
 # are installed with apt-get. Every search lists hits at wendax-cli's
 # default threshold of 50; the peers get the same search text with up to
 # two errors (agrep -2, tre-agrep -2, ugrep -Z2) and ignore case like
-# wendax-cli, fzf as its smart case does for lower-case text.
+# wendax-cli, fzf as its smart case does for lower-case text. Output goes
+# through a pipe, so that no tool can stop early on seeing /dev/null.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -103,7 +104,7 @@ out=$(dirname "$results")
 mkdir -p "$out" build/bench-run
 csv=build/bench-run/times.csv
 echo "== timing ${#commands[@]} commands, $runs runs each"
-hyperfine --style basic --ignore-failure --runs "$runs" --export-csv "$csv" "${args[@]}"
+hyperfine --style basic --ignore-failure --output=pipe --runs "$runs" --export-csv "$csv" "${args[@]}"
 
 # Peak resident memory of wendax-cli on all cores, on this corpus.
 rss_kib=$( { /usr/bin/time -f %M "$cli" -j"$cores" "${patterns[0]}" "$corpus/tree" "$corpus/big" >/dev/null; } 2>&1 | tail -1)

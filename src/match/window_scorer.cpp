@@ -126,6 +126,8 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   const int nTripleStride = m_nTripleCount + 1;
   m_quints.assign(m_nGramSize2 == 5 ? static_cast<std::size_t>(nTripleStride * nTripleStride) : 0, 0);
   std::array<std::uint64_t, kMaxIndex + 1> anQuintNeeds{};
+  std::array<std::uint64_t, kMaxIndex + 1> anQuintEvenA{};
+  std::array<std::uint64_t, kMaxIndex + 1> anQuintEvenB{};
   if (m_nGramSize2 == 5) {
     int nQuintCount = 0;
     for (const int i : CountedPositions(pattern, 5)) {
@@ -137,26 +139,35 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
         nIndex = static_cast<std::uint8_t>(++nQuintCount);
       }
       m_anQuintWeight[nIndex] += 5;
-      for (int k = 0; k < 4; ++k) {
-        anQuintNeeds[nIndex] |= Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + k)]));
-      }
+      const auto pairBit = [&pairAt, i](int k) {
+        return Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + k)]));
+      };
+      anQuintNeeds[nIndex] = pairBit(0) | pairBit(1) | pairBit(2) | pairBit(3);
+      anQuintEvenA[nIndex] = pairBit(0) | pairBit(2);
+      anQuintEvenB[nIndex] = pairBit(1) | pairBit(3);
     }
   } else {
     // Every 2-byte window is counted: the skip rule never holds for n = 2.
     for (int i = 0; i + 1 < nLength; ++i) m_anPairWeight[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)])] += 2;
   }
 
-  std::array<std::uint64_t, kMaxIndex + 1> anTripleNeeds{};
+  std::array<std::uint64_t, kMaxIndex + 1> anTripleFirst{};
+  std::array<std::uint64_t, kMaxIndex + 1> anTripleSecond{};
   for (const int i : CountedPositions(pattern, 3)) {
-    const int nIndex = tripleAt[static_cast<std::size_t>(i)];
-    m_anTripleWeight[static_cast<std::size_t>(nIndex)] += 3;
-    anTripleNeeds[static_cast<std::size_t>(nIndex)] =
-        Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i)])) |
-        Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + 1)]));
+    const auto nIndex = static_cast<std::size_t>(tripleAt[static_cast<std::size_t>(i)]);
+    m_anTripleWeight[nIndex] += 3;
+    anTripleFirst[nIndex] = Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i)]));
+    anTripleSecond[nIndex] = Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + 1)]));
   }
   for (std::size_t nIndex = 1; nIndex <= kMaxIndex; ++nIndex) {
-    if (m_anTripleWeight[nIndex] != 0) m_boundWindows.push_back({anTripleNeeds[nIndex], m_anTripleWeight[nIndex]});
-    if (m_anQuintWeight[nIndex] != 0) m_boundWindows.push_back({anQuintNeeds[nIndex], m_anQuintWeight[nIndex]});
+    if (m_anTripleWeight[nIndex] != 0) {
+      m_boundWindows.push_back({anTripleFirst[nIndex] | anTripleSecond[nIndex], anTripleFirst[nIndex],
+                                anTripleSecond[nIndex], m_anTripleWeight[nIndex]});
+    }
+    if (m_anQuintWeight[nIndex] != 0) {
+      m_boundWindows.push_back(
+          {anQuintNeeds[nIndex], anQuintEvenA[nIndex], anQuintEvenB[nIndex], m_anQuintWeight[nIndex]});
+    }
   }
 
   // Raw line bytes map to the index of their normalised pair: each of the
@@ -215,6 +226,34 @@ std::uint64_t CWindowScorer::PairSet(std::string_view line) const {
   return set | set1 | set2 | set3;
 }
 
+std::uint64_t CWindowScorer::AlternatePairSet(std::string_view line, std::size_t nFirst) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t nLength = line.size();  // pairs 0 to nLength - 1
+  const std::uint8_t* pRaw = m_rawPairs.data();
+  std::uint64_t set = 0;
+  std::uint64_t set1 = 0;
+  std::size_t j = nFirst;
+  if (j == 0) {
+    set = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
+    j = 2;
+  }
+  // Pair j of the scored text, for j from 1 on, is the line's bytes j - 1 and j.
+  for (; j + 2 < nLength; j += 4) {
+    set |= kBits[pRaw[RawPairKey(pLine + j - 1)]];
+    set1 |= kBits[pRaw[RawPairKey(pLine + j + 1)]];
+  }
+  for (; j < nLength; j += 2) set |= kBits[pRaw[RawPairKey(pLine + j - 1)]];
+  return set | set1;
+}
+
+int CWindowScorer::BoundOfAllPairs(std::uint64_t pairs) const {
+  int nBound = m_nGramSize2 == 2 ? SumOverSet(pairs & ~Bit(0), m_anPairWeight) : 0;
+  for (const CountedWindow& window : m_boundWindows) {
+    if ((window.nNeededPairs & ~pairs) == 0) nBound += window.nWeight;
+  }
+  return nBound;
+}
+
 CWindowScorer::WindowSets CWindowScorer::FindWindows(std::string_view line) const {
   const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t nLength = line.size();  // the scored text has nLength pairs
@@ -267,13 +306,21 @@ int CWindowScorer::FoundWeight(std::string_view line) const {
 
 int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
   if (!m_bTableDriven) return SearchWindows(line);
-  const std::uint64_t pairs = PairSet(line);
-  // A window is present only if all of its pairs are: summing the weights of
-  // the windows whose pairs are all present bounds the found weight.
-  int nBound = m_nGramSize2 == 2 ? SumOverSet(pairs & ~Bit(0), m_anPairWeight) : 0;
-  for (const CountedWindow& window : m_boundWindows) {
-    if ((window.nNeededPairs & ~pairs) == 0) nBound += window.nWeight;
+  if (m_nGramSize2 == 2) {
+    // 2-byte windows may stand at odd positions only: all pairs are needed.
+    const int nBound = BoundOfAllPairs(PairSet(line));
+    if (nBound < nFloor) return nBound;
+    return FoundWeight(line);
   }
+  // Windows of 3 and 5 bytes: first the bound from the pairs at even
+  // positions, then, for the lines it lets through, the bound from all.
+  const std::uint64_t even = AlternatePairSet(line, 0);
+  int nBound = 0;
+  for (const CountedWindow& window : m_boundWindows) {
+    if ((window.nEvenPairsA & ~even) == 0 || (window.nEvenPairsB & ~even) == 0) nBound += window.nWeight;
+  }
+  if (nBound < nFloor) return nBound;
+  nBound = BoundOfAllPairs(even | AlternatePairSet(line, 1));
   if (nBound < nFloor) return nBound;
   return FoundWeight(line);
 }

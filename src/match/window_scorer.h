@@ -26,7 +26,13 @@
 // A hit test needs less than the score: a window can only be present when
 // all of its pairs are. The pair set alone bounds the found weight from
 // above, and a line whose bound stays below the weight that the threshold
-// asks for is no hit; the exact walk runs only for the others.
+// asks for is no hit; the exact walk runs only for the others. With 3- and
+// 5-byte windows the bound takes half the work: it looks up only the pairs
+// at even positions of the scored text. A 3-byte window covers two
+// adjacent pair positions, one of them even, so where it occurs its first
+// or its second pair is in that even set; a 5-byte window covers four, so
+// its first and third pairs, or its second and fourth, are. Only the lines
+// this bound lets through have their odd pairs looked up for the full one.
 //
 // A pattern with more than 63 distinct pairs, 3- or 5-byte windows (patterns
 // longer than about 65 bytes) does not fit the 64-bit sets; such a pattern
@@ -66,7 +72,10 @@ class CWindowScorer {
 
   struct CountedWindow {
     std::uint64_t nNeededPairs;  // the pair set a line must hold for the window to occur
-    int nWeight;                 // n times the window's counted occurrences
+    // Where the window occurs, the pairs at even positions hold one of these.
+    std::uint64_t nEvenPairsA;
+    std::uint64_t nEvenPairsB;
+    int nWeight;  // n times the window's counted occurrences
   };
 
   struct WindowSets {
@@ -78,6 +87,8 @@ class CWindowScorer {
   bool PrepareTables(std::string_view pattern);
   void PrepareSearchedWindows(std::string_view pattern);
   std::uint64_t PairSet(std::string_view line) const;
+  std::uint64_t AlternatePairSet(std::string_view line, std::size_t nFirst) const;  // pairs nFirst, nFirst + 2, ...
+  int BoundOfAllPairs(std::uint64_t pairs) const;
   WindowSets FindWindows(std::string_view line) const;
   int WeightOf(const WindowSets& sets) const;
   int SearchWindows(std::string_view line) const;
