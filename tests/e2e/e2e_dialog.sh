@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Drives the real wendax window as a user does: started under Xvfb in an
+# empty directory, it gets a search text typed into the focused field, a
+# directory of fixture files typed into File/Path and added as a path row
+# (Check type unticked first, since a plain directory name has no type),
+# Enter to search and Esc to save and end. Then the default file it wrote,
+# wendxl02.txt in that directory, is checked line by line.
+#
+#   e2e_dialog.sh PATH_TO_WENDAX
+set -euo pipefail
+
+wendax=${1:?usage: e2e_dialog.sh PATH_TO_WENDAX}
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "e2e_dialog: $tool is not installed; scripts/install-deps.sh installs it (packages xvfb, xdotool)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "e2e_dialog: $*" >&2
+  if [ -s "$work/wendax.log" ]; then
+    echo "--- output of wendax:" >&2
+    cat "$work/wendax.log" >&2
+  fi
+  exit 1
+}
+
+# The fixture: files to find below a directory, and the start directory.
+mkdir -p "$work/start" "$work/docs/sub"
+printf 'hello world\nsomething else\n' >"$work/docs/notes.txt"
+printf '<p>hello <b>world</b></p>\n' >"$work/docs/sub/page.htm"
+docs="$work/docs"
+
+# A display of our own: the first number whose lock file and socket are free.
+display=
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || fail "no free X display number"
+Xvfb ":$display" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -S "/tmp/.X11-unix/X$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -S "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+
+cd "$work/start"
+timeout 120 "$wendax" >"$work/wendax.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 30 xdotool search --sync --name "^Wendax 0\.21$" | head -n 1) || true
+[ -n "$window" ] || fail "the window \"Wendax 0.21\" did not appear"
+# Without a window manager the window gets the focus from xdotool.
+xdotool windowfocus --sync "$window"
+sleep 0.5
+
+step() {
+  kill -0 "$app_pid" 2>/dev/null || fail "wendax ended before: $*"
+  "$@"
+  sleep 0.4
+}
+
+# The search text field has the focus at start.
+step xdotool type --delay 30 "hello world"
+# Threshold, "&GO", the search list, then File/Path.
+step xdotool key --delay 80 Tab Tab Tab Tab
+step xdotool type --delay 30 "$docs"
+step xdotool key alt+t          # "Check &type" off
+step xdotool key alt+a          # "&Add"
+# Back into a field, where Enter presses the default button "&GO".
+step xdotool key --delay 80 shift+Tab shift+Tab
+step xdotool key Return
+sleep 1
+step xdotool key Escape         # the cancel command: "Save && E&XIT"
+
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then fail "wendax did not end on Esc"; fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "wendax ended with status $status"
+
+file="$work/start/wendxl02.txt"
+[ -f "$file" ] || fail "wendax wrote no wendxl02.txt in its start directory"
+
+# Line by line; every line ends in CR LF except the last, the path row's
+# levels.
+expected=("Wendax 0.21 Defaultfile" "hello world" "5000" "0" "0" "0" "*.*" "99" "$docs" "*.*" "99")
+names=("header" "search text" "threshold" "Check type" "OemConvert" "Static files" "mask" "levels"
+       "row text" "row mask" "row levels")
+mapfile -t actual < <(sed 's/\r$//' "$file")
+errors=0
+for i in "${!expected[@]}"; do
+  if [ "${actual[$i]-<missing>}" != "${expected[$i]}" ]; then
+    echo "line $((i + 1)) (${names[$i]}): expected '${expected[$i]}', found '${actual[$i]-<missing>}'" >&2
+    errors=$((errors + 1))
+  fi
+done
+if [ "${#actual[@]}" -ne "${#expected[@]}" ]; then
+  echo "expected ${#expected[@]} lines, found ${#actual[@]}" >&2
+  errors=$((errors + 1))
+fi
+expected_bytes=$(printf '%s\r\n' "${expected[@]:0:10}"; printf '%s' "${expected[10]}")
+if [ "$(cat "$file")" != "$expected_bytes" ]; then
+  echo "the line ends differ from CR LF after every line but the last:" >&2
+  od -c "$file" | tail -n 4 >&2
+  errors=$((errors + 1))
+fi
+[ "$errors" -eq 0 ] || fail "wendxl02.txt is not as expected"
+echo "e2e_dialog: wendxl02.txt holds the search text, the settings and the path row"
