@@ -42,20 +42,18 @@ printf 'hello world\nsomething else\n' >"$work/docs/notes.txt"
 printf '<p>hello <b>world</b></p>\n' >"$work/docs/sub/page.htm"
 docs="$work/docs"
 
-# A display of our own: the first number whose lock file and socket are free.
-display=
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb ":$display" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it to fd 3, so
+# runs side by side never race for one.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+display=
 for _ in $(seq 100); do
-  [ -S "/tmp/.X11-unix/X$display" ] && break
+  display=$(tr -dc '0-9' <"$work/display")
+  [ -n "$display" ] && break
   kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
   sleep 0.1
 done
-[ -S "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start"
+[ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
 

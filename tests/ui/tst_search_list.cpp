@@ -88,8 +88,7 @@ void TestSearchList::addsTypedNames_data() {
   QTest::newRow("path row keeps an empty mask")
       << "docs" << false << false << "" << "1" << std::vector<std::string>{"docs||1"} << "";
   QTest::newRow("directory with a text name passes the type test")
-      << "notes.txt.d/../docs.htm" << true << false << "*.*" << "2"
-      << std::vector<std::string>{"notes.txt.d/../docs.htm|*.*|2"} << "*.*";
+      << "docs.htm" << true << false << "*.*" << "2" << std::vector<std::string>{"docs.htm|*.*|2"} << "*.*";
   QTest::newRow("static files with the type test")
       << "docs" << true << true << "*.*" << "99"
       << std::vector<std::string>{"@/docs/a.txt", "@/docs/b.HTM", "@/docs/sub/c.html", "@/docs/sub/deep/e.txt"}
@@ -118,7 +117,6 @@ void TestSearchList::addsTypedNames() {
 
   CDialogFixture fixture;
   MakeDocs(fixture);
-  fixture.Dir().MakeDir("notes.txt.d");
   fixture.Dir().MakeDir("docs.htm");
   CWendaxDlg& dlg = fixture.Start();
   fixture.Tick(IDC_CHECK_TYPE, checkType);

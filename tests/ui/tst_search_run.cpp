@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,8 @@ void TestSearchRun::searchesTheSelectedRowsInListOrder() {
 void TestSearchRun::asksAboutAPathThatIsGone_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<std::vector<std::string>>("files");
-  QTest::newRow("Yes goes on") << int(IDYES) << std::vector<std::string>{"later.txt", "@/first/a.txt"};
+  // Sorted by score: "hello world" in a.txt scores 100, above "hello worlds".
+  QTest::newRow("Yes goes on") << int(IDYES) << std::vector<std::string>{"@/first/a.txt", "later.txt"};
   QTest::newRow("No ends the rows") << int(IDNO) << std::vector<std::string>{"@/first/a.txt"};
 }
 
@@ -217,10 +219,6 @@ void TestSearchRun::asksAboutAPathThatIsGone() {
   for (std::string& strFile : files) {
     if (strFile.front() == '@') strFile = fixture.Dir().Path() + strFile.substr(1);
   }
-  // Sorted by score: "hello world" in a.txt scores 100, above "hello worlds".
-  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-    return (a.find("a.txt") != std::string::npos) > (b.find("a.txt") != std::string::npos);
-  });
   QCOMPARE(ResultFiles(dlg), files);
   QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(files.size()));
   QCOMPARE(CurrentDirectory(), fixture.Dir().Path());
