@@ -227,7 +227,7 @@ void CWendaxDlg::ShowFoundNow() {
   // The run holds the event loop until it ends: the control is painted
   // right here rather than by a later paint event.
   QWidget* pFound = GetDlgItem(IDC_FOUND);
-  if (pFound != nullptr && pFound->isVisible()) pFound->repaint();
+  if (pFound != nullptr && pFound->isVisible() && m_foundRepaints.ShouldPaint()) pFound->repaint();
 }
 
 // The search run: the selected rows of the search list, or all of them,
@@ -252,6 +252,7 @@ void CWendaxDlg::OnGo() {
   options.bCheckType = m_bCheckType != 0;
   options.bOemConvert = m_bOemConvert != 0;
   CDialogSearchSink sink(*this);
+  m_foundRepaints.Reset();
   RunSearch(m_strSearch, rows, options, sink);
 
   m_strFound = std::to_string(m_resultList.GetItemCount());

@@ -13,6 +13,7 @@
 
 #include "platform/dialog.h"
 #include "platform/list_box.h"
+#include "platform/repaint_throttle.h"
 #include "platform/tool_tip_ctrl.h"
 #include "searchlist/path_entry.h"
 #include "ui/layout_manager.h"
@@ -59,8 +60,14 @@ class CWendaxDlg : public CDialog {
   // keep the dialog open.
   bool SaveDefaultFile(const std::string& strPath);
 
-  // Paints the "Found:" control now, while a handler still runs.
+  // Paints the "Found:" control now, while a handler still runs, unless it
+  // was painted less than the repaint interval ago: a run may count
+  // thousands of files a second, and each paint costs a round trip to the
+  // display. The last text always shows once the run is over.
   void ShowFoundNow();
+  void SetFoundRepaintInterval(CRepaintThrottle::Clock::duration interval) {
+    m_foundRepaints.SetInterval(interval);
+  }
 
   CLayoutManager& Layout() { return m_layout; }
   const std::string& StartDir() const { return m_strStartDir; }
@@ -96,6 +103,8 @@ class CWendaxDlg : public CDialog {
   CLayoutManager m_layout;
   std::string m_strStartDir;           // the start directory with a '/' appended
   CToolTipCtrl m_toolTip;
+  // About 30 paints of the "Found:" control a second during a run.
+  CRepaintThrottle m_foundRepaints{std::chrono::milliseconds(33)};
   QIcon m_hIcon;                       // icon 128
 };
 

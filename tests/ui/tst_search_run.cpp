@@ -23,10 +23,14 @@ Q_DECLARE_METATYPE(std::vector<std::string>)
 namespace {
 
 // Notes the text of the "Found:" control each time it is painted, with the
-// file of the result list's top row at that moment.
+// file of the result list's top row at that moment. It turns the dialog's
+// limit on repaints off, so that every count is painted, unless told to
+// keep it.
 class CFoundPaints : public QObject {
  public:
-  explicit CFoundPaints(CWendaxDlg& dlg) : m_dlg(dlg), m_pFound(qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_FOUND))) {
+  explicit CFoundPaints(CWendaxDlg& dlg, bool bEveryCount = true)
+      : m_dlg(dlg), m_pFound(qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_FOUND))) {
+    if (bEveryCount) m_dlg.SetFoundRepaintInterval(std::chrono::milliseconds(0));
     m_pFound->installEventFilter(this);
   }
   ~CFoundPaints() override { m_pFound->removeEventFilter(this); }
@@ -81,6 +85,7 @@ class TestSearchRun : public QObject {
  private slots:
   void doesNothingWithoutRowsOrText();
   void showsFoundWhileRunning();
+  void limitedRepaintsStillShowTheFirstAndTheFinalCount();
   void searchesTheSelectedRowsInListOrder_data();
   void searchesTheSelectedRowsInListOrder();
   void asksAboutAPathThatIsGone_data();
@@ -142,6 +147,27 @@ void TestSearchRun::showsFoundWhileRunning() {
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("3"));
   QTRY_VERIFY(!paints.Texts().empty() && paints.Texts().back() == "3");
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>(3, "three.txt"));
+}
+
+void TestSearchRun::limitedRepaintsStillShowTheFirstAndTheFinalCount() {
+  CDialogFixture fixture;
+  for (int n = 0; n < 50; ++n) {
+    fixture.Dir().WriteFile("f" + std::to_string(n) + ".txt", "hello world\n");
+  }
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  for (int n = 0; n < 50; ++n) fixture.Add("f" + std::to_string(n) + ".txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  QTest::qWait(0);
+
+  // With the repaint limit the dialog has, a run may skip
+  // counts, but the first count of a run is painted at once and the final
+  // one when the run is over.
+  CFoundPaints paints(dlg, false);
+  fixture.Press(IDC_GO);
+  QVERIFY(!paints.Texts().empty());
+  QCOMPARE(paints.Texts().front(), std::string("1/0"));
+  QTRY_VERIFY(paints.Texts().back() == "50");
 }
 
 void TestSearchRun::searchesTheSelectedRowsInListOrder_data() {
