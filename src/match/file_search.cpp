@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "match/file_type.h"
+#include "match/open_file.h"
 #include "match/html_strip.h"
 #include "match/oem_convert.h"
 #include "match/text_reader.h"
@@ -35,7 +36,7 @@ int CFileSearcher::SearchFile(const std::string& strFile, int nFilesHandedOver) 
   }
   if (bStandardInput) return SearchOpenFile(STDIN_FILENO, strFile, nType, nFilesHandedOver);
 
-  const int nFd = ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC);
+  const int nFd = OpenForReading(strFile);
   if (nFd < 0) {
     m_sink.OnUnreadable(strFile, errno);
     return 0;

@@ -12,6 +12,7 @@
 
 #include "match/file_search.h"
 #include "match/file_type.h"
+#include "match/open_file.h"
 
 namespace wendax {
 
@@ -153,7 +154,7 @@ CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) 
   }
   const int nType = m_options.bCheckType ? ClassifyFile(job.strFile) : FILETYPE_TEXT;
   if (nType == FILETYPE_NONE) return &job;
-  const int nFd = ::open(job.strFile.c_str(), O_RDONLY | O_CLOEXEC);
+  const int nFd = OpenForReading(job.strFile);
   if (nFd < 0) {
     Event event;
     event.bUnreadable = true;
