@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -184,6 +185,47 @@ TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
   EXPECT_EQ(bad.nExitStatus, 2);
   EXPECT_NE(bad.strErr.find("not a Wendax default file"), std::string::npos);
   EXPECT_EQ(Cli({"--profile", m_dir / "nope.txt"}).nExitStatus, 2);
+}
+
+TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
+  const std::string strFile = Tree("sub/deep.txt");
+  const std::string strColoured = "\x1B[1;32m100.0\x1B[m\t\x1B[35m" + strFile + "\x1B[m\t1\thello\n";
+  const std::string strPlain = "100.0\t" + strFile + "\t1\thello\n";
+  const std::vector<std::string> search = {"-t", "99", "hello", strFile};
+  auto withOptions = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), WENDAX_CLI_PATH);
+    options.insert(options.end(), search.begin(), search.end());
+    return options;
+  };
+
+  // Through a pipe: colours only when asked for.
+  EXPECT_EQ(Cli(search).strOut, strPlain);
+  EXPECT_EQ(Cli({"--color=always", "-t", "99", "hello", strFile}).strOut, strColoured);
+  EXPECT_EQ(Cli({"--color", "-t", "99", "hello", strFile}).strOut, strColoured);
+  EXPECT_EQ(Cli({"--json", "--color=always", "-t", "99", "hello", strFile}).strOut.find('\x1B'),
+            std::string::npos);
+
+  // On a terminal: colours unless NO_COLOR is set or --color=never given.
+  const std::string strShown = testing::RunInTerminal(withOptions({}), {"NO_COLOR"});
+  EXPECT_NE(strShown.find("\x1B[1;32m100.0\x1B[m"), std::string::npos) << strShown;
+  const std::string strNoColor = testing::RunInTerminal(withOptions({}), {"NO_COLOR=1"});
+  EXPECT_EQ(strNoColor.find('\x1B'), std::string::npos) << strNoColor;
+  const std::string strNever = testing::RunInTerminal(withOptions({"--color=never"}), {"NO_COLOR"});
+  EXPECT_EQ(strNever.find('\x1B'), std::string::npos) << strNever;
+  const std::string strAlways = testing::RunInTerminal(withOptions({"--color=always"}), {"NO_COLOR=1"});
+  EXPECT_NE(strAlways.find("\x1B[35m"), std::string::npos) << strAlways;
+
+  const ProgramResult bad = Cli({"--color=sometimes", "x"});
+  EXPECT_EQ(bad.nExitStatus, 2);
+  EXPECT_NE(bad.strErr.find("invalid argument 'sometimes' for '--color'"), std::string::npos);
+}
+
+TEST_F(CliFixture, NullSeparatesTheNamesOfFiles) {
+  const std::string strNewline = m_dir.WriteFile("odd\nname.txt", "x\n");
+  const ProgramResult result = Cli({"--files", "-0", Tree("sub"), strNewline});
+  EXPECT_EQ(result.nExitStatus, 0);
+  EXPECT_EQ(result.strOut, Tree("sub/deep.txt") + std::string(1, '\0') + strNewline + std::string(1, '\0'));
+  EXPECT_EQ(Cli({"--files", "--null", strNewline}).strOut, strNewline + std::string(1, '\0'));
 }
 
 TEST(CliInfo, HelpAndVersionGoToStandardOutput) {

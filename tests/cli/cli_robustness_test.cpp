@@ -1,18 +1,21 @@
 // wendax-cli on hostile input: unreadable directories, files that are not
 // regular, huge lines, and names and lines with terminal control bytes.
 
-#include <pty.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -57,11 +60,22 @@ TEST(CliRobustness, FilesThatAreNotRegularArePassedOverNotOpened) {
   EXPECT_EQ(RunProgram({WENDAX_CLI_PATH, "-t", "-1", "hello world", dir / "tree"}).nExitStatus, 0);
 }
 
-// Peak resident memory of a finished child, in KiB.
-long PeakMemoryOfChildren() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss;
+// Runs wendax-cli with `args` (its output thrown away) and gives its peak
+// resident memory in KiB, or -1 when it failed.
+long PeakMemoryOfCli(const std::vector<std::string>& args) {
+#ifdef WENDAX_TEST_UNDER_SANITIZER
+  // AddressSanitizer holds freed memory back in a quarantine, which would
+  // count as memory the program keeps.
+  const char* pszOptions = std::getenv("ASAN_OPTIONS");
+  const std::string strOptions = std::string(pszOptions != nullptr ? pszOptions : "") +
+                                 ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+  ::setenv("ASAN_OPTIONS", strOptions.c_str(), 1);
+#endif
+  std::vector<std::string> command = {WENDAX_PEAK_MEMORY_PATH, WENDAX_CLI_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  const ProgramResult result = RunProgram(command);
+  if (result.nExitStatus != 0) return -1;
+  return std::stol(result.strOut);
 }
 
 TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExactly) {
@@ -88,7 +102,86 @@ TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExac
   const ProgramResult result = RunProgram({WENDAX_CLI_PATH, "hello world", strPath});
   EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
   EXPECT_EQ(result.strOut, "100.0\t" + strPath + "\t" + std::to_string(nFullReads + 1) + "\thello world\n");
-  EXPECT_LT(PeakMemoryOfChildren(), 64L * 1024) << "KiB";
+  EXPECT_LT(PeakMemoryOfCli({"hello world", strPath}), 64L * 1024) << "KiB";
+}
+
+TEST(CliRobustness, A52LevelTreeOfLongNamesIsWalkedToTheDepthLimitWithWholePaths) {
+  const CTempDir dir;
+  // 52 directories of 200-byte names, one file in each: a path of about
+  // 10 KiB at the bottom, far beyond PATH_MAX.
+  std::string strRelative = "tree";
+  std::vector<std::string> expected;
+  for (int nLevel = 0; nLevel < 52; ++nLevel) {
+    strRelative += "/" + std::string(199, 'd') + static_cast<char>('A' + nLevel % 26);
+    const std::string strFile = strRelative + "/" + std::string(196, 'f') + ".txt";
+    // Only the start directory's subdirectories down to 29 levels below it
+    // are entered: the files of levels 1 to 29 below "tree".
+    if (nLevel < 29) expected.push_back(dir / strFile);
+    // Create level by level, relative to the previous one, since the whole
+    // path is too long for one system call.
+    dir.MakeDir("tree");
+  }
+  {
+    int nFd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(nFd, 0);
+    ASSERT_EQ(::mkdirat(nFd, "tree", 0755) == 0 || errno == EEXIST, true);
+    int nLevelFd = ::openat(nFd, "tree", O_RDONLY | O_DIRECTORY);
+    ::close(nFd);
+    for (int nLevel = 0; nLevel < 52; ++nLevel) {
+      const std::string strDir = std::string(199, 'd') + static_cast<char>('A' + nLevel % 26);
+      ASSERT_EQ(::mkdirat(nLevelFd, strDir.c_str(), 0755), 0);
+      const int nNext = ::openat(nLevelFd, strDir.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(nLevelFd);
+      nLevelFd = nNext;
+      const std::string strFile = std::string(196, 'f') + ".txt";
+      const int nFile = ::openat(nLevelFd, strFile.c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(nFile, 0);
+      ASSERT_EQ(::write(nFile, "hello world\n", 12), 12);
+      ::close(nFile);
+    }
+    ::close(nLevelFd);
+  }
+  const ProgramResult result = RunProgram({WENDAX_CLI_PATH, "--files", dir / "tree"});
+  EXPECT_EQ(result.strErr, "");
+  EXPECT_EQ(result.nExitStatus, 0);
+  std::vector<std::string> listed;
+  for (std::size_t nStart = 0; nStart < result.strOut.size();) {
+    const std::size_t nEnd = result.strOut.find('\n', nStart);
+    listed.push_back(result.strOut.substr(nStart, nEnd - nStart));
+    nStart = nEnd + 1;
+  }
+  EXPECT_EQ(listed, expected);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_GT(listed.back().size(), 5800u);
+
+  // Searching them finds each file's line: the long paths open.
+  const ProgramResult search = RunProgram({WENDAX_CLI_PATH, "-t", "99", "hello world", dir / "tree"});
+  EXPECT_EQ(search.strErr, "");
+  EXPECT_EQ(std::count(search.strOut.begin(), search.strOut.end(), '\n'), 29);
+}
+
+void MakeEmptyFiles(const std::string& strDir, int nCount) {
+  const int nDirFd = ::open(strDir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(nDirFd, 0);
+  for (int n = 0; n < nCount; ++n) {
+    const std::string strName = "file-" + std::to_string(n) + ".txt";
+    const int nFd = ::openat(nDirFd, strName.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(nFd, 0);
+    ::close(nFd);
+  }
+  ::close(nDirFd);
+}
+
+TEST(CliRobustness, ADirectoryOf200000FilesIsWalkedInMemoryThatDoesNotGrowWithIt) {
+  const CTempDir dir;
+  MakeEmptyFiles(dir.MakeDir("small"), 2000);
+  MakeEmptyFiles(dir.MakeDir("large"), 200000);
+  const long nSmall = PeakMemoryOfCli({"--files", "-a", dir / "small"});
+  const long nLarge = PeakMemoryOfCli({"--files", "-a", dir / "large"});
+  ASSERT_GT(nSmall, 0);
+  ASSERT_GT(nLarge, 0);
+  // A hundred times the files may cost next to nothing more.
+  EXPECT_LT(nLarge - nSmall, 2L * 1024) << "KiB: " << nSmall << " and " << nLarge;
 }
 
 TEST(CliRobustness, ControlBytesAreEscapedOnATerminalButKeptInAPipe) {
@@ -100,24 +193,10 @@ TEST(CliRobustness, ControlBytesAreEscapedOnATerminalButKeptInAPipe) {
   EXPECT_NE(piped.strOut.find("evil\x1B[2J.txt"), std::string::npos);
   EXPECT_NE(piped.strOut.find("hello \x1B[31mworld"), std::string::npos);
 
-  // On a terminal they are written as \xHH.
-  int nMaster = -1;
-  const pid_t pid = ::forkpty(&nMaster, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::execl(WENDAX_CLI_PATH, WENDAX_CLI_PATH, "hello world", strName.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string strScreen;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t nRead = ::read(nMaster, buffer, sizeof buffer);
-    if (nRead <= 0) break;  // EIO once the child has closed the terminal
-    strScreen.append(buffer, static_cast<std::size_t>(nRead));
-  }
-  int nStatus = 0;
-  ::waitpid(pid, &nStatus, 0);
-  ::close(nMaster);
+  // On a terminal they are written as \xHH; colours are off here so that
+  // only the program's own bytes could show an escape.
+  const std::string strScreen =
+      testing::RunInTerminal({WENDAX_CLI_PATH, "--color=never", "hello world", strName});
   EXPECT_EQ(strScreen.find('\x1B'), std::string::npos) << strScreen;
   EXPECT_NE(strScreen.find("evil\\x1B[2J.txt"), std::string::npos) << strScreen;
   EXPECT_NE(strScreen.find("hello \\x1B[31mworld"), std::string::npos) << strScreen;
