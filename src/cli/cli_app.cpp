@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -66,13 +67,13 @@ class CCliSink final : public CSearchSink {
 // by their type.
 class CFileListVisitor final : public CRunFileVisitor {
  public:
-  CFileListVisitor(bool bCheckType, std::FILE* out, std::FILE* err)
-      : m_bCheckType(bCheckType), m_out(out), m_err(err) {}
+  CFileListVisitor(bool bCheckType, char chSeparator, std::FILE* out, std::FILE* err)
+      : m_bCheckType(bCheckType), m_chSeparator(chSeparator), m_out(out), m_err(err) {}
 
   void OnFile(const std::string& strFile) override {
     if (m_bCheckType && strFile != "-" && ClassifyFile(strFile) == FILETYPE_NONE) return;
     std::fwrite(strFile.data(), 1, strFile.size(), m_out);
-    std::fputc('\n', m_out);
+    std::fputc(m_chSeparator, m_out);
     m_bListed = true;
   }
   void OnDirectoryError(const std::string& strPath, int nErrno) override {
@@ -89,11 +90,20 @@ class CFileListVisitor final : public CRunFileVisitor {
 
  private:
   bool m_bCheckType;
+  char m_chSeparator;
   std::FILE* m_out;
   std::FILE* m_err;
   bool m_bListed = false;
   bool m_bHadError = false;
 };
+
+// Colours on a terminal unless NO_COLOR is set to anything; --color=always
+// and --color=never decide by themselves.
+bool UseColor(ColorChoice choice, bool bTerminal) {
+  if (choice != ColorChoice::kAuto) return choice == ColorChoice::kAlways;
+  const char* pszNoColor = std::getenv("NO_COLOR");
+  return bTerminal && (pszNoColor == nullptr || *pszNoColor == '\0');
+}
 
 int UsageError(std::FILE* err, const std::string& strError) {
   if (!strError.empty()) std::fprintf(err, "%s: %s\n", kProgram, strError.c_str());
@@ -193,7 +203,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (rows.empty() && options.operands.empty()) rows.push_back(SearchListRow{"-", std::nullopt});
 
   if (options.bListFiles) {
-    CFileListVisitor visitor(settings.bCheckType, out, err);
+    CFileListVisitor visitor(settings.bCheckType, options.bNullSeparated ? '\0' : '\n', out, err);
     VisitRunFiles(rows, visitor);
     if (visitor.HadError() || bNameMissing) return 2;
     return visitor.Listed() ? 0 : 1;
@@ -225,7 +235,9 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   PrintStyle style;
   style.format = options.bJson ? OutputFormat::kJson : OutputFormat::kPlain;
   style.bPrecise = options.bPrecise;
-  style.bEscapeControls = !options.bJson && ::isatty(::fileno(out)) == 1;
+  const bool bTerminal = ::isatty(::fileno(out)) == 1;
+  style.bEscapeControls = !options.bJson && bTerminal;
+  style.bColor = !options.bJson && UseColor(options.color, bTerminal);
   for (const SearchHit& hit : hits) {
     const std::string strLine = FormatHit(hit, style);
     std::fwrite(strLine.data(), 1, strLine.size(), out);

@@ -22,9 +22,10 @@ enum LongOnlyOption : int {
   OPT_JSON,
   OPT_HELP,
   OPT_VERSION,
+  OPT_COLOR,
 };
 
-constexpr char kShortOptions[] = "+t:m:l:ae:j:";
+constexpr char kShortOptions[] = "+t:m:l:ae:j:0";
 
 }  // namespace
 
@@ -71,6 +72,9 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"json", no_argument, nullptr, OPT_JSON},
       {"help", no_argument, nullptr, OPT_HELP},
       {"version", no_argument, nullptr, OPT_VERSION},
+      {"color", optional_argument, nullptr, OPT_COLOR},
+      {"colour", optional_argument, nullptr, OPT_COLOR},
+      {"null", no_argument, nullptr, '0'},
       {nullptr, 0, nullptr, 0},
   };
 
@@ -136,6 +140,21 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_JSON: options.bJson = true; break;
       case OPT_HELP: options.bHelp = true; return result;
       case OPT_VERSION: options.bVersion = true; return result;
+      case '0': options.bNullSeparated = true; break;
+      case OPT_COLOR:
+        if (optarg == nullptr || strArgument == "always" || strArgument == "yes" || strArgument == "force") {
+          options.color = ColorChoice::kAlways;
+        } else if (strArgument == "never" || strArgument == "no" || strArgument == "none") {
+          options.color = ColorChoice::kNever;
+        } else if (strArgument == "auto" || strArgument == "tty" || strArgument == "if-tty") {
+          options.color = ColorChoice::kAuto;
+        } else {
+          result.bUsageError = true;
+          result.strError = "invalid argument '" + strArgument +
+                            "' for '--color': 'always', 'never' or 'auto' is expected";
+          return result;
+        }
+        break;
       default:
         result.bUsageError = true;  // getopt_long has said what is wrong
         return result;
@@ -188,9 +207,15 @@ Options:
                            and -e overrides its search text
       --files              print the files a search would read, one full
                            name a line, in search order, and exit
+  -0, --null               with --files, end each name with a NUL byte
+                           instead of a line feed (for xargs -0)
       --precise            print the score with all its digits
       --json               print one JSON object a line:
                            {"score":..,"file":"..","line":..,"text":".."}
+      --color[=WHEN]       highlight the score and the file name: WHEN is
+                           'auto' (the default: on a terminal, unless the
+                           NO_COLOR environment variable is set), 'always'
+                           or 'never'
   -e TEXT                  the search text (also one beginning with '-')
       --help               show this help and exit
       --version            show the version and exit

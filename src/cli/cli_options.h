@@ -13,6 +13,9 @@
 
 namespace wendax {
 
+// When to highlight the score and the file name with terminal colours.
+enum class ColorChoice { kAuto, kAlways, kNever };
+
 struct CliOptions {
   // Settings; unset ones come from --profile or the built-in defaults.
   std::optional<float> fThreshold;
@@ -25,6 +28,8 @@ struct CliOptions {
   std::optional<int> nJobs;  // -j: threads that read and score files
 
   bool bListFiles = false;  // --files
+  bool bNullSeparated = false;  // -0: --files ends each name with NUL
+  ColorChoice color = ColorChoice::kAuto;
   bool bPrecise = false;
   bool bJson = false;
   bool bHelp = false;

@@ -108,11 +108,13 @@ std::string FormatHit(const SearchHit& hit, const PrintStyle& style) {
     return "{\"score\":" + strScore + ",\"file\":\"" + JsonEscape(hit.record.strFile) +
            "\",\"line\":" + strLine + ",\"text\":\"" + JsonEscape(hit.strText) + "\"}\n";
   }
-  if (style.bEscapeControls) {
-    return strScore + '\t' + EscapeControlBytes(hit.record.strFile) + '\t' + strLine + '\t' +
-           EscapeControlBytes(hit.strText) + '\n';
+  const std::string strFile = style.bEscapeControls ? EscapeControlBytes(hit.record.strFile) : hit.record.strFile;
+  const std::string strText = style.bEscapeControls ? EscapeControlBytes(hit.strText) : hit.strText;
+  if (style.bColor) {
+    return kColorScore + strScore + kColorEnd + '\t' + kColorFile + strFile + kColorEnd + '\t' + strLine +
+           '\t' + strText + '\n';
   }
-  return strScore + '\t' + hit.record.strFile + '\t' + strLine + '\t' + hit.strText + '\n';
+  return strScore + '\t' + strFile + '\t' + strLine + '\t' + strText + '\n';
 }
 
 }  // namespace wendax

@@ -14,7 +14,14 @@ struct PrintStyle {
   OutputFormat format = OutputFormat::kPlain;
   bool bPrecise = false;         // score with all 17 significant digits
   bool bEscapeControls = false;  // plain output to a terminal
+  bool bColor = false;           // highlight the score and the file name
 };
+
+// SGR sequences of the highlighting, as grep uses them: the file name in
+// magenta, the score in bold green.
+inline constexpr char kColorScore[] = "\x1B[1;32m";
+inline constexpr char kColorFile[] = "\x1B[35m";
+inline constexpr char kColorEnd[] = "\x1B[m";
 
 // One result line, with its line end.
 std::string FormatHit(const SearchHit& hit, const PrintStyle& style);
