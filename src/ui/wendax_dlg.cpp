@@ -4,8 +4,11 @@
 
 #include "ui/wendax_dlg.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -251,6 +254,9 @@ void CWendaxDlg::OnGo() {
   options.fThreshold = m_fThreshold;
   options.bCheckType = m_bCheckType != 0;
   options.bOemConvert = m_bOemConvert != 0;
+  // Files are read and scored on every core; the rows, counts and their
+  // order are those of a search on one thread.
+  options.nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
   CDialogSearchSink sink(*this);
   m_foundRepaints.Reset();
   RunSearch(m_strSearch, rows, options, sink);
