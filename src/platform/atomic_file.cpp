@@ -2,7 +2,9 @@
 
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@ namespace wendax {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
+constexpr int kTemporaryAttempts = 8;
+constexpr std::size_t kTemporarySuffixLength = 6;  // the "XXXXXX" of mkostemp
 
 std::string FolderOf(const std::string& strPath) {
   const std::size_t nSlash = strPath.rfind('/');
@@ -56,6 +60,54 @@ bool WriteAll(int nFd, std::string_view bytes) {
   return true;
 }
 
+// Whether `strName` is a name mkostemp gives a temporary file for
+// `strBase`: a dot, the base name, a dot and six letters or digits.
+bool IsTemporaryNameOf(const std::string& strName, const std::string& strBase) {
+  const std::string strPrefix = "." + strBase + ".";
+  if (strName.size() != strPrefix.size() + kTemporarySuffixLength) return false;
+  if (strName.compare(0, strPrefix.size(), strPrefix) != 0) return false;
+  for (std::size_t n = strPrefix.size(); n < strName.size(); ++n) {
+    const char ch = strName[n];
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of `strBase` that killed saves left in
+// `strFolder`. A save holds a lock on its temporary file until the file has
+// its final name, so one that can be locked has lost its writer.
+void RemoveAbandonedTemporaries(const std::string& strFolder, const std::string& strBase) {
+  DIR* pDir = ::opendir(strFolder.c_str());
+  if (pDir == nullptr) return;
+  while (const dirent* pEntry = ::readdir(pDir)) {
+    if (!IsTemporaryNameOf(pEntry->d_name, strBase)) continue;
+    const int nFd = ::openat(::dirfd(pDir), pEntry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (nFd < 0) continue;
+    struct stat info {};
+    if (::fstat(nFd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(nFd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(::dirfd(pDir), pEntry->d_name, 0);
+    }
+    ::close(nFd);
+  }
+  ::closedir(pDir);
+}
+
+// Creates the temporary file for `strTarget` in `strTemporary` and locks
+// it; -1 with errno set when it cannot be made. A file that another save's
+// cleanup got hold of first is given up for a new one.
+int CreateLockedTemporary(const std::string& strTarget, std::string& strTemporary) {
+  for (int nAttempt = 0; nAttempt < kTemporaryAttempts; ++nAttempt) {
+    strTemporary = FolderOf(strTarget) + "/." + BaseNameOf(strTarget) + ".XXXXXX";
+    const int nFd = ::mkostemp(strTemporary.data(), O_CLOEXEC);
+    if (nFd < 0) return -1;
+    struct stat info {};
+    if (::flock(nFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(nFd, &info) == 0 && info.st_nlink > 0) return nFd;
+    ::close(nFd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 // The permission bits a file made by open(2) with 0666 gets.
 mode_t NewFileMode() {
   const mode_t nMask = ::umask(022);
@@ -79,8 +131,11 @@ std::string ResolveSymbolicLinks(const std::string& strPath) {
 
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes, AtomicWriteError& error) {
   const std::string strTarget = ResolveSymbolicLinks(strPath);
-  std::string strTemporary = FolderOf(strTarget) + "/." + BaseNameOf(strTarget) + ".XXXXXX";
-  const int nFd = ::mkostemp(strTemporary.data(), O_CLOEXEC);
+  // What earlier saves left when they were killed goes first, which also
+  // gives its space back to a full disk.
+  RemoveAbandonedTemporaries(FolderOf(strTarget), BaseNameOf(strTarget));
+  std::string strTemporary;
+  const int nFd = CreateLockedTemporary(strTarget, strTemporary);
   if (nFd < 0) {
     error.strReason = ReasonOf("cannot create a file in its folder", errno);
     return false;
@@ -95,23 +150,18 @@ bool WriteFileAtomically(const std::string& strPath, std::string_view bytes, Ato
     pszFailedStep = "cannot set its permissions";
   } else if (::fsync(nFd) != 0) {
     pszFailedStep = "cannot flush it to the disk";
+  } else if (::rename(strTemporary.c_str(), strTarget.c_str()) != 0) {
+    pszFailedStep = "cannot replace it";
   }
-  const int nErrno = errno;
-  if (::close(nFd) != 0 && pszFailedStep == nullptr) {
-    error.strReason = ReasonOf("cannot write", errno);
-    ::unlink(strTemporary.c_str());
-    return false;
-  }
+  // The file stays open, and so locked, until it has its final name or is
+  // gone; after a successful fsync, closing it can lose nothing.
   if (pszFailedStep != nullptr) {
-    error.strReason = ReasonOf(pszFailedStep, nErrno);
+    error.strReason = ReasonOf(pszFailedStep, errno);
     ::unlink(strTemporary.c_str());
+    ::close(nFd);
     return false;
   }
-  if (::rename(strTemporary.c_str(), strTarget.c_str()) != 0) {
-    error.strReason = ReasonOf("cannot replace it", errno);
-    ::unlink(strTemporary.c_str());
-    return false;
-  }
+  ::close(nFd);
   // The rename itself reaches the disk with its folder.
   const int nDirFd = ::open(FolderOf(strTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (nDirFd >= 0) {

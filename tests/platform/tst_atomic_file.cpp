@@ -1,16 +1,28 @@
 // Replacing a file through a temporary file and a rename: new files, old
-// files with their permissions, symbolic links that stay links, and failed
-// writes that leave the old file as it was and no temporary file behind.
+// files with their permissions, symbolic links that stay links, failed
+// writes that leave the old file as it was and no temporary file behind,
+// and saves killed at random moments that leave the old or the new file
+// whole and at most the killed save's temporary file.
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../support/temp_dir.h"
 #include "file_size_limit.h"
@@ -24,7 +36,9 @@ namespace {
 
 std::string ReadBytes(const std::string& strPath) {
   std::ifstream file(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
 }
 
 int CountEntries(const std::string& strDir) {
@@ -32,6 +46,43 @@ int CountEntries(const std::string& strDir) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(strDir)) ++nCount;
   return nCount;
 }
+
+// A default file with `nRows` file rows, each naming `chTag` files, so that
+// two of them differ in every row.
+std::string DefaultFileOfRows(int nRows, char chTag) {
+  std::string strBytes = "Wendax 0.21 Defaultfile\r\nfuzzy search\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+  for (int nRow = 0; nRow < nRows; ++nRow) {
+    strBytes += "/home/user/texts/" + std::string(8, chTag) + "-" + std::to_string(nRow) + ".txt\r\n\r\n\r\n";
+  }
+  return strBytes;
+}
+
+// A fresh folder in memory (/dev/shm) when the system has one, else in the
+// temporary directory; removed with what it holds. A killed process leaves
+// in a file exactly what it wrote on any file system, and without a disk's
+// fsync a child completes many saves between two kills.
+class CMemoryFolder {
+ public:
+  CMemoryFolder() {
+    const bool bInMemory = ::access("/dev/shm", W_OK) == 0;
+    std::string strTemplate =
+        (bInMemory ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+        "/wendax-test-XXXXXX";
+    if (::mkdtemp(strTemplate.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_strPath = strTemplate;
+  }
+  ~CMemoryFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(m_strPath, error);
+  }
+  CMemoryFolder(const CMemoryFolder&) = delete;
+  CMemoryFolder& operator=(const CMemoryFolder&) = delete;
+
+  const std::string& Path() const { return m_strPath; }
+
+ private:
+  std::string m_strPath;
+};
 
 }  // namespace
 
@@ -45,6 +96,8 @@ class TestAtomicFile : public QObject {
   void writesThroughSymbolicLinks();
   void keepsTheOldFileWhenAWriteFails();
   void keepsTheOldFileInAReadOnlyFolder();
+  void survivesBeingKilledWhileSaving();
+  void removesOnlyAbandonedTemporaries();
 };
 
 void TestAtomicFile::createsAndReplaces() {
@@ -136,6 +189,102 @@ void TestAtomicFile::keepsTheOldFileInAReadOnlyFolder() {
   QVERIFY2(error.strReason.find("Permission denied") != std::string::npos, error.strReason.c_str());
   QCOMPARE(ReadBytes(strPath), std::string("old"));
   QCOMPARE(CountEntries(strFolder), 1);
+}
+
+void TestAtomicFile::survivesBeingKilledWhileSaving() {
+  // A child saves the two contents in turn until it is killed a random
+  // short time after it started; children are started until 1,000 saves
+  // have been completed or cut short.
+  const CMemoryFolder dir;
+  const std::string strPath = dir.Path() + "/wendxl02.txt";
+  const std::string strSmall = DefaultFileOfRows(120, 's');
+  const std::string strLarge = DefaultFileOfRows(8000, 'L');
+  QVERIFY(strSmall.size() > 4000 && strLarge.size() > 300000);
+  AtomicWriteError error;
+  QVERIFY(WriteFileAtomically(strPath, strSmall, error));
+
+  const unsigned nSeed = std::random_device{}();
+  std::mt19937 random(nSeed);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 2000);
+  int nCompleted = 0;
+  int nKills = 0;
+  int nKillsDuringASave = 0;
+  while (nCompleted + nKills < 1000) {
+    int pipeFds[2] = {-1, -1};
+    QVERIFY(::pipe2(pipeFds, O_CLOEXEC) == 0);
+    const int nFirst = nCompleted + nKills;
+    const pid_t nChild = ::fork();
+    if (nChild == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::close(pipeFds[0]);
+      const char chStarted = '>';
+      if (::write(pipeFds[1], &chStarted, 1) != 1) ::_exit(3);
+      for (int nSave = nFirst;; ++nSave) {
+        AtomicWriteError childError;
+        if (!WriteFileAtomically(strPath, nSave % 2 == 0 ? strLarge : strSmall, childError)) ::_exit(2);
+        const char chDone = '+';
+        if (::write(pipeFds[1], &chDone, 1) != 1) ::_exit(3);
+      }
+    }
+    ::close(pipeFds[1]);
+    QVERIFY(nChild > 0);
+    // The delay counts from the start of the child's first save.
+    char chStarted = 0;
+    QCOMPARE(::read(pipeFds[0], &chStarted, 1), ssize_t{1});
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+    ::kill(nChild, SIGKILL);
+    int nStatus = 0;
+    QCOMPARE(::waitpid(nChild, &nStatus, 0), nChild);
+    QVERIFY2(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL, "a save in the child failed");
+    char buffer[256];
+    ssize_t nRead = 0;
+    while ((nRead = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) nCompleted += static_cast<int>(nRead);
+    ::close(pipeFds[0]);
+    ++nKills;
+
+    const std::string strContents = ReadBytes(strPath);
+    const std::string strWhere = "kill " + std::to_string(nKills) + ", seed " + std::to_string(nSeed);
+    QVERIFY2(strContents == strSmall || strContents == strLarge,
+             ("damaged: " + std::to_string(strContents.size()) + " bytes after " + strWhere).c_str());
+    // Beside the file, at most the temporary file of the save just killed.
+    const int nTemporaries = CountEntries(dir.Path()) - 1;
+    QVERIFY2(nTemporaries <= 1, (std::to_string(nTemporaries) + " temporary files after " + strWhere).c_str());
+    nKillsDuringASave += nTemporaries;
+  }
+  qInfo("%d saves completed, %d killed, %d of them while the temporary file existed", nCompleted, nKills,
+        nKillsDuringASave);
+  // Both outcomes were seen: saves that ended and saves that were cut off.
+  QVERIFY(nCompleted > 0);
+  QVERIFY(nKillsDuringASave > 0);
+
+  // The next save takes the leftover away with it.
+  QVERIFY(WriteFileAtomically(strPath, strSmall, error));
+  QCOMPARE(ReadBytes(strPath), strSmall);
+  QCOMPARE(CountEntries(dir.Path()), 1);
+}
+
+void TestAtomicFile::removesOnlyAbandonedTemporaries() {
+  // Left by a killed save: no one holds its lock. Being written by another
+  // save: locked. The rest only look alike.
+  const CTempDir dir;
+  const std::string strPath = dir.WriteFile("wendxl02.txt", "old");
+  dir.WriteFile(".wendxl02.txt.k1ll3d", "half a fi");
+  const std::string strBusy = dir.WriteFile(".wendxl02.txt.bUsY42", "in prog");
+  const std::vector<std::string> kLookalikes = {".wendxl02.txt.bak", ".wendxl02.txt.abc-12", ".other.txt.abc123",
+                                                "wendxl02.txt.abc123"};
+  for (const std::string& strName : kLookalikes) dir.WriteFile(strName, "keep");
+  const int nBusyFd = ::open(strBusy.c_str(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(nBusyFd >= 0);
+  QVERIFY(::flock(nBusyFd, LOCK_EX) == 0);
+
+  AtomicWriteError error;
+  QVERIFY(WriteFileAtomically(strPath, "new", error));
+  ::close(nBusyFd);
+  QCOMPARE(ReadBytes(strPath), std::string("new"));
+  QVERIFY(!std::filesystem::exists(dir / ".wendxl02.txt.k1ll3d"));
+  QCOMPARE(ReadBytes(strBusy), std::string("in prog"));
+  for (const std::string& strName : kLookalikes) QCOMPARE(ReadBytes(dir / strName), std::string("keep"));
+  QCOMPARE(CountEntries(dir.Path()), 2 + static_cast<int>(kLookalikes.size()));
 }
 
 QTEST_APPLESS_MAIN(TestAtomicFile)
