@@ -1,8 +1,9 @@
 // The default file as the dialog keeps it: written on "Save && E&XIT" in the
 // start directory byte for byte in its format and read back at the next
 // start; refused headers, files that end early; a failed write that keeps
-// the old file and lets the user choose; a default file that is a symbolic
-// link staying a link.
+// the old file and lets the user choose, on a full or read-only file system
+// too; a default file that is a symbolic link staying a link; the leftover
+// of a killed save, which harms neither the next start nor the next save.
 
 #include <QTest>
 
@@ -12,16 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../platform/file_size_limit.h"
+#include "../platform/small_tmpfs.h"
 #include "dialog_fixture.h"
 #include "searchlist/default_file.h"
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
 using wendax::testing::CFileSizeLimit;
+using wendax::testing::CSmallTmpfs;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -44,6 +48,7 @@ class TestDefaultFileDlg : public QObject {
   void keepsTheOldFileWhenSavingFails_data();
   void keepsTheOldFileWhenSavingFails();
   void writesThroughASymbolicLink();
+  void startsAndSavesBesideAKilledSavesLeftover();
   void savesInTheStartDirectoryAfterBrowsing();
 };
 
@@ -168,6 +173,8 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails_data() {
   QTest::newRow("disk full, exit anyway") << "full" << int(IDYES) << "File too large";
   QTest::newRow("disk full, stay") << "full" << int(IDNO) << "File too large";
   QTest::newRow("read-only folder, stay") << "read-only" << int(IDNO) << "Permission denied";
+  QTest::newRow("full file system, stay") << "full tmpfs" << int(IDNO) << "No space left on device";
+  QTest::newRow("read-only file system, exit anyway") << "read-only tmpfs" << int(IDYES) << "Read-only file system";
 }
 
 void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
@@ -177,24 +184,36 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
   if (cause == "read-only" && ::geteuid() == 0) QSKIP("root may write into a read-only folder");
 
   CDialogFixture fixture;
+  // A small file system of its own for the start directory, entered anew.
+  std::optional<CSmallTmpfs> tmpfs;
+  if (cause.endsWith("tmpfs")) {
+    tmpfs.emplace(fixture.Dir().Path(), "64k");
+    if (!tmpfs->IsMounted()) QSKIP(tmpfs->Error().c_str());
+    QVERIFY(::chdir(fixture.Dir().Path().c_str()) == 0);
+  }
   const std::string strOld = "Wendax 0.21 Defaultfile\r\nold\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
   const std::string strPath = fixture.Dir().WriteFile(kDefaultFileName, strOld);
+  if (cause == "full tmpfs") QVERIFY(tmpfs->Fill("filler"));
+  if (cause == "read-only tmpfs") QVERIFY(tmpfs->MakeReadOnly());
   CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("old"));
   fixture.Type(IDC_SEARCH_TEXT, std::string(200, 'n'));
   fixture.Platform().MessageBoxes().QueueAnswers({answer});
   if (cause == "full") {
     const CFileSizeLimit limit(16);
     fixture.Press(IDCANCEL);
-  } else {
+  } else if (cause == "read-only") {
     QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0555) == 0);
     fixture.Press(IDCANCEL);
     QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0755) == 0);
+  } else {
+    fixture.Press(IDCANCEL);
   }
 
   QCOMPARE(ReadBytes(strPath), strOld);
   int nEntries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(fixture.Dir().Path())) ++nEntries;
-  QCOMPARE(nEntries, 1);
+  QCOMPARE(nEntries, cause == "full tmpfs" ? 2 : 1);  // the filler besides
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   const MessageBoxRecord& box = fixture.Boxes()[0];
   QCOMPARE(box.strCaption, std::string("WARNING!"));
@@ -220,6 +239,30 @@ void TestDefaultFileDlg::writesThroughASymbolicLink() {
   const DefaultFileLoad saved = ReadDefaultFile(fixture.Dir() / "keep/real.txt");
   QVERIFY(saved.status == DefaultFileStatus::kLoaded);
   QCOMPARE(saved.contents.settings.strSearch, std::string("changed"));
+}
+
+void TestDefaultFileDlg::startsAndSavesBesideAKilledSavesLeftover() {
+  // A save killed before its rename leaves its temporary file, half written:
+  // the next start reads the default file itself, and the next save takes
+  // the leftover away.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nkept\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n");
+  const std::string strLeftover =
+      fixture.Dir().WriteFile(std::string(".") + kDefaultFileName + ".Xk3mQa", "Wendax 0.21 Defaultfile\r\nhal");
+  fixture.Start();
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("kept"));
+  QCOMPARE(fixture.Shown(IDC_MASK), QStringLiteral("*.*"));
+  QVERIFY(fixture.Boxes().empty());
+  fixture.Type(IDC_SEARCH_TEXT, "saved");
+  fixture.Press(IDCANCEL);
+
+  const DefaultFileLoad saved = ReadDefaultFile(fixture.Dir() / kDefaultFileName);
+  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
+  QCOMPARE(saved.contents.settings.strSearch, std::string("saved"));
+  QVERIFY(!std::filesystem::exists(strLeftover));
+  int nEntries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(fixture.Dir().Path())) ++nEntries;
+  QCOMPARE(nEntries, 1);
 }
 
 void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
