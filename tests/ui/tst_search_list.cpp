@@ -2,8 +2,10 @@
 // the type test, path rows and static expansion; duplicates ignoring case;
 // the "not valid" question; updating a path row; selecting rows; "&Del" and
 // "ALL" with the "Files:" counter; "..." with its filters; dropped names
-// with the "could not be set" question; and double clicks that hand the
-// absolute path to the launcher.
+// with the "could not be set" question; double clicks that hand the
+// absolute path to the launcher; and names that are not UTF-8, kept byte for
+// byte from adding through the search and the default file to the next
+// start.
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -11,13 +13,17 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "match/hit_record.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_opener.h"
 #include "platform/text_codec.h"
+#include "searchlist/default_file.h"
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
@@ -43,6 +49,30 @@ std::vector<std::string> Sorted(std::vector<std::string> texts) {
   return texts;
 }
 
+std::string ReadBytes(const std::string& strPath) {
+  std::ifstream file(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// What the search list's rows show, top to bottom.
+QStringList ShownRows(const CWendaxDlg& dlg) {
+  QStringList shown;
+  const QAbstractItemModel* pModel = dlg.m_searchList.GetWindow()->model();
+  for (int nRow = 0; nRow < pModel->rowCount(); ++nRow) shown << pModel->index(nRow, 0).data().toString();
+  return shown;
+}
+
+// Drops the URIs of `strUriList` on the search list as a file manager does.
+void DropUris(CWendaxDlg& dlg, const std::string& strUriList) {
+  QMimeData dropped;
+  dropped.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(strUriList));
+  const QPoint point = dlg.m_searchList.GetWindow()->geometry().center();
+  QDragEnterEvent enter(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dlg, &enter);
+  QDropEvent drop(QPointF(point), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&dlg, &drop);
+}
+
 }  // namespace
 
 class TestSearchList : public QObject {
@@ -64,6 +94,8 @@ class TestSearchList : public QObject {
   void opensDoubleClickedRows_data();
   void opensDoubleClickedRows();
   void keepsTheBytesOfNames();
+  void keepsNamesThatAreNotUtf8FromAddToNextStart_data();
+  void keepsNamesThatAreNotUtf8FromAddToNextStart();
 };
 
 void TestSearchList::addsTypedNames_data() {
@@ -430,6 +462,65 @@ void TestSearchList::keepsTheBytesOfNames() {
   dlg.OnDblClkSearchList();
   QCOMPARE(fixture.Platform().FileOpener().Records().at(0).arguments,
            std::vector<std::string>({fixture.Dir() / strName}));
+}
+
+void TestSearchList::keepsNamesThatAreNotUtf8FromAddToNextStart_data() {
+  QTest::addColumn<bool>("dropped");
+  QTest::newRow("standing in File/Path, added") << false;
+  QTest::newRow("dropped as file: URLs") << true;
+}
+
+void TestSearchList::keepsNamesThatAreNotUtf8FromAddToNextStart() {
+  // A file named in Windows-1252 and a directory whose name is the byte
+  // 0xFF: shown readably, searched, saved and read back with their bytes.
+  QFETCH(bool, dropped);
+  CDialogFixture fixture;
+  const std::string strFile = fixture.Dir().WriteFile("caf\xE9.txt", "a fuzzy search\n");
+  const std::string strDir = fixture.Dir() / "\xFF";
+  const std::string strInner = fixture.Dir().WriteFile("\xFF/inner.txt", "fuzzy search\n");
+  const QString dir = QString::fromStdString(fixture.Dir().Path());
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Type(IDC_MASK, "*.txt");
+  if (dropped) {
+    DropUris(dlg, "file://" + fixture.Dir().Path() + "/caf%E9.txt\r\nfile://" + fixture.Dir().Path() + "/%FF\r\n");
+  } else {
+    // No keyboard types these bytes; File/Path holds them as selecting a
+    // row puts them there.
+    for (const std::string& strName : {strFile, strDir}) {
+      dlg.UpdateData(true);
+      dlg.m_strFilePath = strName;
+      dlg.UpdateData(false);
+      fixture.Press(IDC_ADD);
+    }
+  }
+  QVERIFY(fixture.Boxes().empty());
+  const std::vector<std::string> kRows = {strFile, strDir + "|*.txt|99"};
+  const QStringList kShown = {dir + QStringLiteral(u"/caf\u00E9.txt"), dir + QStringLiteral(u"/\u00FF")};
+  QCOMPARE(fixture.Rows(), kRows);
+  QCOMPARE(ShownRows(dlg), kShown);
+
+  fixture.Type(IDC_SEARCH_TEXT, "fuzzy search");
+  fixture.Press(IDC_GO);
+  std::vector<std::string> hitFiles;
+  QStringList shownHitFiles;
+  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
+    hitFiles.push_back(dlg.m_resultList.GetItemData(nRow)->strFile);
+    shownHitFiles << dlg.m_resultList.GetWindow()->model()->index(nRow, 1).data().toString();
+  }
+  QCOMPARE(Sorted(hitFiles), Sorted({strFile, strInner}));
+  shownHitFiles.sort();
+  QCOMPARE(shownHitFiles, QStringList({kShown[0], kShown[1] + QStringLiteral("/inner.txt")}));
+
+  fixture.Press(IDCANCEL);
+  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName),
+           "Wendax 0.21 Defaultfile\r\nfuzzy search\r\n5000\r\n0\r\n0\r\n0\r\n*.txt\r\n99\r\n" + strFile +
+               "\r\n\r\n\r\n" + strDir + "\r\n*.txt\r\n99");
+
+  fixture.EndDialog();
+  CWendaxDlg& next = fixture.Start();
+  QCOMPARE(fixture.Rows(), kRows);
+  QCOMPARE(ShownRows(next), kShown);
 }
 
 QTEST_MAIN(TestSearchList)
