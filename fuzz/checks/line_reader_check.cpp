@@ -1,0 +1,345 @@
+// The line reader's check and the reference reader it is held against.
+//
+// The reference first translates the whole file as a text-mode stream would
+// (CR LF to LF, the text ended at the first 0x1A) and then cuts the text
+// into reads one byte at a time. CTextReader reads the same bytes from a
+// memory file, from a socket whose every read(2) returns one small piece, and
+// piece by piece through RestartRange, reusing one reader throughout as the
+// search does.
+
+#include "checks/line_reader_check.h"
+
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "match/text_reader.h"
+
+namespace wendax::fuzz {
+
+namespace {
+
+constexpr std::size_t kMaxRead = 511;
+constexpr char kCtrlZ = '\x1A';
+// The socket holds all pieces before the reader starts, so its input is kept
+// well inside the socket's send buffer.
+constexpr std::size_t kMaxSocketInput = 64 * 1024;
+constexpr std::size_t kMaxSocketPieces = 16;
+constexpr std::size_t kMaxSplits = 8;
+
+// Closes a file descriptor when it goes out of scope.
+class CFd {
+ public:
+  explicit CFd(int nFd = -1) : m_nFd(nFd) {}
+  ~CFd() { Close(); }
+  CFd(const CFd&) = delete;
+  CFd& operator=(const CFd&) = delete;
+
+  int Get() const { return m_nFd; }
+  void Reset(int nFd) {
+    Close();
+    m_nFd = nFd;
+  }
+  void Close() {
+    if (m_nFd >= 0) ::close(m_nFd);
+    m_nFd = -1;
+  }
+
+ private:
+  int m_nFd;
+};
+
+std::string ErrnoText(const char* pszWhat, int nErrno) {
+  return std::string(pszWhat) + " failed: " + std::strerror(nErrno);
+}
+
+bool WriteAll(int nFd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t nWritten = ::write(nFd, bytes.data(), bytes.size());
+    if (nWritten < 0 && errno == EINTR) continue;
+    if (nWritten <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(nWritten));
+  }
+  return true;
+}
+
+// A memory file holding `bytes`, its offset at the start.
+CheckFinding MakeMemoryFile(std::string_view bytes, CFd& file) {
+  file.Reset(::memfd_create("wendax-fuzz-lines", MFD_CLOEXEC));
+  if (file.Get() < 0) return ErrnoText("memfd_create", errno);
+  if (!WriteAll(file.Get(), bytes)) return ErrnoText("Writing the memory file", errno);
+  if (::lseek(file.Get(), 0, SEEK_SET) != 0) return ErrnoText("lseek", errno);
+  return {};
+}
+
+// The reading end of a socket that holds `bytes` as messages ending at the
+// offsets `pieceEnds` (ascending, none 0) and at the end; every read(2) from
+// it returns one message, and then 0 once they are all taken.
+CheckFinding MakePieceSocket(std::string_view bytes, const std::vector<std::size_t>& pieceEnds, CFd& socket) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) return ErrnoText("socketpair", errno);
+  socket.Reset(fds[0]);
+  const CFd writer(fds[1]);
+  std::size_t nBegin = 0;
+  std::vector<std::size_t> ends = pieceEnds;
+  ends.push_back(bytes.size());
+  for (const std::size_t nEnd : ends) {
+    if (nEnd <= nBegin) continue;  // an empty message would read as the end of the data
+    const std::string_view piece = bytes.substr(nBegin, nEnd - nBegin);
+    // Never block: the reader only starts once every piece is queued.
+    const ssize_t nSent = ::send(writer.Get(), piece.data(), piece.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (nSent != static_cast<ssize_t>(piece.size())) return ErrnoText("Queueing a piece on the socket", errno);
+    nBegin = nEnd;
+  }
+  return {};
+}
+
+// Every read `reader` hands out from `nBytes` bytes until it is finished,
+// through either of its NextRead overloads; then one more NextRead must say
+// that it is finished. No reading gives more reads than bytes and one.
+CheckFinding ReadToTheEnd(CTextReader& reader, bool bIntoString, std::size_t nBytes,
+                          std::vector<std::string>& texts) {
+  std::string_view text;
+  std::string strText;
+  for (std::size_t nReads = 1;; ++nReads) {
+    const bool bRead = bIntoString ? reader.NextRead(strText) : reader.NextRead(text);
+    if (!bRead) break;
+    if (nReads > nBytes + 1) {
+      return "The reader gives more reads than the " + std::to_string(nBytes) + " bytes allow";
+    }
+    texts.emplace_back(bIntoString ? std::string_view(strText) : text);
+  }
+  if (reader.Errno() != 0) return ErrnoText("A read of the reader", reader.Errno());
+  if (bIntoString ? reader.NextRead(strText) : reader.NextRead(text)) {
+    return "The reader reads on after it finished";
+  }
+  return {};
+}
+
+CheckFinding CompareReads(const char* pszHow, const std::vector<std::string>& expected,
+                          const std::vector<std::string>& actual) {
+  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+    if (expected[i] != actual[i]) {
+      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " is " + Escaped(actual[i]) +
+             ", expected " + Escaped(expected[i]);
+    }
+  }
+  if (expected.size() != actual.size()) {
+    return std::string(pszHow) + ": " + std::to_string(actual.size()) + " reads, expected " +
+           std::to_string(expected.size());
+  }
+  return {};
+}
+
+// The reference's reads must cover the translated text exactly, each at most
+// 511 bytes, and only the last one may end without a line feed or the limit.
+CheckFinding CheckReferenceCoversText(const ReferenceReading& reading) {
+  std::string strJoined;
+  for (std::size_t i = 0; i < reading.reads.size(); ++i) {
+    const ReferenceRead& read = reading.reads[i];
+    if (read.strRaw.size() > kMaxRead) return "A reference read is longer than 511 bytes";
+    const bool bLast = i + 1 == reading.reads.size();
+    if (!bLast && !read.bConsumedLineFeed && read.strRaw.size() != kMaxRead) {
+      return "A reference read other than the last stops early";
+    }
+    if (bLast && read.bConsumedLineFeed) return "The last reference read ends with a line feed";
+    strJoined += read.strRaw;
+    if (read.bConsumedLineFeed) strJoined += '\n';
+  }
+  if (strJoined != reading.strTranslated) {
+    return "The reference reads join to " + Escaped(strJoined) + ", not to the text " +
+           Escaped(reading.strTranslated);
+  }
+  return {};
+}
+
+// A deterministic sequence of numbers drawn from the input's bytes, so that
+// every input is split the same way each time it is run.
+class CInputRandom {
+ public:
+  explicit CInputRandom(std::string_view input) {
+    for (const char c : input) m_nState = (m_nState ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    m_nState |= 1;
+  }
+  std::uint64_t Next() {
+    m_nState ^= m_nState << 13;
+    m_nState ^= m_nState >> 7;
+    m_nState ^= m_nState << 17;
+    return m_nState;
+  }
+
+ private:
+  std::uint64_t m_nState = 0xCBF29CE484222325ull;
+};
+
+// Piece ends just after each of the first carriage returns, so that a CR
+// is the last byte the reader has while its LF is yet to come.
+std::vector<std::size_t> EndsAfterCarriageReturns(std::string_view bytes) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < bytes.size() && ends.size() + 1 < kMaxSocketPieces; ++i) {
+    if (bytes[i] == '\r') ends.push_back(i + 1);
+  }
+  return ends;
+}
+
+std::vector<std::size_t> PseudoRandomEnds(std::string_view bytes) {
+  CInputRandom random(bytes);
+  std::vector<std::size_t> ends;
+  std::size_t nEnd = 0;
+  while (ends.size() + 1 < kMaxSocketPieces) {
+    // Mostly short pieces, now and then one of up to a few reads' length.
+    const std::uint64_t nDraw = random.Next();
+    nEnd += 1 + static_cast<std::size_t>(nDraw % ((nDraw >> 32) % 4 == 0 ? 1100 : 40));
+    if (nEnd >= bytes.size()) break;
+    ends.push_back(nEnd);
+  }
+  return ends;
+}
+
+// The offsets just after line feeds where the file may be split, at most
+// kMaxSplits of them spread over the file.
+std::vector<std::uint64_t> SplitPoints(std::string_view bytes) {
+  std::vector<std::uint64_t> afterLineFeeds;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') afterLineFeeds.push_back(i + 1);
+  }
+  if (afterLineFeeds.size() <= kMaxSplits) return afterLineFeeds;
+  std::vector<std::uint64_t> points;
+  for (std::size_t k = 0; k < kMaxSplits; ++k)
+    points.push_back(afterLineFeeds[k * afterLineFeeds.size() / kMaxSplits]);
+  return points;
+}
+
+// The reads of the ranges [bounds[k], bounds[k + 1]) one after the other, as
+// the pieces of a split file are replayed: once a piece's text ended at a
+// 0x1A, the pieces after it are not read.
+CheckFinding ReadPieces(CTextReader& reader, int nFd, std::string_view bytes,
+                        const std::vector<std::uint64_t>& bounds, std::vector<std::string>& texts) {
+  for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+    const bool bLastPiece = k + 2 == bounds.size();
+    reader.RestartRange(nFd, bounds[k], bounds[k + 1], bLastPiece);
+    const std::string_view piece = bytes.substr(bounds[k], bounds[k + 1] - bounds[k]);
+    CheckFinding finding = ReadToTheEnd(reader, false, piece.size(), texts);
+    if (!finding.empty()) return finding;
+    const bool bHasCtrlZ = piece.find(kCtrlZ) != std::string_view::npos;
+    if (reader.EndedAtCtrlZ() != bHasCtrlZ) {
+      return "The range [" + std::to_string(bounds[k]) + ", " + std::to_string(bounds[k + 1]) + ") " +
+             (bHasCtrlZ ? "holds a 0x1A but did not end at it" : "ended at a 0x1A it does not hold");
+    }
+    if (bHasCtrlZ) break;
+  }
+  return {};
+}
+
+std::string RangesText(const std::vector<std::uint64_t>& bounds) {
+  std::string strOut = "Reading the ranges split at";
+  for (std::size_t k = 1; k + 1 < bounds.size(); ++k) strOut += " " + std::to_string(bounds[k]);
+  return strOut;
+}
+
+}  // namespace
+
+std::string_view ReferenceRead::Text() const { return std::string_view(strRaw).substr(0, strRaw.find('\0')); }
+
+ReferenceReading ReferenceReadFile(std::string_view bytes) {
+  ReferenceReading reading;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == kCtrlZ) {
+      reading.bEndedAtCtrlZ = true;
+      break;
+    }
+    // The CR of a CR LF pair is dropped; its LF comes next.
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    reading.strTranslated += bytes[i];
+  }
+
+  const std::string& text = reading.strTranslated;
+  std::size_t nPos = 0;
+  bool bMetEnd = false;
+  while (!bMetEnd) {
+    ReferenceRead read;
+    while (read.strRaw.size() < kMaxRead) {
+      if (nPos == text.size()) {
+        bMetEnd = true;
+        break;
+      }
+      const char c = text[nPos++];
+      if (c == '\n') {
+        read.bConsumedLineFeed = true;
+        break;
+      }
+      read.strRaw += c;
+    }
+    reading.reads.push_back(std::move(read));
+  }
+  return reading;
+}
+
+CheckFinding CheckLineReader(std::string_view input) {
+  const ReferenceReading reference = ReferenceReadFile(input);
+  CheckFinding finding = CheckReferenceCoversText(reference);
+  if (!finding.empty()) return finding;
+  std::vector<std::string> expected;
+  for (const ReferenceRead& read : reference.reads) expected.emplace_back(read.Text());
+
+  CFd file;
+  finding = MakeMemoryFile(input, file);
+  if (!finding.empty()) return finding;
+  CTextReader reader(file.Get());
+  std::vector<std::string> actual;
+  finding = ReadToTheEnd(reader, false, input.size(), actual);
+  if (finding.empty()) finding = CompareReads("Reading the whole file", expected, actual);
+  if (!finding.empty()) return finding;
+  if (reader.EndedAtCtrlZ() != reference.bEndedAtCtrlZ) {
+    return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A"
+                                   : "The text ended at a 0x1A it does not hold";
+  }
+
+  if (input.size() <= kMaxSocketInput) {
+    const std::vector<std::size_t> afterCrs = EndsAfterCarriageReturns(input);
+    const std::vector<std::size_t> randomEnds = PseudoRandomEnds(input);
+    struct {
+      const char* pszHow;
+      const std::vector<std::size_t>& ends;
+    } const ways[] = {
+        {"Reading pieces that end after each CR", afterCrs},
+        {"Reading pieces that end at pseudo-random places", randomEnds},
+    };
+    for (const auto& way : ways) {
+      CFd socket;
+      finding = MakePieceSocket(input, way.ends, socket);
+      if (!finding.empty()) return finding;
+      reader.Restart(socket.Get());
+      actual.clear();
+      finding = ReadToTheEnd(reader, true, input.size(), actual);
+      if (finding.empty()) finding = CompareReads(way.pszHow, expected, actual);
+      if (!finding.empty()) return finding;
+    }
+  }
+
+  // The file split at one line feed, and at all of the chosen ones at once.
+  const std::vector<std::uint64_t> points = SplitPoints(input);
+  std::vector<std::vector<std::uint64_t>> splits;
+  for (const std::uint64_t nPoint : points) splits.push_back({0, nPoint, input.size()});
+  if (points.size() > 1) {
+    splits.push_back({0});
+    splits.back().insert(splits.back().end(), points.begin(), points.end());
+    splits.back().push_back(input.size());
+  }
+  for (const std::vector<std::uint64_t>& bounds : splits) {
+    actual.clear();
+    finding = ReadPieces(reader, file.Get(), input, bounds, actual);
+    if (finding.empty()) finding = CompareReads(RangesText(bounds).c_str(), expected, actual);
+    if (!finding.empty()) return finding;
+  }
+  return {};
+}
+
+}  // namespace wendax::fuzz

@@ -1,0 +1,40 @@
+#pragma once
+// The line reader's check: CTextReader must hand out exactly the reads that
+// a reader written here from the reading rules gives, whether the file comes
+// from a file in one piece, from a socket in small pieces that end anywhere
+// (after each carriage return, or at pseudo-random places), or as byte ranges
+// split at line feeds the way a large file is shared out.
+//
+// Input layout: the bytes of the file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/fuzz_check.h"
+
+namespace wendax::fuzz {
+
+// One read: the bytes taken (at most 511) and whether a line feed ended it.
+struct ReferenceRead {
+  std::string strRaw;
+  bool bConsumedLineFeed = false;
+
+  // The read's text: the bytes taken up to the first NUL.
+  std::string_view Text() const;
+};
+
+struct ReferenceReading {
+  std::string strTranslated;   // the text after the text-mode translation
+  bool bEndedAtCtrlZ = false;  // a 0x1A ended the text
+  std::vector<ReferenceRead> reads;
+};
+
+// The reads of a file holding `bytes`, by the rules: CR LF as LF, a lone CR
+// kept, 0x1A ending the text, at most 511 bytes a read, the read that meets
+// the end a line too.
+ReferenceReading ReferenceReadFile(std::string_view bytes);
+
+CheckFinding CheckLineReader(std::string_view input);
+
+}  // namespace wendax::fuzz
