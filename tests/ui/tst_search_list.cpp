@@ -12,9 +12,14 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,35 @@ QStringList ShownRows(const CWendaxDlg& dlg) {
   return shown;
 }
 
+// Puts a folder first on the search path while it lives.
+class CSearchPathFirst {
+ public:
+  explicit CSearchPathFirst(const std::string& strFolder) {
+    const char* pszPath = std::getenv("PATH");
+    if (pszPath != nullptr) m_saved = pszPath;
+    ::setenv("PATH", (strFolder + (m_saved ? ":" + *m_saved : std::string())).c_str(), 1);
+  }
+  ~CSearchPathFirst() {
+    if (m_saved) {
+      ::setenv("PATH", m_saved->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+  CSearchPathFirst(const CSearchPathFirst&) = delete;
+  CSearchPathFirst& operator=(const CSearchPathFirst&) = delete;
+
+ private:
+  std::optional<std::string> m_saved;
+};
+
+bool HoldsAFileNamed(const std::string& strFolder, const std::string& strName) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(strFolder)) {
+    if (entry.path().filename() == strName) return true;
+  }
+  return false;
+}
+
 // Drops the URIs of `strUriList` on the search list as a file manager does.
 void DropUris(CWendaxDlg& dlg, const std::string& strUriList) {
   QMimeData dropped;
@@ -93,6 +127,8 @@ class TestSearchList : public QObject {
   void takesNamesDroppedFromAFileManager();
   void opensDoubleClickedRows_data();
   void opensDoubleClickedRows();
+  void startsTheRealEditorWithTheNameAsOneArgument_data();
+  void startsTheRealEditorWithTheNameAsOneArgument();
   void keepsTheBytesOfNames();
   void keepsNamesThatAreNotUtf8FromAddToNextStart_data();
   void keepsNamesThatAreNotUtf8FromAddToNextStart();
@@ -442,6 +478,53 @@ void TestSearchList::opensDoubleClickedRows() {
   QCOMPARE(static_cast<int>(records[0].kind), opened);
   // One argument: the absolute path, byte for byte.
   QCOMPARE(records[0].arguments, std::vector<std::string>({fixture.Dir() / strName}));
+}
+
+void TestSearchList::startsTheRealEditorWithTheNameAsOneArgument_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::newRow("short option") << QByteArray("-n.txt");
+  QTest::newRow("long option") << QByteArray("--help.txt");
+  QTest::newRow("command substitution") << QByteArray("$(touch pwned).txt");
+  QTest::newRow("back quotes") << QByteArray("`id`.txt");
+  QTest::newRow("semicolon") << QByteArray("a;b.txt");
+  QTest::newRow("quotes") << QByteArray("a'b\"c.txt");
+  QTest::newRow("comment and wildcard") << QByteArray("#x?y.txt");
+  QTest::newRow("line feed") << QByteArray("line\nfeed.txt");
+}
+
+void TestSearchList::startsTheRealEditorWithTheNameAsOneArgument() {
+  // The first editor the launcher looks for is a script that writes how
+  // many arguments it got and each of them, NUL-separated.
+  QFETCH(QByteArray, name);
+  const wendax::testing::CTempDir bin;
+  const std::string strOut = bin / "arguments";
+  const std::string strEditor = bin.WriteFile(CFileOpener::TextEditors().front(),
+                                              "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" > '" + strOut +
+                                                  ".part' && mv '" + strOut + ".part' '" + strOut + "'\n");
+  QVERIFY(::chmod(strEditor.c_str(), 0755) == 0);
+  const CSearchPathFirst path(bin.Path());
+
+  CDialogFixture fixture;
+  const std::string strName = name.toStdString();
+  fixture.Dir().WriteFile(strName, "x\n");
+  fixture.Platform().FileOpener().SetScripted(false);
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  QCOMPARE(dlg.m_bCheckType, 1);
+  QVERIFY(dlg.AddFileOrPath(strName, true));
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({strName}));
+
+  CListBoxWidget* pList = dlg.m_searchList.GetWindow();
+  const QPoint point = pList->visualRect(pList->model()->index(0, 0)).center();
+  QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+  QTest::mouseDClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+  QCOMPARE(fixture.Platform().FileOpener().Records().size(), std::size_t{1});
+  QCOMPARE(fixture.Platform().FileOpener().Records()[0].strProgram, CFileOpener::TextEditors().front());
+
+  QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(strOut), 10000);
+  QCOMPARE(ReadBytes(strOut), std::string("1") + '\0' + (fixture.Dir() / strName) + '\0');
+  QVERIFY(!HoldsAFileNamed(fixture.Dir().Path(), "pwned"));
+  QVERIFY(!HoldsAFileNamed(bin.Path(), "pwned"));
 }
 
 void TestSearchList::keepsTheBytesOfNames() {
