@@ -33,6 +33,24 @@ std::size_t FindLowByte(const unsigned char* pBytes, std::size_t nLength) {
   return nLength;
 }
 
+// The offset of the first line feed, carriage return or 0x1A in
+// [pBytes, pBytes + nLength), or nLength: what still matters in a read once
+// its text has ended at a NUL byte. Loads 16 bytes at a time and may look up
+// to 15 bytes past the end.
+std::size_t FindLineEnd(const unsigned char* pBytes, std::size_t nLength) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i endOfFile = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
+  for (std::size_t i = 0; i < nLength; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
+                                      _mm_cmpeq_epi8(block, endOfFile));
+    const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (nMask != 0) return std::min(nLength, i + static_cast<std::size_t>(std::countr_zero(nMask)));
+  }
+  return nLength;
+}
+
 bool NeedsCloserLook(unsigned char byte) {
   return byte == '\n' || byte == '\r' || byte == kDosEndOfFile || byte == '\0';
 }
@@ -168,7 +186,27 @@ bool CTextReader::NextRead(std::string_view& text) {
       m_nPos += k + 2;
       return true;
     }
-    return AssembleRead(text);  // a lone CR, a 0x1A or a NUL
+    // A NUL ends the text, but not the read: sweep on for where the read
+    // ends, so that long runs of NUL bytes (sparse files) read fast too.
+    if (pRead[k] == '\0') {
+      const std::size_t nEnd = k + FindLineEnd(pRead + k, nScan - k);
+      if (nEnd == nScan && nScan == kMaxReadLength) {  // 511 bytes without a line end
+        text = std::string_view(pText, k);
+        m_nPos += nScan;
+        return true;
+      }
+      if (nEnd < nScan && pRead[nEnd] == '\n') {
+        text = std::string_view(pText, k);
+        m_nPos += nEnd + 1;
+        return true;
+      }
+      if (nEnd < nScan && pRead[nEnd] == '\r' && nEnd + 1 < nAvailable && pRead[nEnd + 1] == '\n') {
+        text = std::string_view(pText, k);
+        m_nPos += nEnd + 2;
+        return true;
+      }
+    }
+    return AssembleRead(text);  // a lone CR, a 0x1A, or the data's end after a NUL
   }
   if (nScan == kMaxReadLength) {  // 511 plain bytes: the rest is the next read
     text = std::string_view(pText, nScan);

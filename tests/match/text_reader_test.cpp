@@ -70,7 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
         // LF are one read of 510 bytes.
         ReadCase{"CrLfAtThe511ByteBoundary", k510 + "\r\nz", {k510, "z"}},
         ReadCase{"CrAfter511Bytes", k511 + "\r\nz", {k511, "", "z"}},
-        ReadCase{"FileOfExactly511Bytes", k511, {k511, ""}}),
+        ReadCase{"FileOfExactly511Bytes", k511, {k511, ""}},
+        // After a NUL the text has ended, but the read still ends where it
+        // would: at a line feed, CR LF, 0x1A or after 511 bytes.
+        ReadCase{"NulThenCrLf", std::string("ab\0cd\r\nx", 9), {"ab", "x"}},
+        ReadCase{"NulThenLoneCr", std::string("a\0b\rc\nx", 8), {"a", "x"}},
+        ReadCase{"NulThenCtrlZ", std::string("a\0b\x1A" "c\n", 6), {"a"}},
+        ReadCase{"NulRunOf511", std::string(511, '\0') + "z\n", {"", "z", ""}},
+        ReadCase{"NulRunOf1100", std::string(1100, '\0'), {"", "", ""}},
+        ReadCase{"NulThenCrLfAt511", std::string(1, '\0') + std::string(509, 'b') + "\r\nz", {"", "z"}},
+        ReadCase{"NulThenCrAfter511", std::string(1, '\0') + std::string(510, 'b') + "\r\nz", {"", "", "z"}},
+        ReadCase{"NulThenEndOfFile", std::string("abc\0def", 7), {"abc"}}),
     [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.strName; });
 
 TEST(TextReaderBuffers, CrLfSplitAcrossTheInputBufferStillFolds) {
