@@ -42,13 +42,21 @@ struct CParallelSearch::Job {
   RangeSearch range;
 };
 
-// Records what a file searcher tells its sink into the current job.
+// Records what a file searcher tells its sink into the current job. A hit's
+// file name is the job's, so it is kept only when it is not.
 class CParallelSearch::CRecordingSink final : public CSearchSink {
  public:
   void OnHit(const SearchHit& hit) override {
-    Event event;
-    event.hit = hit;
-    m_pEvents->push_back(std::move(event));
+    Event& event = m_pEvents->emplace_back();
+    event.hit.record.nLine = hit.record.nLine;
+    event.hit.record.nScore = hit.record.nScore;
+    if (hit.record.strFile != *m_pFile) {
+      event.bOwnFile = true;
+      event.hit.record.strFile = hit.record.strFile;
+    }
+    event.hit.dScore = hit.dScore;
+    event.hit.strScoreText = hit.strScoreText;
+    event.hit.strText = hit.strText;
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     static_cast<void>(strFile);
@@ -57,10 +65,14 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
     event.nErrno = nErrno;
     m_pEvents->push_back(std::move(event));
   }
-  void RecordInto(std::vector<Event>& events) { m_pEvents = &events; }
+  void RecordInto(std::vector<Event>& events, const std::string& strFile) {
+    m_pEvents = &events;
+    m_pFile = &strFile;
+  }
 
  private:
   std::vector<Event>* m_pEvents = nullptr;
+  const std::string* m_pFile = nullptr;
 };
 
 class CParallelSearch::CWorker {
@@ -68,7 +80,7 @@ class CParallelSearch::CWorker {
   CWorker(const CFuzzyMatcher& matcher, const SearchOptions& options) : m_searcher(matcher, options, m_sink) {}
 
   CFileSearcher& Searcher(Job& job) {
-    m_sink.RecordInto(job.events);
+    m_sink.RecordInto(job.events, job.strFile);
     return m_searcher;
   }
 
@@ -304,17 +316,31 @@ void CParallelSearch::Replay(Job& job) {
   if (!job.pieces.empty()) {
     ReplayPieces(job);
   } else {
-    for (const Event& event : job.events) {
+    for (Event& event : job.events) {
       if (event.bUnreadable) {
         m_sink.OnUnreadable(job.strFile, event.nErrno);
         continue;
       }
-      ++m_nRows;
-      m_sink.OnHit(event.hit);
-      m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+      ReplayHit(event, job.strFile, 0);
     }
   }
   ++m_nFilesHandedOver;
+  m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+}
+
+// Hands a recorded hit on, moving its text: the job is replayed only once.
+// The hit's file name stays in m_replayed for the next hit of the same file,
+// unless the sink took it.
+void CParallelSearch::ReplayHit(Event& event, const std::string& strFile, int nLineBase) {
+  const std::string& strHitFile = event.bOwnFile ? event.hit.record.strFile : strFile;
+  if (m_replayed.record.strFile != strHitFile) m_replayed.record.strFile = strHitFile;
+  m_replayed.record.nLine = event.hit.record.nLine + nLineBase;
+  m_replayed.record.nScore = event.hit.record.nScore;
+  m_replayed.dScore = event.hit.dScore;
+  m_replayed.strScoreText = std::move(event.hit.strScoreText);
+  m_replayed.strText = std::move(event.hit.strText);
+  ++m_nRows;
+  m_sink.OnHitMoved(std::move(m_replayed));
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
 }
 
@@ -324,12 +350,7 @@ void CParallelSearch::Replay(Job& job) {
 void CParallelSearch::ReplayPieces(Job& job) {
   int nLineBase = 0;
   for (const std::unique_ptr<Job>& piece : job.pieces) {
-    for (Event& event : piece->events) {
-      event.hit.record.nLine += nLineBase;
-      ++m_nRows;
-      m_sink.OnHit(event.hit);
-      m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
-    }
+    for (Event& event : piece->events) ReplayHit(event, job.strFile, nLineBase);
     nLineBase += piece->range.nReads;
     if (piece->range.nErrno != 0) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
     if (piece->range.bEndedAtCtrlZ || piece->range.nErrno != 0) break;

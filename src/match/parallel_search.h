@@ -65,6 +65,7 @@ class CParallelSearch final : public CRunFileVisitor {
  private:
   struct Event {
     bool bUnreadable = false;  // else a hit
+    bool bOwnFile = false;     // hit.record.strFile is set; else it is the job's
     SearchHit hit;
     int nErrno = 0;
   };
@@ -76,6 +77,7 @@ class CParallelSearch final : public CRunFileVisitor {
   void ReplayReady(bool bWaitForAll, std::size_t nMaxPending);
   void Replay(Job& job);
   void ReplayPieces(Job& job);
+  void ReplayHit(Event& event, const std::string& strFile, int nLineBase);
   void WorkerLoop(CWorker& worker);
   Job* SearchFileJob(CWorker& worker, Job& job);
   bool SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize);
@@ -88,6 +90,7 @@ class CParallelSearch final : public CRunFileVisitor {
   std::uint64_t m_nPieceSize;
   int m_nRows = 0;
   int m_nFilesHandedOver = 0;
+  SearchHit m_replayed;  // handed to the sink; its file name is reused from hit to hit
 
   std::mutex m_mutex;
   std::condition_variable m_workReady;  // a job to start, or stop

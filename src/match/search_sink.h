@@ -23,6 +23,10 @@ class CSearchSink {
   // Each hit, in the order found.
   virtual void OnHit(const SearchHit& hit) = 0;
 
+  // The same, from a caller that has no further use for the hit: a sink may
+  // move what it keeps out of it. By default this is OnHit.
+  virtual void OnHitMoved(SearchHit&& hit) { OnHit(hit); }
+
   // The "Found:" counts after each hit and after each file: hits so far, and
   // files handed over to the search so far.
   virtual void OnProgress(int nRows, int nFilesHandedOver) {
