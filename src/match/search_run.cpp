@@ -96,12 +96,61 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
   return summary;
 }
 
-void SortHitsForDisplay(std::vector<SearchHit>& hits) {
-  std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& first, const SearchHit& second) {
-    const int nOrder = CompareHits(first.record, second.record, SORT_BY_SCORE);
-    if (nOrder != 0) return nOrder < 0;
-    return first.record.nLine < second.record.nLine;
+std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
+                                        const std::vector<std::string_view>& files) {
+  // The rank of each name among the distinct names, byte-wise ascending.
+  std::vector<std::uint32_t> byName(files.size());
+  for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<std::uint32_t>(i);
+  const auto compareNames = [&files](std::uint32_t nFirst, std::uint32_t nSecond) {
+    // As CompareFileNames: char_traits<char> compares bytes as unsigned char.
+    return files[nFirst].compare(files[nSecond]);
+  };
+  std::sort(byName.begin(), byName.end(),
+            [&compareNames](std::uint32_t nFirst, std::uint32_t nSecond) { return compareNames(nFirst, nSecond) < 0; });
+  std::vector<std::uint32_t> rank(files.size());
+  std::uint32_t nRank = 0;
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    if (i > 0 && compareNames(byName[i - 1], byName[i]) != 0) ++nRank;
+    rank[byName[i]] = nRank;
+  }
+
+  // Score descending, rank and line ascending, then the order found, which
+  // makes every key distinct, so an unstable sort gives the stable order.
+  struct Entry {
+    int nScore;
+    std::uint32_t nRank;
+    int nLine;
+    std::uint32_t nIndex;
+  };
+  std::vector<Entry> entries(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    entries[i] = Entry{keys[i].nScore, rank[keys[i].nFile], keys[i].nLine, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& first, const Entry& second) {
+    if (first.nScore != second.nScore) return first.nScore > second.nScore;
+    if (first.nRank != second.nRank) return first.nRank < second.nRank;
+    if (first.nLine != second.nLine) return first.nLine < second.nLine;
+    return first.nIndex < second.nIndex;
   });
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].nIndex;
+  return order;
+}
+
+void SortHitsForDisplay(std::vector<SearchHit>& hits) {
+  // Hits of one file come together, so a name is listed once per run of them.
+  std::vector<std::string_view> files;
+  std::vector<DisplaySortKey> keys(hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    const HitRecord& record = hits[i].record;
+    if (files.empty() || files.back() != record.strFile) files.emplace_back(record.strFile);
+    keys[i] = DisplaySortKey{record.nScore, static_cast<std::uint32_t>(files.size() - 1), record.nLine};
+  }
+  const std::vector<std::uint32_t> order = DisplayOrder(keys, files);
+  std::vector<SearchHit> sorted;
+  sorted.reserve(hits.size());
+  for (const std::uint32_t nIndex : order) sorted.push_back(std::move(hits[nIndex]));
+  hits = std::move(sorted);
 }
 
 }  // namespace wendax

@@ -12,7 +12,9 @@
 // scored on that many threads (see CParallelSearch), while the sink hears
 // exactly what one thread would tell it, on the caller's thread.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/search_options.h"
@@ -51,5 +53,20 @@ bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visi
 // scores by file name byte-wise ascending, then by line number; hits equal in
 // all three keep the order they were found in.
 void SortHitsForDisplay(std::vector<SearchHit>& hits);
+
+// What the display order reads of one hit whose file name is kept apart:
+// nFile indexes the list of names given with the keys.
+struct DisplaySortKey {
+  int nScore = 0;
+  std::uint32_t nFile = 0;
+  int nLine = 0;
+};
+
+// The order SortHitsForDisplay gives, as indices into `keys` (which are in
+// the order found): the names are ranked once, so that only integers are
+// compared. Every nFile must index `files`; equal names may appear more
+// than once there.
+std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
+                                        const std::vector<std::string_view>& files);
 
 }  // namespace wendax

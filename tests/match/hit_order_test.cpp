@@ -1,0 +1,181 @@
+// The display order computed on integer keys against the plain comparison of
+// hit records, and hits handed over by moving against hits handed over as
+// they are.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "match/parallel_search.h"
+#include "match/search_run.h"
+#include "support/temp_dir.h"
+
+namespace wendax {
+namespace {
+
+using testing::CTempDir;
+
+// Names that differ only in bytes above 0x7F, in case, by a prefix, by an
+// embedded NUL, and the empty name.
+const std::vector<std::string>& NamePool() {
+  static const std::vector<std::string> kNames = {
+      "",      "a",        "A",        "ab",          "a\xFF",   "a\x7F", "\xE4", "\xC3\xA4", "\xC3\xA4x",
+      "b/c",   "b/c.txt",  "b/c.txtx", std::string("a\0b", 3), "a\x80", "Z",    "z",        "\x01"};
+  return kNames;
+}
+
+// The order as a stable sort with the plain comparison gives it.
+void PlainSort(std::vector<SearchHit>& hits) {
+  std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& first, const SearchHit& second) {
+    const int nOrder = CompareHits(first.record, second.record, SORT_BY_SCORE);
+    if (nOrder != 0) return nOrder < 0;
+    return first.record.nLine < second.record.nLine;
+  });
+}
+
+// Random hits in runs of one file, as a run finds them; the text is the
+// order found, so that the order among equal hits shows.
+std::vector<SearchHit> RandomHits(std::mt19937& random, std::size_t nCount, int nScores, int nLines) {
+  const std::vector<std::string>& names = NamePool();
+  std::vector<SearchHit> hits;
+  while (hits.size() < nCount) {
+    const std::string& strFile = names[random() % names.size()];
+    const std::size_t nRun = 1 + random() % 20;
+    for (std::size_t i = 0; i < nRun && hits.size() < nCount; ++i) {
+      SearchHit hit;
+      hit.record.strFile = strFile;
+      hit.record.nScore = static_cast<int>(random() % static_cast<unsigned>(nScores)) * (10001 / nScores);
+      hit.record.nLine = 1 + static_cast<int>(random() % static_cast<unsigned>(nLines));
+      hit.strText = std::to_string(hits.size());
+      hits.push_back(std::move(hit));
+    }
+  }
+  return hits;
+}
+
+std::vector<std::string> Describe(const std::vector<SearchHit>& hits) {
+  std::vector<std::string> lines;
+  for (const SearchHit& hit : hits) {
+    lines.push_back(std::to_string(hit.record.nScore) + " " + hit.record.strFile + ":" +
+                    std::to_string(hit.record.nLine) + " #" + hit.strText);
+  }
+  return lines;
+}
+
+TEST(HitOrder, SortForDisplayMatchesTheStableSortByTheComparison) {
+  std::mt19937 random(7);
+  struct Shape {
+    std::size_t nCount;
+    int nScores;
+    int nLines;
+  };
+  // Few scores and lines, so that many hits are equal in all three keys;
+  // then all scores from 0 to 10000.
+  for (const Shape shape : {Shape{0, 1, 1}, Shape{1, 1, 1}, Shape{5000, 3, 4}, Shape{20000, 40, 50},
+                            Shape{20000, 10001, 1000}, Shape{3000, 1, 1}}) {
+    std::vector<SearchHit> hits = RandomHits(random, shape.nCount, shape.nScores, shape.nLines);
+    std::vector<SearchHit> expected = hits;
+    PlainSort(expected);
+    SortHitsForDisplay(hits);
+    ASSERT_EQ(Describe(hits), Describe(expected)) << shape.nCount << " hits, " << shape.nScores << " scores";
+  }
+}
+
+TEST(HitOrder, DisplayOrderRanksEqualNamesListedApartAsOne) {
+  std::mt19937 random(11);
+  const std::vector<std::string>& names = NamePool();
+  // Each name listed three times, at scattered indices.
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) files.insert(files.end(), names.begin(), names.end());
+  std::shuffle(files.begin(), files.end(), random);
+  const std::vector<std::string_view> views(files.begin(), files.end());
+
+  std::vector<DisplaySortKey> keys;
+  std::vector<SearchHit> hits;
+  for (int i = 0; i < 10000; ++i) {
+    const DisplaySortKey key{static_cast<int>(random() % 5) * 2500, static_cast<std::uint32_t>(random() % files.size()),
+                             1 + static_cast<int>(random() % 6)};
+    keys.push_back(key);
+    SearchHit hit;
+    hit.record = HitRecord{key.nLine, key.nScore, files[key.nFile]};
+    hit.strText = std::to_string(i);
+    hits.push_back(std::move(hit));
+  }
+  const std::vector<std::uint32_t> order = DisplayOrder(keys, views);
+  ASSERT_EQ(order.size(), hits.size());
+  std::vector<SearchHit> ordered;
+  for (const std::uint32_t nIndex : order) {
+    ASSERT_LT(nIndex, hits.size());
+    ordered.push_back(hits[nIndex]);
+  }
+  PlainSort(hits);
+  EXPECT_EQ(Describe(ordered), Describe(hits));
+}
+
+// Takes everything out of each hit it is handed by moving, the file name
+// too, as a sink may.
+class CTakingSink final : public CSearchSink {
+ public:
+  void OnHit(const SearchHit& hit) override { m_hits.push_back(hit); }
+  void OnHitMoved(SearchHit&& hit) override {
+    ++m_nMoved;
+    m_hits.push_back(std::move(hit));
+  }
+
+  std::vector<SearchHit> m_hits;
+  int m_nMoved = 0;
+};
+
+std::vector<std::string> Transcript(const std::vector<SearchHit>& hits) {
+  std::vector<std::string> lines;
+  for (const SearchHit& hit : hits) {
+    lines.push_back(hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
+                    std::to_string(hit.record.nScore) + " " + std::to_string(hit.dScore) + " " + hit.strScoreText +
+                    " " + hit.strText);
+  }
+  return lines;
+}
+
+TEST(HitOrder, HitsMovedToTheSinkKeepEveryFieldAndTheirFileNames) {
+  const CTempDir dir;
+  std::mt19937 random(5);
+  static const char* const kWords[] = {"hello", "world", "help", "yellow", "word", "wold"};
+  std::vector<SearchListRow> rows;
+  // Small files with long and short names, and a file split into pieces.
+  for (int i = 0; i < 12; ++i) {
+    std::string text;
+    const std::size_t nSize = i == 5 ? 40000 : 500 + random() % 2000;
+    while (text.size() < nSize) {
+      for (unsigned k = 0; k < 1 + random() % 4; ++k) text += std::string(kWords[random() % 6]) + " ";
+      text += "\n";
+    }
+    const std::string strName = i % 2 == 0 ? "f" + std::to_string(i) + ".txt"
+                                           : "a-rather-long-name-beyond-any-short-buffer-" + std::to_string(i) + ".txt";
+    rows.push_back(SearchListRow{dir.WriteFile(strName, text), std::nullopt});
+  }
+  CFuzzyMatcher matcher;
+  matcher.SetPattern("hello world");
+  SearchOptions options;
+  CTakingSink single;
+  RunSearch("hello world", rows, options, single);
+  ASSERT_GT(single.m_hits.size(), 100u);
+
+  for (const int nThreads : {2, 5}) {
+    CTakingSink parallel;
+    {
+      CParallelSearch search(matcher, options, parallel, nThreads, 4096);
+      VisitRunFiles(rows, search);
+      search.Finish();
+    }
+    EXPECT_EQ(parallel.m_nMoved, static_cast<int>(parallel.m_hits.size())) << nThreads << " threads";
+    EXPECT_EQ(Transcript(parallel.m_hits), Transcript(single.m_hits)) << nThreads << " threads";
+  }
+}
+
+}  // namespace
+}  // namespace wendax
