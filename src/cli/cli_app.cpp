@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -32,12 +34,31 @@ void ReportError(std::FILE* err, const std::string& strName, const std::string& 
   std::fprintf(err, "%s: %s: %s\n", kProgram, strName.c_str(), strReason.c_str());
 }
 
-// Collects the hits and reports every failure on stderr as it happens.
+// Collects the hits and reports every failure on stderr as it happens. The
+// hits of a file come together, so each file's name is kept once.
 class CCliSink final : public CSearchSink {
  public:
+  struct Hit {
+    std::uint32_t nFile = 0;  // into Files()
+    int nLine = 0;
+    int nScore = 0;
+    double dScore = 0.0;
+    std::string strScoreText;
+    std::string strText;
+  };
+
   explicit CCliSink(std::FILE* err) : m_err(err) {}
 
-  void OnHit(const SearchHit& hit) override { m_hits.push_back(hit); }
+  void OnHit(const SearchHit& hit) override {
+    Hit& kept = Keep(hit);
+    kept.strScoreText = hit.strScoreText;
+    kept.strText = hit.strText;
+  }
+  void OnHitMoved(SearchHit&& hit) override {
+    Hit& kept = Keep(hit);
+    kept.strScoreText = std::move(hit.strScoreText);
+    kept.strText = std::move(hit.strText);
+  }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     Fail(strFile, nErrno);
   }
@@ -49,19 +70,56 @@ class CCliSink final : public CSearchSink {
     return true;
   }
 
-  std::vector<SearchHit>& Hits() { return m_hits; }
+  const std::vector<Hit>& Hits() const { return m_hits; }
+  const std::vector<std::string>& Files() const { return m_files; }
   bool HadError() const { return m_bHadError; }
 
  private:
+  Hit& Keep(const SearchHit& hit) {
+    if (m_files.empty() || m_files.back() != hit.record.strFile) m_files.push_back(hit.record.strFile);
+    Hit& kept = m_hits.emplace_back();
+    kept.nFile = static_cast<std::uint32_t>(m_files.size() - 1);
+    kept.nLine = hit.record.nLine;
+    kept.nScore = hit.record.nScore;
+    kept.dScore = hit.dScore;
+    return kept;
+  }
+
   void Fail(const std::string& strName, int nErrno) {
     ReportError(m_err, strName, std::strerror(nErrno));
     m_bHadError = true;
   }
 
   std::FILE* m_err;
-  std::vector<SearchHit> m_hits;
+  std::vector<Hit> m_hits;
+  std::vector<std::string> m_files;
   bool m_bHadError = false;
 };
+
+// Prints the hits best first, in blocks of about kOutputBlock bytes, and
+// flushes `out`. Returns the errno of the first write that failed, else 0;
+// nothing more is written after it.
+int PrintHits(const CCliSink& sink, const PrintStyle& style, std::FILE* out) {
+  constexpr std::size_t kOutputBlock = 1 << 20;
+  const std::vector<CCliSink::Hit>& hits = sink.Hits();
+  const std::vector<std::string_view> files(sink.Files().begin(), sink.Files().end());
+  std::vector<DisplaySortKey> keys(hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) keys[i] = DisplaySortKey{hits[i].nScore, hits[i].nFile, hits[i].nLine};
+  const std::vector<std::uint32_t> order = DisplayOrder(keys, files);
+
+  std::string block;
+  block.reserve(kOutputBlock + 64 * 1024);
+  for (const std::uint32_t nIndex : order) {
+    const CCliSink::Hit& hit = hits[nIndex];
+    AppendHit(block, HitFields{files[hit.nFile], hit.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
+    if (block.size() >= kOutputBlock) {
+      if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return errno;
+      block.clear();
+    }
+  }
+  if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return errno;
+  return std::fflush(out) != 0 ? errno : 0;
+}
 
 // Prints the files a run would search, leaving out those it would pass over
 // by their type.
@@ -229,8 +287,6 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
 
   CCliSink sink(err);
   RunSearch(settings.strSearch, rows, searchOptions, sink);
-  std::vector<SearchHit>& hits = sink.Hits();
-  SortHitsForDisplay(hits);
 
   PrintStyle style;
   style.format = options.bJson ? OutputFormat::kJson : OutputFormat::kPlain;
@@ -238,16 +294,12 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   const bool bTerminal = ::isatty(::fileno(out)) == 1;
   style.bEscapeControls = !options.bJson && bTerminal;
   style.bColor = !options.bJson && UseColor(options.color, bTerminal);
-  for (const SearchHit& hit : hits) {
-    const std::string strLine = FormatHit(hit, style);
-    std::fwrite(strLine.data(), 1, strLine.size(), out);
-  }
-  if (std::fflush(out) != 0) {
-    std::fprintf(err, "%s: write error: %s\n", kProgram, std::strerror(errno));
+  if (const int nErrno = PrintHits(sink, style, out); nErrno != 0) {
+    std::fprintf(err, "%s: write error: %s\n", kProgram, std::strerror(nErrno));
     return 2;
   }
   if (sink.HadError() || bNameMissing) return 2;
-  return hits.empty() ? 1 : 0;
+  return sink.Hits().empty() ? 1 : 0;
 }
 
 }  // namespace wendax

@@ -2,6 +2,7 @@
 
 #include "cli/hit_printer.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace wendax {
@@ -39,24 +40,24 @@ std::size_t ValidUtf8Length(std::string_view bytes) {
 }
 
 void AppendUnicodeEscape(std::string& out, unsigned int nCode) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\u%04x", nCode);
-  out += escape;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char escape[6] = {'\\', 'u', kHex[(nCode >> 12) & 0xF], kHex[(nCode >> 8) & 0xF], kHex[(nCode >> 4) & 0xF],
+                          kHex[nCode & 0xF]};
+  out.append(escape, sizeof escape);
 }
 
-std::string FormatScore(const SearchHit& hit, bool bPrecise) {
-  if (!bPrecise) return hit.strScoreText;
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", hit.dScore);
-  return text;
-}
+// Bytes that JSON and a terminal both take as they are.
+bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
 
-}  // namespace
-
-std::string JsonEscape(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + 8);
+void AppendJsonEscaped(std::string& out, std::string_view bytes) {
   while (!bytes.empty()) {
+    std::size_t nPlain = 0;
+    while (nPlain < bytes.size() && IsPlainAscii(static_cast<unsigned char>(bytes[nPlain]))) ++nPlain;
+    if (nPlain > 0) {
+      out.append(bytes.data(), nPlain);
+      bytes.remove_prefix(nPlain);
+      if (bytes.empty()) break;
+    }
     const unsigned char lead = static_cast<unsigned char>(bytes[0]);
     const std::size_t nValid = ValidUtf8Length(bytes);
     if (nValid == 0) {
@@ -75,46 +76,98 @@ std::string JsonEscape(std::string_view bytes) {
       out += "\\n";
     } else if (lead == '\r') {
       out += "\\r";
-    } else if (lead < 0x20 || lead == 0x7F) {
-      AppendUnicodeEscape(out, lead);
     } else {
-      out.push_back(static_cast<char>(lead));
+      AppendUnicodeEscape(out, lead);  // another control byte
     }
     bytes.remove_prefix(nValid);
   }
+}
+
+void AppendControlEscaped(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t nStart = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    out.append(bytes.data() + nStart, i - nStart);
+    const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    out.append(escape, sizeof escape);
+    nStart = i + 1;
+  }
+  out.append(bytes.data() + nStart, bytes.size() - nStart);
+}
+
+void AppendScore(std::string& out, const HitFields& hit, bool bPrecise) {
+  if (!bPrecise) {
+    out.append(hit.strScoreText);
+    return;
+  }
+  char text[40];
+  const int nLength = std::snprintf(text, sizeof text, "%.17g", hit.dScore);
+  out.append(text, static_cast<std::size_t>(nLength));
+}
+
+void AppendNumber(std::string& out, int nValue) {
+  char text[16];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof text, nValue);
+  out.append(text, static_cast<std::size_t>(result.ptr - text));
+}
+
+void AppendText(std::string& out, std::string_view bytes, bool bEscapeControls) {
+  if (bEscapeControls) {
+    AppendControlEscaped(out, bytes);
+  } else {
+    out.append(bytes);
+  }
+}
+
+}  // namespace
+
+std::string JsonEscape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  AppendJsonEscaped(out, bytes);
   return out;
 }
 
 std::string EscapeControlBytes(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
-    } else {
-      out.push_back(ch);
-    }
-  }
+  AppendControlEscaped(out, bytes);
   return out;
 }
 
-std::string FormatHit(const SearchHit& hit, const PrintStyle& style) {
-  const std::string strScore = FormatScore(hit, style.bPrecise);
-  const std::string strLine = std::to_string(hit.record.nLine);
+void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style) {
   if (style.format == OutputFormat::kJson) {
-    return "{\"score\":" + strScore + ",\"file\":\"" + JsonEscape(hit.record.strFile) +
-           "\",\"line\":" + strLine + ",\"text\":\"" + JsonEscape(hit.strText) + "\"}\n";
+    out.append("{\"score\":");
+    AppendScore(out, hit, style.bPrecise);
+    out.append(",\"file\":\"");
+    AppendJsonEscaped(out, hit.strFile);
+    out.append("\",\"line\":");
+    AppendNumber(out, hit.nLine);
+    out.append(",\"text\":\"");
+    AppendJsonEscaped(out, hit.strText);
+    out.append("\"}\n");
+    return;
   }
-  const std::string strFile = style.bEscapeControls ? EscapeControlBytes(hit.record.strFile) : hit.record.strFile;
-  const std::string strText = style.bEscapeControls ? EscapeControlBytes(hit.strText) : hit.strText;
-  if (style.bColor) {
-    return kColorScore + strScore + kColorEnd + '\t' + kColorFile + strFile + kColorEnd + '\t' + strLine +
-           '\t' + strText + '\n';
-  }
-  return strScore + '\t' + strFile + '\t' + strLine + '\t' + strText + '\n';
+  if (style.bColor) out.append(kColorScore);
+  AppendScore(out, hit, style.bPrecise);
+  if (style.bColor) out.append(kColorEnd);
+  out.push_back('\t');
+  if (style.bColor) out.append(kColorFile);
+  AppendText(out, hit.strFile, style.bEscapeControls);
+  if (style.bColor) out.append(kColorEnd);
+  out.push_back('\t');
+  AppendNumber(out, hit.nLine);
+  out.push_back('\t');
+  AppendText(out, hit.strText, style.bEscapeControls);
+  out.push_back('\n');
+}
+
+std::string FormatHit(const SearchHit& hit, const PrintStyle& style) {
+  std::string out;
+  AppendHit(out, HitFields{hit.record.strFile, hit.record.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
+  return out;
 }
 
 }  // namespace wendax

@@ -23,8 +23,20 @@ inline constexpr char kColorScore[] = "\x1B[1;32m";
 inline constexpr char kColorFile[] = "\x1B[35m";
 inline constexpr char kColorEnd[] = "\x1B[m";
 
+// What a result line shows of one hit.
+struct HitFields {
+  std::string_view strFile;
+  int nLine = 0;
+  double dScore = 0.0;
+  std::string_view strScoreText;
+  std::string_view strText;
+};
+
 // One result line, with its line end.
 std::string FormatHit(const SearchHit& hit, const PrintStyle& style);
+
+// The same line, appended to `out`.
+void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
 
 // `bytes` as the contents of a JSON string (without the quotes): valid UTF-8
 // stays, '"', '\\' and control characters are escaped, and each byte that is
