@@ -50,6 +50,9 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
                                   int nFilesHandedOver) {
   if (nType == FILETYPE_HTML) m_bInTag = false;
   m_reader.Restart(nFd);
+  // Holes of sparse files are empty reads; pass over them unless an empty
+  // line, which scores 0.0 and prepares to itself, could be a hit.
+  m_reader.SetSkipHoles(!(0.0 > static_cast<double>(m_options.fThreshold)));
   const int nRowsBefore = m_nRows;
   SearchReads(strFile, nType, nFilesHandedOver);
   if (m_reader.Errno() != 0) m_sink.OnUnreadable(strFile, m_reader.Errno());
@@ -59,6 +62,7 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
 RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin,
                                        std::uint64_t nEnd, bool bEndsFile) {
   m_reader.RestartRange(nFd, nBegin, nEnd, bEndsFile);
+  m_reader.SetSkipHoles(false);
   RangeSearch range;
   range.nReads = SearchReads(strFile, FILETYPE_TEXT, 0);
   range.bEndedAtCtrlZ = m_reader.EndedAtCtrlZ();
@@ -70,9 +74,11 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
   // Text read without conversion is scored where it stands in the reader's
   // buffer; other lines are prepared in a copy.
   const bool bPrepared = nType == FILETYPE_HTML || (nType == FILETYPE_TEXT && m_options.bOemConvert);
-  int nLine = 0;
+  // Counted in 64 bits: a sparse file can hold more reads than an int.
+  std::int64_t nLine = 0;
   std::string_view read;
   while (m_reader.NextRead(read)) {
+    nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
     ++nLine;
     std::string_view line = read;
     if (bPrepared) {
@@ -87,7 +93,7 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
 
     const float fScore = static_cast<float>(dScore);
     SearchHit hit;
-    hit.record.nLine = nLine;
+    hit.record.nLine = static_cast<int>(nLine);  // beyond INT_MAX it wraps, as an int count would
     hit.record.nScore = static_cast<int>(static_cast<double>(fScore) * 100.0);
     hit.record.strFile = strFile;
     hit.dScore = dScore;
@@ -97,7 +103,7 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
     m_sink.OnHit(hit);
     m_sink.OnProgress(m_nRows, nFilesHandedOver);
   }
-  return nLine;
+  return static_cast<int>(nLine);
 }
 
 }  // namespace wendax

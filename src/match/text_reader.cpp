@@ -79,6 +79,10 @@ void CTextReader::Restart(int nFd) {
   m_nErrno = 0;
   m_bRange = false;
   m_bRangeEndsFile = true;
+  m_bHolesUnknown = false;
+  m_nFileOffsetAtEnd = 0;
+  m_nNextHoleCheck = 0;
+  m_nSkippedReads = 0;
 }
 
 void CTextReader::RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile) {
@@ -106,6 +110,7 @@ void CTextReader::Fill() {
     }
     if (nRead > 0) {
       m_nEnd = kFront + static_cast<std::size_t>(nRead);
+      m_nFileOffsetAtEnd += static_cast<std::uint64_t>(nRead);
       return;
     }
     if (nRead < 0 && errno == EINTR) continue;
@@ -159,9 +164,67 @@ bool CTextReader::AssembleRead(std::string_view& text) {
   return true;
 }
 
+void CTextReader::SkipHole() {
+  const std::uint64_t nHere = m_nFileOffsetAtEnd - (m_nEnd - m_nPos);
+  if (nHere < m_nNextHoleCheck) return;
+  // lseek with SEEK_DATA and SEEK_HOLE moves the file offset: put it back
+  // where the buffer's end is unless the hole is passed over.
+  const auto restoreOffset = [this] {
+    if (::lseek(m_nFd, static_cast<off_t>(m_nFileOffsetAtEnd), SEEK_SET) < 0) m_bHolesUnknown = true;
+  };
+  std::uint64_t nHoleEnd = 0;
+  const off_t nData = ::lseek(m_nFd, static_cast<off_t>(nHere), SEEK_DATA);
+  if (nData >= 0) {
+    nHoleEnd = static_cast<std::uint64_t>(nData);
+  } else if (errno == ENXIO) {  // no data after here: the hole runs to the end
+    const off_t nSize = ::lseek(m_nFd, 0, SEEK_END);
+    if (nSize < 0) {
+      m_bHolesUnknown = true;
+      restoreOffset();
+      return;
+    }
+    nHoleEnd = static_cast<std::uint64_t>(nSize);
+  } else {  // a pipe, or a file system that cannot tell
+    m_bHolesUnknown = true;
+    return;
+  }
+  if (nHoleEnd == nHere) {
+    // NUL bytes that are stored: look again where the next hole begins.
+    const off_t nHole = ::lseek(m_nFd, static_cast<off_t>(nHere), SEEK_HOLE);
+    m_nNextHoleCheck = nHole > static_cast<off_t>(nHere) ? static_cast<std::uint64_t>(nHole) : nHere + kMinHole;
+    restoreOffset();
+    return;
+  }
+  if (nHoleEnd - nHere < kMinHole) {  // too short to be worth it
+    m_nNextHoleCheck = nHoleEnd;
+    restoreOffset();
+    return;
+  }
+  // Every 511 bytes of the hole are a read of NUL bytes: an empty text, not
+  // the last read. What is left of the hole begins the next read.
+  const std::uint64_t nReads = (nHoleEnd - nHere) / kMaxReadLength;
+  const std::uint64_t nResume = nHere + nReads * kMaxReadLength;
+  if (::lseek(m_nFd, static_cast<off_t>(nResume), SEEK_SET) < 0) {
+    m_bHolesUnknown = true;
+    restoreOffset();
+    return;
+  }
+  m_nSkippedReads += nReads;
+  m_nPos = m_nEnd = kFront;
+  m_nFileOffsetAtEnd = nResume;
+  m_nNextHoleCheck = nHoleEnd;
+  m_bEndOfData = false;
+}
+
 bool CTextReader::NextRead(std::string_view& text) {
   text = {};
   if (m_bFinished) return false;
+  // A read that begins with a NUL byte may begin a hole.
+  if (m_bSkipHoles && !m_bRange && !m_bHolesUnknown && m_nErrno == 0 &&
+      (m_nPos == m_nEnd || m_pBuffer.get()[m_nPos] == '\0')) {
+    if (m_nPos == m_nEnd && !m_bEndOfData) Fill();
+    if (m_nPos < m_nEnd && m_pBuffer.get()[m_nPos] == '\0') SkipHole();
+  }
   EnsureLookahead();
   const unsigned char* pRead = m_pBuffer.get() + m_nPos;
   const std::size_t nAvailable = m_nEnd - m_nPos;

@@ -65,6 +65,22 @@ class CTextReader {
   // The errno of a failed read from the file, or 0.
   int Errno() const { return m_nErrno; }
 
+  // Lets NextRead pass over the reads of a hole of a sparse file (a run of
+  // NUL bytes the file system does not store, found with SEEK_DATA) instead
+  // of reading them: each 511 NUL bytes are an empty read, so a file of a
+  // terabyte of holes is read in moments. Only for a whole file read with
+  // Restart, and only for callers to whom an empty read means nothing but
+  // its line number.
+  void SetSkipHoles(bool bSkipHoles) { m_bSkipHoles = bSkipHoles; }
+
+  // The empty reads passed over in holes before the read NextRead returned
+  // last (they come before it), and starts counting afresh.
+  std::uint64_t TakeSkippedReads() {
+    const std::uint64_t nSkipped = m_nSkippedReads;
+    m_nSkippedReads = 0;
+    return nSkipped;
+  }
+
  private:
   static constexpr int kEndOfData = -1;  // no more bytes: end of file or a failed read
   static constexpr int kEndOfText = -2;  // a 0x1A
@@ -82,6 +98,7 @@ class CTextReader {
   void EnsureLookahead();     // fills until kLookahead bytes are ahead or the data ends
   int NextByte();             // the next byte after the text-mode translation
   bool AssembleRead(std::string_view& text);  // the byte-by-byte read
+  void SkipHole();            // at a read's start: passes over a long hole
 
   int m_nFd;
   std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;
@@ -96,6 +113,13 @@ class CTextReader {
   std::uint64_t m_nOffset = 0;    // of the next pread
   std::uint64_t m_nRangeEnd = 0;
   std::string m_strAssembled;  // the text of a read assembled byte by byte
+  // A hole shorter than this is read like any other bytes.
+  static constexpr std::uint64_t kMinHole = 1024 * 1024;
+  bool m_bSkipHoles = false;
+  bool m_bHolesUnknown = false;         // SEEK_DATA does not work on this file
+  std::uint64_t m_nFileOffsetAtEnd = 0; // file offset of the buffer's end (m_nEnd)
+  std::uint64_t m_nNextHoleCheck = 0;   // no hole is looked for before this offset
+  std::uint64_t m_nSkippedReads = 0;
 };
 
 }  // namespace wendax

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <random>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -183,6 +185,83 @@ TEST(TextReaderErrors, ADirectoryCannotBeReadAndGivesNoLine) {
   EXPECT_FALSE(reader.NextRead(strText));
   EXPECT_EQ(reader.Errno(), EISDIR);
   ::close(nFd);
+}
+
+}  // namespace
+}  // namespace wendax
+
+namespace wendax {
+namespace {
+
+// The reads of a file as (line number, text) for every read with a text,
+// and the number of reads in all; with hole skipping on, line numbers
+// count the reads passed over.
+struct ReadOutline {
+  std::vector<std::pair<std::uint64_t, std::string>> texts;
+  std::uint64_t nReads = 0;
+  std::uint64_t nPassedOver = 0;  // reads passed over in holes
+  bool operator==(const ReadOutline& other) const { return texts == other.texts && nReads == other.nReads; }
+};
+
+ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles) {
+  const int nFd = ::open(strPath.c_str(), O_RDONLY);
+  EXPECT_GE(nFd, 0);
+  CTextReader reader(nFd);
+  reader.SetSkipHoles(bSkipHoles);
+  ReadOutline outline;
+  std::string strText;
+  while (reader.NextRead(strText)) {
+    const std::uint64_t nSkipped = reader.TakeSkippedReads();
+    outline.nPassedOver += nSkipped;
+    outline.nReads += nSkipped + 1;
+    if (!strText.empty()) outline.texts.emplace_back(outline.nReads, strText);
+  }
+  EXPECT_EQ(reader.Errno(), 0);
+  ::close(nFd);
+  return outline;
+}
+
+// Writes `pieces` in turn, leaving a hole of the given size before each.
+std::string WriteSparse(const std::string& strPath,
+                        const std::vector<std::pair<off_t, std::string>>& pieces, off_t nFinalHole) {
+  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(nFd, 0);
+  off_t nAt = 0;
+  for (const auto& [nHole, bytes] : pieces) {
+    nAt += nHole;
+    EXPECT_EQ(::pwrite(nFd, bytes.data(), bytes.size(), nAt), static_cast<ssize_t>(bytes.size()));
+    nAt += static_cast<off_t>(bytes.size());
+  }
+  EXPECT_EQ(::ftruncate(nFd, nAt + nFinalHole), 0);
+  ::close(nFd);
+  return strPath;
+}
+
+TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
+  const testing::CTempDir dir;
+  const off_t nMiB = 1024 * 1024;
+  const struct {
+    const char* pszName;
+    std::vector<std::pair<off_t, std::string>> pieces;
+    off_t nFinalHole;
+    bool bPassesOver;  // the holes are long enough to be passed over
+  } cases[] = {
+      {"hole first", {{3 * nMiB, "hello\nworld\n"}}, 0, true},
+      {"hole after a cut line", {{0, "abc"}, {5 * nMiB + 7, "def\r\nghi\n"}}, 0, true},
+      {"hole to the end", {{0, "one\ntwo\n"}}, 4 * nMiB, true},
+      {"hole of a multiple of 511", {{0, "x\n"}, {511 * 4096, "y\rz\n"}}, 0, true},
+      {"two holes", {{2 * nMiB, "\na\n"}, {2 * nMiB + 1, "\nb\x1A" "c\n"}}, 0, true},
+      {"short hole", {{0, "a\n"}, {8192, "b\n"}}, 8192, false},
+  };
+  for (const auto& test : cases) {
+    const std::string strPath = WriteSparse(dir / "sparse.txt", test.pieces, test.nFinalHole);
+    const ReadOutline plain = OutlineOfFile(strPath, false);
+    const ReadOutline skipping = OutlineOfFile(strPath, true);
+    EXPECT_EQ(skipping, plain) << test.pszName;
+    EXPECT_FALSE(plain.texts.empty()) << test.pszName;
+    EXPECT_EQ(plain.nPassedOver, 0u) << test.pszName;
+    EXPECT_EQ(skipping.nPassedOver > 0, test.bPassesOver) << test.pszName;
+  }
 }
 
 }  // namespace
