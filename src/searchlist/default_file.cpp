@@ -45,15 +45,27 @@ void AppendLine(std::string& strOut, std::string_view text) {
   strOut += "\r\n";
 }
 
+float HundredthsToThreshold(std::int32_t nHundredths);
+
 // The threshold in hundredths of a percent, cut toward zero, computed in
-// double. Values that do not fit an int are clamped to INT_MIN or INT_MAX and
-// NaN is written as 0, so that no threshold makes the conversion undefined.
+// double. Most hundredths are not exact as floats: 12.3 is held as
+// 12.2999992..., which cut toward zero would be written as 1229, read back as
+// 12.29 and lose another hundredth at every save. So a threshold that is
+// exactly what reading some number of hundredths gives is written as that
+// number; any other value is cut toward zero. Values that do not fit an int
+// are clamped to INT_MIN or INT_MAX and NaN is written as 0, so that no
+// threshold makes the conversion undefined.
 int ThresholdToHundredths(float fThreshold) {
   const double dHundredths = static_cast<double>(fThreshold) * 100.0;
   if (std::isnan(dHundredths)) return 0;
-  if (dHundredths >= 2147483648.0) return INT_MAX;
-  if (dHundredths <= -2147483649.0) return INT_MIN;
-  return static_cast<int>(dHundredths);  // truncates toward zero
+  if (dHundredths >= 2147483647.0) return INT_MAX;
+  if (dHundredths <= -2147483648.0) return INT_MIN;
+  const int nCut = static_cast<int>(dHundredths);  // truncates toward zero
+  // The float of n hundredths lies within half a float step of n / 100, so
+  // the number it came from is the cut value or its neighbour away from 0.
+  const int nAway = dHundredths >= 0 ? nCut + 1 : nCut - 1;
+  if (HundredthsToThreshold(nCut) != fThreshold && HundredthsToThreshold(nAway) == fThreshold) return nAway;
+  return nCut;
 }
 
 float HundredthsToThreshold(std::int32_t nHundredths) {

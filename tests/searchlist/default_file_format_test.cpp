@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,14 @@ const ThresholdCase kThresholdCases[] = {
     {"Zero", 0.0f, "0"},
     {"NegativeZero", -0.0f, "0"},
     {"NegativeHalf", -37.5f, "-3750"},
-    // 0.29f is 0.2899999916...: times 100 is just below 29 and is cut, not rounded.
-    {"InexactHundredthIsCutDown", 0.29f, "28"},
-    {"InexactNegativeIsCutTowardZero", -0.29f, "-28"},
+    // 0.29f is 0.2899999916...: times 100 is just below 29, but it is the
+    // float that reading 29 gives, so it is written as 29 and stays 0.29.
+    {"InexactHundredthKeepsItsNumber", 0.29f, "29"},
+    {"InexactNegativeHundredthKeepsItsNumber", -0.29f, "-29"},
+    {"TwelvePointThree", 12.3f, "1230"},
+    // A value between hundredths is cut toward zero.
+    {"BetweenHundredthsIsCut", 37.555f, "3755"},
+    {"NegativeBetweenHundredthsIsCut", -37.555f, "-3755"},
     {"BelowOneHundredth", 0.009f, "0"},
     {"LargeStillFits", 20000000.0f, "2000000000"},
     {"TooLargeClampsToIntMax", 1e30f, "2147483647"},
@@ -169,6 +175,21 @@ const ThresholdCase kThresholdCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileThresholdTest, ::testing::ValuesIn(kThresholdCases),
                          fixtures::CaseName());
+
+// Saving what was loaded must give the same file: a threshold read from n
+// hundredths is written as n again, so no save makes it drift.
+TEST(DefaultFileThresholdStability, EveryHundredthReadBackIsWrittenUnchanged) {
+  const std::string strBefore = kHeaderLine + "fuzzy search\r\n";
+  const std::string strAfter = "\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+  int nDrifting = 0;
+  for (int nHundredths = -30000; nHundredths <= 30000; ++nHundredths) {
+    const std::string strFile = strBefore + std::to_string(nHundredths) + strAfter;
+    const std::optional<DefaultFileContents> contents = ParseDefaultFile(strFile);
+    ASSERT_TRUE(contents.has_value());
+    if (FormatDefaultFile(contents->settings, contents->rows) != strFile) ++nDrifting;
+  }
+  EXPECT_EQ(nDrifting, 0);
+}
 
 }  // namespace
 }  // namespace wendax
