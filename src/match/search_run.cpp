@@ -122,16 +122,39 @@ std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
     int nLine;
     std::uint32_t nIndex;
   };
-  std::vector<Entry> entries(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    entries[i] = Entry{keys[i].nScore, rank[keys[i].nFile], keys[i].nLine, static_cast<std::uint32_t>(i)};
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& first, const Entry& second) {
+  const auto before = [](const Entry& first, const Entry& second) {
     if (first.nScore != second.nScore) return first.nScore > second.nScore;
     if (first.nRank != second.nRank) return first.nRank < second.nRank;
     if (first.nLine != second.nLine) return first.nLine < second.nLine;
     return first.nIndex < second.nIndex;
+  };
+  const auto entryOf = [&keys, &rank](std::size_t i) {
+    return Entry{keys[i].nScore, rank[keys[i].nFile], keys[i].nLine, static_cast<std::uint32_t>(i)};
+  };
+  std::vector<Entry> entries(keys.size());
+  constexpr int kMaxScore = 10000;
+  const bool bScoresInRange = std::all_of(keys.begin(), keys.end(), [](const DisplaySortKey& key) {
+    return key.nScore >= 0 && key.nScore <= kMaxScore;
   });
+  if (!bScoresInRange) {
+    for (std::size_t i = 0; i < keys.size(); ++i) entries[i] = entryOf(i);
+    std::sort(entries.begin(), entries.end(), before);
+  } else {
+    // A counting pass puts the scores in order, highest first; then each
+    // run of one score is sorted on its own.
+    std::vector<std::size_t> start(kMaxScore + 2, 0);
+    for (const DisplaySortKey& key : keys) ++start[static_cast<std::size_t>(kMaxScore - key.nScore) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      entries[next[static_cast<std::size_t>(kMaxScore - keys[i].nScore)]++] = entryOf(i);
+    }
+    for (std::size_t k = 0; k + 1 < start.size(); ++k) {
+      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[k]);
+      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[k + 1]);
+      if (last - first > 1) std::sort(first, last, before);
+    }
+  }
   std::vector<std::uint32_t> order(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].nIndex;
   return order;

@@ -86,6 +86,17 @@ TEST(HitOrder, SortForDisplayMatchesTheStableSortByTheComparison) {
   }
 }
 
+TEST(HitOrder, ScoresOutsideZeroToTenThousandSortAsTheComparisonSortsThem) {
+  std::mt19937 random(3);
+  std::vector<SearchHit> hits = RandomHits(random, 5000, 1, 30);
+  static const int kScores[] = {-2147483647 - 1, -7, -1, 0, 1, 5000, 9999, 10000, 10001, 2147483647};
+  for (SearchHit& hit : hits) hit.record.nScore = kScores[random() % 10];
+  std::vector<SearchHit> expected = hits;
+  PlainSort(expected);
+  SortHitsForDisplay(hits);
+  EXPECT_EQ(Describe(hits), Describe(expected));
+}
+
 TEST(HitOrder, DisplayOrderRanksEqualNamesListedApartAsOne) {
   std::mt19937 random(11);
   const std::vector<std::string>& names = NamePool();
