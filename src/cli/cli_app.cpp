@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -96,28 +97,43 @@ class CCliSink final : public CSearchSink {
   bool m_bHadError = false;
 };
 
-// Prints the hits best first, in blocks of about kOutputBlock bytes, and
-// flushes `out`. Returns the errno of the first write that failed, else 0;
-// nothing more is written after it.
-int PrintHits(const CCliSink& sink, const PrintStyle& style, std::FILE* out) {
-  constexpr std::size_t kOutputBlock = 1 << 20;
+// Prints the hits best first, formatted on up to nThreads threads in
+// batches of kBatch hits, and flushes `out`. Returns the errno of the first
+// write that failed, else 0; nothing more is written after it.
+int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::FILE* out) {
+  constexpr std::size_t kBatch = 8192;
   const std::vector<CCliSink::Hit>& hits = sink.Hits();
   const std::vector<std::string_view> files(sink.Files().begin(), sink.Files().end());
   std::vector<DisplaySortKey> keys(hits.size());
   for (std::size_t i = 0; i < hits.size(); ++i) keys[i] = DisplaySortKey{hits[i].nScore, hits[i].nFile, hits[i].nLine};
   const std::vector<std::uint32_t> order = DisplayOrder(keys, files);
 
-  std::string block;
-  block.reserve(kOutputBlock + 64 * 1024);
-  for (const std::uint32_t nIndex : order) {
-    const CCliSink::Hit& hit = hits[nIndex];
-    AppendHit(block, HitFields{files[hit.nFile], hit.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
-    if (block.size() >= kOutputBlock) {
-      if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return errno;
-      block.clear();
+  const auto format = [&](std::size_t nBegin, std::size_t nEnd, std::string& block) {
+    block.clear();
+    for (std::size_t i = nBegin; i < nEnd; ++i) {
+      const CCliSink::Hit& hit = hits[order[i]];
+      AppendHit(block, HitFields{files[hit.nFile], hit.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
+    }
+  };
+  const std::size_t nBatches = (order.size() + kBatch - 1) / kBatch;
+  const std::size_t nWorkers =
+      std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(nThreads, 1)), nBatches));
+  std::vector<std::string> blocks(nWorkers);
+  // Each round formats nWorkers batches at once, then writes them in order.
+  for (std::size_t nRound = 0; nRound < nBatches; nRound += nWorkers) {
+    const std::size_t nInRound = std::min(nWorkers, nBatches - nRound);
+    const auto formatBatch = [&](std::size_t k) {
+      const std::size_t nBegin = (nRound + k) * kBatch;
+      format(nBegin, std::min(nBegin + kBatch, order.size()), blocks[k]);
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < nInRound; ++k) threads.emplace_back(formatBatch, k);
+    formatBatch(0);
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t k = 0; k < nInRound; ++k) {
+      if (std::fwrite(blocks[k].data(), 1, blocks[k].size(), out) != blocks[k].size()) return errno;
     }
   }
-  if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) return errno;
   return std::fflush(out) != 0 ? errno : 0;
 }
 
@@ -294,7 +310,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   const bool bTerminal = ::isatty(::fileno(out)) == 1;
   style.bEscapeControls = !options.bJson && bTerminal;
   style.bColor = !options.bJson && UseColor(options.color, bTerminal);
-  if (const int nErrno = PrintHits(sink, style, out); nErrno != 0) {
+  if (const int nErrno = PrintHits(sink, style, searchOptions.nThreads, out); nErrno != 0) {
     std::fprintf(err, "%s: write error: %s\n", kProgram, std::strerror(nErrno));
     return 2;
   }
