@@ -26,8 +26,10 @@ struct CParallelSearch::Job {
   Kind kind = Kind::kFile;
   std::string strFile;
   int nErrno = 0;  // of a directory error
-  // What a worker found; a split file's findings are in its pieces.
+  // What a worker found; a split file's findings are in its pieces. The
+  // hits' texts are kept one after the other in strTexts.
   std::vector<Event> events;
+  std::string strTexts;
   bool bDone = false;
   // A split file: its pieces in order, the file open as nFd for all of
   // them (closed when they have been replayed), and how many are not done.
@@ -56,7 +58,9 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
     }
     event.hit.dScore = hit.dScore;
     event.hit.strScoreText = hit.strScoreText;
-    event.hit.strText = hit.strText;
+    event.nTextBegin = m_pTexts->size();
+    event.nTextSize = hit.strText.size();
+    m_pTexts->append(hit.strText);
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     static_cast<void>(strFile);
@@ -65,13 +69,15 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
     event.nErrno = nErrno;
     m_pEvents->push_back(std::move(event));
   }
-  void RecordInto(std::vector<Event>& events, const std::string& strFile) {
-    m_pEvents = &events;
-    m_pFile = &strFile;
+  void RecordInto(Job& job) {
+    m_pEvents = &job.events;
+    m_pTexts = &job.strTexts;
+    m_pFile = &job.strFile;
   }
 
  private:
   std::vector<Event>* m_pEvents = nullptr;
+  std::string* m_pTexts = nullptr;
   const std::string* m_pFile = nullptr;
 };
 
@@ -80,7 +86,7 @@ class CParallelSearch::CWorker {
   CWorker(const CFuzzyMatcher& matcher, const SearchOptions& options) : m_searcher(matcher, options, m_sink) {}
 
   CFileSearcher& Searcher(Job& job) {
-    m_sink.RecordInto(job.events, job.strFile);
+    m_sink.RecordInto(job);
     return m_searcher;
   }
 
@@ -321,24 +327,24 @@ void CParallelSearch::Replay(Job& job) {
         m_sink.OnUnreadable(job.strFile, event.nErrno);
         continue;
       }
-      ReplayHit(event, job.strFile, 0);
+      ReplayHit(event, job, 0);
     }
   }
   ++m_nFilesHandedOver;
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
 }
 
-// Hands a recorded hit on, moving its text: the job is replayed only once.
-// The hit's file name stays in m_replayed for the next hit of the same file,
-// unless the sink took it.
-void CParallelSearch::ReplayHit(Event& event, const std::string& strFile, int nLineBase) {
-  const std::string& strHitFile = event.bOwnFile ? event.hit.record.strFile : strFile;
+// Hands a recorded hit on, its text copied out of the job's texts into
+// m_replayed, which keeps its buffers from hit to hit (and the file name, for
+// the next hit of the same file), unless the sink took them.
+void CParallelSearch::ReplayHit(Event& event, const Job& job, int nLineBase) {
+  const std::string& strHitFile = event.bOwnFile ? event.hit.record.strFile : job.strFile;
   if (m_replayed.record.strFile != strHitFile) m_replayed.record.strFile = strHitFile;
   m_replayed.record.nLine = event.hit.record.nLine + nLineBase;
   m_replayed.record.nScore = event.hit.record.nScore;
   m_replayed.dScore = event.hit.dScore;
   m_replayed.strScoreText = std::move(event.hit.strScoreText);
-  m_replayed.strText = std::move(event.hit.strText);
+  m_replayed.strText.assign(job.strTexts, event.nTextBegin, event.nTextSize);
   ++m_nRows;
   m_sink.OnHitMoved(std::move(m_replayed));
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
@@ -350,7 +356,7 @@ void CParallelSearch::ReplayHit(Event& event, const std::string& strFile, int nL
 void CParallelSearch::ReplayPieces(Job& job) {
   int nLineBase = 0;
   for (const std::unique_ptr<Job>& piece : job.pieces) {
-    for (Event& event : piece->events) ReplayHit(event, job.strFile, nLineBase);
+    for (Event& event : piece->events) ReplayHit(event, *piece, nLineBase);
     nLineBase += piece->range.nReads;
     if (piece->range.nErrno != 0) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
     if (piece->range.bEndedAtCtrlZ || piece->range.nErrno != 0) break;

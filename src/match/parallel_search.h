@@ -66,7 +66,9 @@ class CParallelSearch final : public CRunFileVisitor {
   struct Event {
     bool bUnreadable = false;  // else a hit
     bool bOwnFile = false;     // hit.record.strFile is set; else it is the job's
-    SearchHit hit;
+    SearchHit hit;             // all but strText, which is in the job's text
+    std::size_t nTextBegin = 0;
+    std::size_t nTextSize = 0;
     int nErrno = 0;
   };
   struct Job;
@@ -77,7 +79,7 @@ class CParallelSearch final : public CRunFileVisitor {
   void ReplayReady(bool bWaitForAll, std::size_t nMaxPending);
   void Replay(Job& job);
   void ReplayPieces(Job& job);
-  void ReplayHit(Event& event, const std::string& strFile, int nLineBase);
+  void ReplayHit(Event& event, const Job& job, int nLineBase);
   void WorkerLoop(CWorker& worker);
   Job* SearchFileJob(CWorker& worker, Job& job);
   bool SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize);
