@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,32 @@ void ReportError(std::FILE* err, const std::string& strName, const std::string& 
   std::fprintf(err, "%s: %s: %s\n", kProgram, strName.c_str(), strReason.c_str());
 }
 
+// Keeps strings one after the other in large blocks, which are never moved
+// or freed one by one.
+class CTextStore {
+ public:
+  std::string_view Keep(std::string_view text) {
+    if (text.size() > m_nLeft) {
+      const std::size_t nSize = std::max(text.size(), kBlockSize);
+      m_blocks.push_back(std::make_unique<char[]>(nSize));
+      m_pNext = m_blocks.back().get();
+      m_nLeft = nSize;
+    }
+    if (text.empty()) return {};
+    char* pKept = m_pNext;
+    std::memcpy(pKept, text.data(), text.size());
+    m_pNext += text.size();
+    m_nLeft -= text.size();
+    return {pKept, text.size()};
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 4 << 20;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  char* m_pNext = nullptr;
+  std::size_t m_nLeft = 0;
+};
+
 // Collects the hits and reports every failure on stderr as it happens. The
 // hits of a file come together, so each file's name is kept once.
 class CCliSink final : public CSearchSink {
@@ -44,21 +71,21 @@ class CCliSink final : public CSearchSink {
     int nLine = 0;
     int nScore = 0;
     double dScore = 0.0;
-    std::string strScoreText;
-    std::string strText;
+    std::string_view strScoreText;
+    std::string_view strText;
   };
 
   explicit CCliSink(std::FILE* err) : m_err(err) {}
 
   void OnHit(const SearchHit& hit) override {
-    Hit& kept = Keep(hit);
-    kept.strScoreText = hit.strScoreText;
-    kept.strText = hit.strText;
-  }
-  void OnHitMoved(SearchHit&& hit) override {
-    Hit& kept = Keep(hit);
-    kept.strScoreText = std::move(hit.strScoreText);
-    kept.strText = std::move(hit.strText);
+    if (m_files.empty() || m_files.back() != hit.record.strFile) m_files.push_back(hit.record.strFile);
+    Hit& kept = m_hits.emplace_back();
+    kept.nFile = static_cast<std::uint32_t>(m_files.size() - 1);
+    kept.nLine = hit.record.nLine;
+    kept.nScore = hit.record.nScore;
+    kept.dScore = hit.dScore;
+    kept.strScoreText = m_texts.Keep(hit.strScoreText);
+    kept.strText = m_texts.Keep(hit.strText);
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     Fail(strFile, nErrno);
@@ -76,16 +103,6 @@ class CCliSink final : public CSearchSink {
   bool HadError() const { return m_bHadError; }
 
  private:
-  Hit& Keep(const SearchHit& hit) {
-    if (m_files.empty() || m_files.back() != hit.record.strFile) m_files.push_back(hit.record.strFile);
-    Hit& kept = m_hits.emplace_back();
-    kept.nFile = static_cast<std::uint32_t>(m_files.size() - 1);
-    kept.nLine = hit.record.nLine;
-    kept.nScore = hit.record.nScore;
-    kept.dScore = hit.dScore;
-    return kept;
-  }
-
   void Fail(const std::string& strName, int nErrno) {
     ReportError(m_err, strName, std::strerror(nErrno));
     m_bHadError = true;
@@ -94,6 +111,7 @@ class CCliSink final : public CSearchSink {
   std::FILE* m_err;
   std::vector<Hit> m_hits;
   std::vector<std::string> m_files;
+  CTextStore m_texts;
   bool m_bHadError = false;
 };
 
