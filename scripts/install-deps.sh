@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev
   # driving the real dialog in the end-to-end test
   xvfb xauth xdotool
+  # fuzzing: clang's libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
+  clang libclang-rt-14-dev llvm-14
   # the Debian package, its manual page and the checks of its desktop files
   dpkg-dev file help2man man-db desktop-file-utils appstream
   # benchmarks

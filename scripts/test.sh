@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds Wendax twice, optimised and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test in both builds.
-# Stops with a non-zero status at the first step that fails.
+# Runs each fuzz target for a short, fixed time (WENDAX_FUZZ_SECONDS,
+# default 30), then builds Wendax twice, optimised and under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in
+# both builds. Stops with a non-zero status at the first step that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+echo "== fuzz targets, ${WENDAX_FUZZ_SECONDS:-30} s each"
+fuzz/run.sh "${WENDAX_FUZZ_SECONDS:-30}"
 
 jobs=$(nproc)
 for preset in release asan; do
