@@ -136,22 +136,42 @@ int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::
   const std::size_t nBatches = (order.size() + kBatch - 1) / kBatch;
   const std::size_t nWorkers =
       std::max<std::size_t>(1, std::min(static_cast<std::size_t>(std::max(nThreads, 1)), nBatches));
-  std::vector<std::string> blocks(nWorkers);
-  // Each round formats nWorkers batches at once, then writes them in order.
-  for (std::size_t nRound = 0; nRound < nBatches; nRound += nWorkers) {
+  // Each round formats nWorkers batches at once; with more than one thread,
+  // the round before is written meanwhile, in order.
+  std::vector<std::string> blocks[2] = {std::vector<std::string>(nWorkers), std::vector<std::string>(nWorkers)};
+  int nWriteErrno = 0;
+  const auto writeRound = [&nWriteErrno, out](const std::vector<std::string>& round, std::size_t nInRound) {
+    for (std::size_t k = 0; k < nInRound; ++k) {
+      if (std::fwrite(round[k].data(), 1, round[k].size(), out) != round[k].size()) {
+        nWriteErrno = errno;
+        return;
+      }
+    }
+  };
+  std::thread writer;
+  std::size_t nParity = 0;
+  for (std::size_t nRound = 0; nRound < nBatches; nRound += nWorkers, nParity ^= 1) {
+    std::vector<std::string>& current = blocks[nParity];
     const std::size_t nInRound = std::min(nWorkers, nBatches - nRound);
     const auto formatBatch = [&](std::size_t k) {
       const std::size_t nBegin = (nRound + k) * kBatch;
-      format(nBegin, std::min(nBegin + kBatch, order.size()), blocks[k]);
+      format(nBegin, std::min(nBegin + kBatch, order.size()), current[k]);
     };
     std::vector<std::thread> threads;
     for (std::size_t k = 1; k < nInRound; ++k) threads.emplace_back(formatBatch, k);
     formatBatch(0);
     for (std::thread& thread : threads) thread.join();
-    for (std::size_t k = 0; k < nInRound; ++k) {
-      if (std::fwrite(blocks[k].data(), 1, blocks[k].size(), out) != blocks[k].size()) return errno;
+    if (writer.joinable()) writer.join();
+    if (nWriteErrno != 0) return nWriteErrno;
+    if (nThreads > 1) {
+      writer = std::thread(writeRound, std::cref(current), nInRound);
+    } else {
+      writeRound(current, nInRound);
+      if (nWriteErrno != 0) return nWriteErrno;
     }
   }
+  if (writer.joinable()) writer.join();
+  if (nWriteErrno != 0) return nWriteErrno;
   return std::fflush(out) != 0 ? errno : 0;
 }
 
