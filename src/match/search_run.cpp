@@ -149,10 +149,46 @@ std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
     for (std::size_t i = 0; i < keys.size(); ++i) {
       entries[next[static_cast<std::size_t>(kMaxScore - keys[i].nScore)]++] = entryOf(i);
     }
+    // A run finds each file's hits in ascending lines, so a score's hits
+    // mostly come as stretches of one file with lines in order: those are
+    // put in order by the rank alone, unless a file has two stretches.
+    std::vector<Entry> sorted;
+    struct Stretch {
+      std::uint32_t nRank;
+      std::size_t nBegin;
+      std::size_t nEnd;
+    };
+    std::vector<Stretch> stretches;
     for (std::size_t k = 0; k + 1 < start.size(); ++k) {
-      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[k]);
-      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[k + 1]);
-      if (last - first > 1) std::sort(first, last, before);
+      const std::size_t nBegin = start[k];
+      const std::size_t nEnd = start[k + 1];
+      if (nEnd - nBegin < 2) continue;
+      stretches.clear();
+      for (std::size_t i = nBegin; i < nEnd; ++i) {
+        if (i == nBegin || entries[i].nRank != entries[i - 1].nRank || entries[i].nLine < entries[i - 1].nLine) {
+          stretches.push_back(Stretch{entries[i].nRank, i, i + 1});
+        } else {
+          stretches.back().nEnd = i + 1;
+        }
+      }
+      std::sort(stretches.begin(), stretches.end(),
+                [](const Stretch& first, const Stretch& second) { return first.nRank < second.nRank; });
+      const bool bRanksDistinct =
+          std::adjacent_find(stretches.begin(), stretches.end(), [](const Stretch& first, const Stretch& second) {
+            return first.nRank == second.nRank;
+          }) == stretches.end();
+      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(nBegin);
+      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(nEnd);
+      if (!bRanksDistinct) {
+        std::sort(first, last, before);
+        continue;
+      }
+      sorted.clear();
+      for (const Stretch& stretch : stretches) {
+        sorted.insert(sorted.end(), entries.begin() + static_cast<std::ptrdiff_t>(stretch.nBegin),
+                      entries.begin() + static_cast<std::ptrdiff_t>(stretch.nEnd));
+      }
+      std::copy(sorted.begin(), sorted.end(), first);
     }
   }
   std::vector<std::uint32_t> order(entries.size());

@@ -86,6 +86,40 @@ TEST(HitOrder, SortForDisplayMatchesTheStableSortByTheComparison) {
   }
 }
 
+// Hits as a run finds them: file by file, lines ascending; with bRepeat,
+// some files are searched twice (named twice), so their hits come twice.
+std::vector<SearchHit> FoundOrderHits(std::mt19937& random, bool bRepeat) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back(NamePool()[random() % NamePool().size()] + std::to_string(random() % 400));
+  if (bRepeat) {
+    for (int i = 0; i < 20; ++i) names.push_back(names[random() % names.size()]);
+  }
+  std::shuffle(names.begin(), names.end(), random);
+  std::vector<SearchHit> hits;
+  for (const std::string& strFile : names) {
+    int nLine = 0;
+    for (unsigned k = random() % 60; k > 0; --k) {
+      nLine += 1 + static_cast<int>(random() % 5);
+      SearchHit hit;
+      hit.record = HitRecord{nLine, static_cast<int>(random() % 4) * 1500 + 4000, strFile};
+      hit.strText = std::to_string(hits.size());
+      hits.push_back(std::move(hit));
+    }
+  }
+  return hits;
+}
+
+TEST(HitOrder, HitsInTheOrderARunFindsThemSortAsTheComparisonSortsThem) {
+  std::mt19937 random(13);
+  for (int nRound = 0; nRound < 6; ++nRound) {
+    std::vector<SearchHit> hits = FoundOrderHits(random, nRound % 2 == 1);
+    std::vector<SearchHit> expected = hits;
+    PlainSort(expected);
+    SortHitsForDisplay(hits);
+    ASSERT_EQ(Describe(hits), Describe(expected)) << "round " << nRound;
+  }
+}
+
 TEST(HitOrder, ScoresOutsideZeroToTenThousandSortAsTheComparisonSortsThem) {
   std::mt19937 random(3);
   std::vector<SearchHit> hits = RandomHits(random, 5000, 1, 30);
