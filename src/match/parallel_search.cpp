@@ -199,12 +199,22 @@ CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) 
 // of the queue, in order; the caller searches the first. False when the
 // file holds too few line feeds to be cut.
 bool CParallelSearch::SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize) {
+  // A sparse file is searched whole: the reader passes over its holes, which
+  // pieces (read by range) would read byte by byte.
+  // (SEEK_HOLE moves the file offset; a file that is not split is then read
+  // from the start.)
+  const off_t nFirstHole = ::lseek(nFd, 0, SEEK_HOLE);
+  ::lseek(nFd, 0, SEEK_SET);
+  if (nFirstHole >= 0 && static_cast<std::uint64_t>(nFirstHole) < nSize) return false;
   std::vector<std::uint64_t> bounds{0};
   char window[4096];
   for (std::uint64_t nNominal = m_nPieceSize; nNominal < nSize; nNominal += m_nPieceSize) {
     std::uint64_t nAt = std::max(nNominal - 1, bounds.back());
     std::uint64_t nBound = nSize;
-    while (nAt < nSize) {
+    // A line feed is looked for a few pieces far at most: beyond that the
+    // rest of the file, one long line, is the last piece.
+    const std::uint64_t nScanEnd = std::min(nSize, nAt + kMaxLineFeedScan);
+    while (nAt < nScanEnd) {
       const ssize_t nRead = ::pread(nFd, window, sizeof window, static_cast<off_t>(nAt));
       if (nRead <= 0) break;
       const void* pFeed = std::memchr(window, '\n', static_cast<std::size_t>(nRead));

@@ -43,6 +43,8 @@ class CParallelSearch final : public CRunFileVisitor {
   // Large files are split into pieces of about this size: big enough that a
   // piece costs far more than handing it over, small enough to share out.
   static constexpr std::uint64_t kPieceSize = 1024 * 1024;
+  // How far a cut looks for the next line feed; a longer line is not cut.
+  static constexpr std::uint64_t kMaxLineFeedScan = 8 * 1024 * 1024;
 
   // Starts `nThreads` workers; `matcher`, `options` and `sink` outlive the
   // search. Files of at least twice nPieceSize bytes are split.

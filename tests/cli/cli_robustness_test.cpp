@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ long PeakMemoryOfCli(const std::vector<std::string>& args) {
 
 TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExactly) {
   const CTempDir dir;
-  // A sparse file: almost a gigabyte of NUL bytes, without a line feed,
-  // then a line. The NUL bytes are 2101248 reads of exactly 511 bytes, so
+  // Almost a gigabyte of bytes that are really stored (a sparse file would
+  // be passed over), without a line feed, then a line. The bytes are
+  // 2101248 reads of exactly 511 bytes, NUL bytes and letters in turn, so
   // the line is a read of its own and comes right after them. Under the
   // sanitizers, which make every byte slow, a sixteenth of that (still
   // larger than the memory bound) does.
@@ -94,8 +96,13 @@ TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExac
   {
     std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
     ASSERT_NE(pFile, nullptr);
-    ASSERT_EQ(::ftruncate(::fileno(pFile), nFullReads * 511), 0);
-    ASSERT_EQ(std::fseek(pFile, 0, SEEK_END), 0);
+    std::string block;
+    for (int n = 0; n < 2048; ++n) block += std::string(511, n % 2 == 0 ? '\0' : 'q');
+    for (long nWritten = 0; nWritten < nFullReads; nWritten += 2048) {
+      const long nReads = std::min(2048L, nFullReads - nWritten);
+      ASSERT_EQ(std::fwrite(block.data(), 511, static_cast<std::size_t>(nReads), pFile),
+                static_cast<std::size_t>(nReads));
+    }
     std::fputs("hello world\n", pFile);
     std::fclose(pFile);
   }
@@ -103,6 +110,30 @@ TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExac
   EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
   EXPECT_EQ(result.strOut, "100.0\t" + strPath + "\t" + std::to_string(nFullReads + 1) + "\thello world\n");
   EXPECT_LT(PeakMemoryOfCli({"hello world", strPath}), 64L * 1024) << "KiB";
+}
+
+TEST(CliRobustness, AHalfTerabyteSparseFileIsPassedOverInMoments) {
+  const CTempDir dir;
+  // 2^39 NUL bytes the file system does not store, then two lines. Each 511
+  // NUL bytes are one (empty) read, and the remainder with "x" the next one.
+  const std::string strPath = dir / "sparse.txt";
+  const long long nHole = 1LL << 39;
+  {
+    const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(nFd, 0);
+    if (::ftruncate(nFd, nHole) != 0) {
+      ::close(nFd);
+      GTEST_SKIP() << "this file system takes no file of 512 GiB: " << std::strerror(errno);
+    }
+    ASSERT_EQ(::pwrite(nFd, "x\nhello world\n", 14, nHole), 14);
+    ::close(nFd);
+  }
+  const long long nLine = nHole / 511 + 2;
+  for (const char* pszJobs : {"-j1", "-j4"}) {
+    const ProgramResult result = RunProgram({WENDAX_CLI_PATH, pszJobs, "hello world", strPath});
+    EXPECT_EQ(result.nExitStatus, 0) << pszJobs << ": " << result.strErr;
+    EXPECT_EQ(result.strOut, "100.0\t" + strPath + "\t" + std::to_string(nLine) + "\thello world\n") << pszJobs;
+  }
 }
 
 TEST(CliRobustness, A52LevelTreeOfLongNamesIsWalkedToTheDepthLimitWithWholePaths) {
