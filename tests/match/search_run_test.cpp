@@ -123,6 +123,41 @@ TEST(SearchRun, UnreadableFilesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(summary.nRows, 1);
 }
 
+// Removes every file of a directory but the one being searched, once the
+// first file has been searched: the walker has listed them already.
+class CVanishingSink : public CRecordingSink {
+ public:
+  explicit CVanishingSink(std::vector<std::string> files) : m_files(std::move(files)) {}
+  void OnProgress(int nRows, int nFilesHandedOver) override {
+    CRecordingSink::OnProgress(nRows, nFilesHandedOver);
+    if (nFilesHandedOver != 1 || m_bRemoved) return;
+    m_bRemoved = true;
+    for (const std::string& strFile : m_files) {
+      if (hits.empty() || hits.front().record.strFile != strFile) ::unlink(strFile.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::string> m_files;
+  bool m_bRemoved = false;
+};
+
+TEST(SearchRun, FilesThatVanishAfterTheListingAreUnreadableAndTheRunGoesOn) {
+  const CTempDir dir;
+  std::vector<std::string> files;
+  for (const char* pszName : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+    files.push_back(dir.WriteFile(std::string("tree/") + pszName, "hello\n"));
+  }
+  const std::string strAfter = dir.WriteFile("after.txt", "hello\n");
+  CVanishingSink sink(files);
+  const SearchRunSummary summary =
+      RunSearch("hello", {PathRow(dir / "tree", 0, "*.*"), FileRow(strAfter)}, SearchOptions{}, sink);
+  ASSERT_EQ(sink.hits.size(), 2u) << "the first file of the walk, and the file row after it";
+  EXPECT_EQ(summary.nFilesHandedOver, 6);
+  EXPECT_EQ(sink.unreadable.size(), 4u);
+  EXPECT_EQ(sink.lastErrno, ENOENT);
+}
+
 TEST(SearchRunOrder, HitsSortByScoreThenFileNameBytewiseThenLine) {
   auto hit = [](int nScore, const std::string& strFile, int nLine) {
     SearchHit result;
