@@ -26,18 +26,19 @@ for size in 1 2; do
   fi
 done
 
-hyperfine --style basic --warmup 1 --runs 3 --export-csv "$out/times.csv" \
-  -n "1 GiB, -j1" "$cli -j1 'hello world' $out/no-line-feed-1g.txt" \
-  -n "2 GiB, -j1" "$cli -j1 'hello world' $out/no-line-feed-2g.txt" \
-  -n "1 GiB, all cores" "$cli 'hello world' $out/no-line-feed-1g.txt" \
-  -n "2 GiB, all cores" "$cli 'hello world' $out/no-line-feed-2g.txt" >/dev/null
+# wendax-cli exits 1: these files hold no hit.
+hyperfine --ignore-failure --style basic --warmup 1 --runs 3 --export-csv "$out/times.csv" \
+  -n "1 GiB -j1" "$cli -j1 'hello world' $out/no-line-feed-1g.txt" \
+  -n "2 GiB -j1" "$cli -j1 'hello world' $out/no-line-feed-2g.txt" \
+  -n "1 GiB all cores" "$cli 'hello world' $out/no-line-feed-1g.txt" \
+  -n "2 GiB all cores" "$cli 'hello world' $out/no-line-feed-2g.txt" >/dev/null
 
 # times.csv: command,mean,stddev,... with the names given by -n.
-awk -F, 'NR > 1 { mean[$1] = $2 }
+awk -F, 'NR > 1 { gsub(/"/, "", $1); mean[$1] = $2 }
   END {
     split("-j1,all cores", threads, ",")
     for (i = 1; i <= 2; i++) {
-      one = mean["1 GiB, " threads[i]]; two = mean["2 GiB, " threads[i]]
+      one = mean["1 GiB " threads[i]]; two = mean["2 GiB " threads[i]]
       printf "%9s: 1 GiB %.3f s, 2 GiB %.3f s, ratio %.2f\n", threads[i], one, two, two / one
     }
   }' "$out/times.csv"
