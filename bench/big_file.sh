@@ -43,6 +43,6 @@ awk -F, 'NR > 1 { gsub(/"/, "", $1); mean[$1] = $2 }
     }
   }' "$out/times.csv"
 for size in 1 2; do
-  peak=$( { /usr/bin/time -f %M "$cli" "hello world" "$out/no-line-feed-${size}g.txt" >/dev/null; } 2>&1 | tail -n 1 )
+  peak=$( { /usr/bin/time -f %M "$cli" "hello world" "$out/no-line-feed-${size}g.txt" >/dev/null || true; } 2>&1 | tail -n 1 )
   echo "peak memory, ${size} GiB: ${peak} KiB"
 done
