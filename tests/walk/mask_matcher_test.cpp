@@ -7,6 +7,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "support/mask_examples.h"
 
 namespace wendax {
 namespace {
@@ -29,64 +32,14 @@ TEST_P(MaskMatcherTable, MatchesAsTheRulesSay) {
   EXPECT_EQ(matcher.Matches(maskCase.strName), maskCase.nExpected);
 }
 
-const MaskCase kExampleRows[] = {
-    {"*.*", "readme.txt", 1},
-    {"*.*", "README", 1},
-    {"*.*", "a.b.c", 1},
-    {"*.*", ".profile", 1},
-    {"*.*", "a.", 0},
-    {"*.*", "", 0},
-    {"*.txt", "a.txt", 1},
-    {"*.txt", "a.TXT", 1},
-    {"*.TXT", "a.txt", 1},
-    {"*.txt", "a.bak.txt", 1},
-    {"*.txt", "a.txt.bak", 0},
-    {"*.txt", "a.text", 0},
-    {"*.txt", "a.tx", 0},
-    {"*.txt", "txt", 0},
-    {"*.txt", ".txt", 1},
-    {"*.htm", "index.htm", 1},
-    {"*.htm", "index.html", 0},
-    {"*.html", "index.html", 1},
-    {"*.htm*", "index.html", 1},
-    {"*.htm*", "index.htm", 0},
-    {"*.tx?", "a.txt", 1},
-    {"*.tx?", "a.tx", 0},
-    {"*.tx?", "a.txta", 0},
-    {"*.t*t", "a.txt", 1},
-    {"*.t*", "README", 0},
-    {"a*.*", "abc", 1},
-    {"abc.*", "abc", 0},
-    {"a.b.*", "a.b.c", 1},
-    {"a.b", "a.b.c", 0},
-    {"a?c.txt", "abc.txt", 1},
-    {"a?c.txt", "ac.txt", 0},
-    {"a?c.txt", "abc.txt.txt", 1},
-    {"a*z.txt", "abc.txt", 1},
-    {"abc?", "abc", 0},
-    {"??", "a.b", 1},
-    {"?.*", "a", 0},
-    {"*", "a", 1},
-    {"*", "x.y", 1},
-    {"*", "README", 0},
-    {"*", "readme.txt", 0},
-    {"read", "read", 1},
-    {"read", "readme", 0},
-    {"read", "readme.txt", 1},
-    {"read", "read.me.longext", 0},
-    {"re*", "red", 1},
-    {"re*", "re", 0},
-    {"re*", "readme", 0},
-    {"re*", "readme.txt", 1},
-    {"re*", "readme.text", 0},
-    {"*.", "abc", 0},
-    {"*.", "abc.txt", 0},
-    {"*.", "a.", 1},
-    {"", "abc", 0},
-    {"", "abc.", 1},
-    {"", "", 1},
-};
-INSTANTIATE_TEST_SUITE_P(ExampleTable, MaskMatcherTable, testing::ValuesIn(kExampleRows));
+std::vector<MaskCase> ExampleRows() {
+  std::vector<MaskCase> rows;
+  for (const test_tables::MaskExample& example : test_tables::kMaskExamples) {
+    rows.push_back(MaskCase{example.pszMask, example.pszName, example.nExpected});
+  }
+  return rows;
+}
+INSTANTIATE_TEST_SUITE_P(ExampleTable, MaskMatcherTable, testing::ValuesIn(ExampleRows()));
 
 // Only 'A' to 'Z' fold; the bytes 0x80 to 0xFF match only themselves; a
 // wildcard in the name is an ordinary byte that meets the mask's byte.
