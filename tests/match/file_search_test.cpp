@@ -55,30 +55,26 @@ TEST(ClassifyFile, TypesComeFromTheWholeExtensionIgnoringCase) {
 }
 
 TEST(StripHtmlTags, TagsBecomeBlanksAndTheFlagCarriesAcrossLines) {
+  // Lines of one file in turn: the in-tag flag carries from each to the next.
+  const struct {
+    const char* pszLine;
+    const char* pszStripped;
+    bool bInTagAfter;
+  } steps[] = {
+      {"<p>Hello <b>World</b></p>", " Hello  World  ", false},
+      {"a > b", "a >  b", false},
+      {"<a href=x.htm", "", true},
+      {"", "", true},  // an empty line leaves the flag alone
+      {"title=t>Link</a> text", " Link  text", false},
+      {"x\ry\n", "xy", false},
+  };
   bool bInTag = false;
-  std::string line = "<p>Hello <b>World</b></p>";
-  StripHtmlTags(line, bInTag);
-  EXPECT_EQ(line, " Hello  World  ");
-  EXPECT_FALSE(bInTag);
-
-  line = "a > b";
-  StripHtmlTags(line, bInTag);
-  EXPECT_EQ(line, "a >  b");
-
-  line = "<a href=x.htm";
-  StripHtmlTags(line, bInTag);
-  EXPECT_EQ(line, "");
-  EXPECT_TRUE(bInTag);
-  std::string empty;
-  StripHtmlTags(empty, bInTag);
-  EXPECT_TRUE(bInTag) << "an empty line leaves the flag alone";
-  line = "title=t>Link</a> text";
-  StripHtmlTags(line, bInTag);
-  EXPECT_EQ(line, " Link  text");
-
-  line = "x\ry\n";
-  StripHtmlTags(line, bInTag);
-  EXPECT_EQ(line, "xy");
+  for (const auto& step : steps) {
+    std::string line = step.pszLine;
+    StripHtmlTags(line, bInTag);
+    EXPECT_EQ(line, step.pszStripped) << step.pszLine;
+    EXPECT_EQ(bInTag, step.bInTagAfter) << step.pszLine;
+  }
 }
 
 TEST(FileSearchHits, ScoreTextAndNScoreComeFromTheFloatRoundedScore) {
