@@ -81,6 +81,7 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2) {
   // With no counted window no line is ever looked at: no tables needed.
   m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
   if (!m_bTableDriven) PrepareSearchedWindows(pattern);
+  m_bShortForm = m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
 }
 
 bool CWindowScorer::PrepareTables(std::string_view pattern) {
@@ -300,11 +301,14 @@ int CWindowScorer::SearchWindows(std::string_view line) const {
 }
 
 int CWindowScorer::FoundWeight(std::string_view line) const {
+  if (m_bShortForm) return m_shortForm.FoundWeight(line);
   if (!m_bTableDriven) return SearchWindows(line);
   return WeightOf(FindWindows(line));
 }
 
 int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
+  // The short form computes the exact weight faster than the bound.
+  if (m_bShortForm) return m_shortForm.FoundWeight(line);
   if (!m_bTableDriven) return SearchWindows(line);
   if (m_nGramSize2 == 2) {
     // 2-byte windows may stand at odd positions only: all pairs are needed.

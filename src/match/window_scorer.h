@@ -45,6 +45,8 @@
 #include <string_view>
 #include <vector>
 
+#include "match/short_pattern_scorer.h"
+
 namespace wendax {
 
 class CWindowScorer {
@@ -66,6 +68,9 @@ class CWindowScorer {
 
   // Whether the pattern fits the table-driven walk (else: substring search).
   bool IsTableDriven() const { return m_bTableDriven; }
+
+  // Whether the pattern, of up to 6 bytes, is scored by CShortPatternScorer.
+  bool IsShortForm() const { return m_bShortForm; }
 
  private:
   static constexpr int kMaxIndex = 63;  // distinct items per 64-bit set; bit 0 means "none"
@@ -96,6 +101,8 @@ class CWindowScorer {
   int m_nGramSize2 = 2;
   int m_nCountedWeight = 0;
   bool m_bTableDriven = true;
+  bool m_bShortForm = false;
+  CShortPatternScorer m_shortForm;
 
   // Table-driven form.
   std::vector<std::uint8_t> m_normalPairs;  // (first << 8 | second) of scored-text bytes -> pair index

@@ -110,6 +110,58 @@ TEST(WindowScorerExhaustive, RawLineBytesThatNormaliseAlike) {
   EXPECT_EQ(check.Failures(), 0);
 }
 
+TEST(WindowScorerExhaustive, ShortPatternsOverEveryClassOfByte) {
+  // Patterns of up to 6 bytes are compared 32 line bytes at a time against
+  // each pattern byte: a letter (and its upper case), the blank (and every
+  // byte that becomes one), an umlaut (and its upper-case form, which is no
+  // ASCII letter) and a byte that only stands for itself.
+  std::vector<std::string> patterns;
+  for (const std::string& strPattern : AllTexts("a \xE4" "0", 3)) {
+    if (strPattern.size() >= 2) patterns.push_back(strPattern);
+  }
+  const std::vector<std::string> lines = AllTexts("aA ,:\xE4\xC4" "0", 4);
+  CAgreementCheck check;
+  for (const std::string& strPattern : patterns) {
+    CWindowScorer form;
+    form.Prepare(strPattern, 2);
+    ASSERT_TRUE(form.IsShortForm()) << "pattern '" << strPattern << "'";
+    check.Check(strPattern, lines);
+  }
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerShortForm, WindowsAreFoundAtEveryPlaceOfLinesOfEveryLength) {
+  // Lines are compared in blocks of 32 bytes, and the last one is copied
+  // apart: a window straddling a block's end, or at the line's very end,
+  // must be found like any other, and bytes beyond the end must never be.
+  const struct {
+    const char* pszPattern;
+    const char* pszPlanted;
+  } kCases[] = {
+      {"search", "sea"},      // the 3-byte window alone
+      {"search", "ch"},       // a 2-byte window at the end of the pattern
+      {"ab cd", " c"},        // the blank as a window's first byte
+      {"ab cd", "b,"},        // a byte that becomes a blank
+      {"ab cd", "b"},         // "b " must not be made of a last 'b' and what follows the line
+      {"\xE4" "bc", "\xC4" "BC"},  // upper-case umlaut and letters
+  };
+  CAgreementCheck check;
+  for (const auto& testCase : kCases) {
+    for (std::size_t nLength = 1; nLength <= 100; ++nLength) {
+      std::vector<std::string> lines;
+      const std::string strPlanted = testCase.pszPlanted;
+      for (std::size_t nAt = 0; nAt + strPlanted.size() <= nLength; ++nAt) {
+        std::string strLine(nLength, 'x');
+        strLine.replace(nAt, strPlanted.size(), strPlanted);
+        lines.push_back(strLine);
+      }
+      lines.push_back(std::string(nLength, 'x'));
+      check.Check(testCase.pszPattern, lines);
+    }
+  }
+  EXPECT_EQ(check.Failures(), 0);
+}
+
 // A random text of `nLength` bytes, mostly from a few letters so that
 // windows recur, with blanks, punctuation, upper case, umlauts and any
 // other non-NUL byte mixed in.

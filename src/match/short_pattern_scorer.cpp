@@ -1,0 +1,256 @@
+// Windows of short patterns found 32 line bytes at a time.
+
+#include "match/short_pattern_scorer.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "match/fuzzy_matcher.h"
+
+// Every helper below that takes or gives a vector is always inlined, so that
+// it is compiled as part of the AVX2 or the plain copy of WindowsInLine: a
+// call between the two would pass 32-byte vectors in different ways. The
+// compilers' note on that difference therefore does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace wendax {
+
+namespace {
+
+// 32 bytes; a comparison gives all ones (true) or zero per byte.
+using ByteVector = unsigned char __attribute__((vector_size(CShortPatternScorer::kWidth)));
+using MaskVector = signed char __attribute__((vector_size(CShortPatternScorer::kWidth)));
+using WordVector = unsigned long long __attribute__((vector_size(CShortPatternScorer::kWidth)));
+
+constexpr std::size_t kWidth = CShortPatternScorer::kWidth;
+constexpr std::size_t kPlaces = CShortPatternScorer::kMaxPatternLength;
+constexpr std::size_t kPairs = kPlaces - 1;
+constexpr std::size_t kTriples = kPlaces - 2;
+constexpr unsigned kTripleBit = 8;  // found triples are bits 8 on, found pairs bits 0 on
+
+using Plan = CShortPatternScorer::Plan;
+
+// The set bits of a mask of up to 5 windows. A table, since without a
+// processor option std::popcount becomes a library call.
+int BitCount(unsigned nBits) {
+  static constexpr std::array<std::uint8_t, 32> kCounts = [] {
+    std::array<std::uint8_t, 32> counts{};
+    for (unsigned n = 0; n < counts.size(); ++n) counts[n] = static_cast<std::uint8_t>(std::popcount(n));
+    return counts;
+  }();
+  return kCounts[nBits];
+}
+
+bool IsBlankClass(unsigned char byte) {
+  return byte < 0x30 || (byte >= 0x3A && byte <= 0x3F) || byte == 0x5B || byte == 0x5D;
+}
+
+// The bytes of one vector as another type. (std::bit_cast would do, but
+// GCC 12's undefined-behaviour checks take it for a null load on vectors.)
+template <typename To, typename From>
+__attribute__((always_inline)) inline To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
+__attribute__((always_inline)) inline ByteVector Load(const unsigned char* pBytes) {
+  ByteVector bytes;
+  std::memcpy(&bytes, pBytes, sizeof bytes);
+  return bytes;
+}
+
+__attribute__((always_inline)) inline MaskVector LoadMask(const unsigned char* pBytes) {
+  return BitCast<MaskVector>(Load(pBytes));
+}
+
+// A constant repeated over a vector; only ever called with constants, which
+// the compiler folds.
+__attribute__((always_inline)) inline ByteVector Splat(unsigned char byte) { return ByteVector{} + byte; }
+
+__attribute__((always_inline)) inline bool Any(MaskVector mask) {
+  const auto words = BitCast<WordVector>(mask);
+  return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
+// The 32 line bytes at one offset, ready to be compared with pattern bytes.
+struct LineBytes {
+  ByteVector raw;
+  ByteVector lower;
+  MaskVector blank;
+};
+
+template <bool kBlank>
+__attribute__((always_inline)) inline LineBytes Prepared(ByteVector bytes) {
+  LineBytes line;
+  line.raw = bytes;
+  const auto upper = BitCast<ByteVector>(bytes - Splat('A') < Splat(26));
+  line.lower = bytes | (upper & Splat(0x20));
+  if constexpr (kBlank) {
+    line.blank = (bytes < Splat(0x30)) | (bytes - Splat(0x3A) < Splat(6)) | (bytes == Splat(0x5B)) |
+                 (bytes == Splat(0x5D));
+  }
+  return line;
+}
+
+// Where the line bytes normalise to the pattern's byte at place j.
+template <bool kUmlaut, bool kBlank>
+__attribute__((always_inline)) inline MaskVector Holds(const Plan& plan, std::size_t j, const LineBytes& line) {
+  MaskVector mask = line.lower == Load(plan.byte[j].data());
+  if constexpr (kUmlaut) mask |= line.raw == Load(plan.umlaut[j].data());
+  if constexpr (kBlank) mask |= line.blank & LoadMask(plan.blank[j].data());
+  return mask;
+}
+
+// The windows that start at the 32 positions from pBytes (which holds 34
+// readable bytes), OR-ed into the found masks; with kLast, only those that
+// start at the positions where pairStarts and tripleStarts hold.
+template <bool kUmlaut, bool kBlank, bool kLast>
+__attribute__((always_inline)) inline void ScanBlock(const Plan& plan, const unsigned char* pBytes,
+                                                      MaskVector (&pairsFound)[kPairs],
+                                                      MaskVector (&triplesFound)[kTriples],
+                                                      MaskVector pairStarts, MaskVector tripleStarts) {
+  const LineBytes here = Prepared<kBlank>(Load(pBytes));
+  const LineBytes next = Prepared<kBlank>(Load(pBytes + 1));
+  const LineBytes afterNext = Prepared<kBlank>(Load(pBytes + 2));
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kPairs; ++j) {
+    const MaskVector pair = Holds<kUmlaut, kBlank>(plan, j, here) & Holds<kUmlaut, kBlank>(plan, j + 1, next);
+    pairsFound[j] |= kLast ? pair & pairStarts : pair;
+    if (j < kTriples) {
+      const MaskVector triple = pair & Holds<kUmlaut, kBlank>(plan, j + 2, afterNext);
+      triplesFound[j] |= kLast ? triple & tripleStarts : triple;
+    }
+  }
+}
+
+// A mask whose first nCount bytes (0 to 32) are true.
+__attribute__((always_inline)) inline MaskVector FirstBytes(std::size_t nCount) {
+  static constexpr std::array<unsigned char, 2 * kWidth> kTrueThenFalse = [] {
+    std::array<unsigned char, 2 * kWidth> bytes{};
+    for (std::size_t i = 0; i < kWidth; ++i) bytes[i] = 0xFF;
+    return bytes;
+  }();
+  return LoadMask(kTrueThenFalse.data() + kWidth - nCount);
+}
+
+// Bits of the windows found at the line's own positions: the pair at
+// pattern place j (against bytes i and i + 1 of the normalised line) as bit
+// j, the triple at j as bit 8 + j.
+template <bool kUmlaut, bool kBlank>
+__attribute__((always_inline)) inline unsigned ScanLine(const Plan& plan, const unsigned char* pLine,
+                                                         std::size_t nLength) {
+  MaskVector pairsFound[kPairs];
+  MaskVector triplesFound[kTriples];
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kPairs; ++j) pairsFound[j] = MaskVector{};
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kTriples; ++j) triplesFound[j] = MaskVector{};
+  std::size_t i = 0;
+  for (; i + kWidth + 2 <= nLength; i += kWidth) {
+    ScanBlock<kUmlaut, kBlank, false>(plan, pLine + i, pairsFound, triplesFound, MaskVector{}, MaskVector{});
+  }
+  if (i + 1 < nLength) {
+    // The last bytes, copied where 34 may be read.
+    unsigned char tail[2 * kWidth];
+    const ByteVector zero{};
+    std::memcpy(tail, &zero, sizeof zero);
+    std::memcpy(tail + kWidth, &zero, sizeof zero);
+    const std::size_t nLeft = nLength - i;
+    std::memcpy(tail, pLine + i, nLeft);
+    ScanBlock<kUmlaut, kBlank, true>(plan, tail, pairsFound, triplesFound, FirstBytes(nLeft - 1),
+                                     FirstBytes(nLeft >= 2 ? nLeft - 2 : 0));
+  }
+  unsigned nFound = 0;
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kPairs; ++j) nFound |= static_cast<unsigned>(Any(pairsFound[j])) << j;
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kTriples; ++j) {
+    nFound |= static_cast<unsigned>(Any(triplesFound[j])) << (kTripleBit + j);
+  }
+  return nFound;
+}
+
+// One copy for processors with AVX2, one for any other; the program's
+// loader picks one when it starts.
+__attribute__((target_clones("avx2", "default"))) unsigned WindowsInLine(const Plan& plan,
+                                                                          const unsigned char* pLine,
+                                                                          std::size_t nLength) {
+  if (plan.bAnyUmlaut) {
+    return plan.bAnyBlank ? ScanLine<true, true>(plan, pLine, nLength) : ScanLine<true, false>(plan, pLine, nLength);
+  }
+  return plan.bAnyBlank ? ScanLine<false, true>(plan, pLine, nLength) : ScanLine<false, false>(plan, pLine, nLength);
+}
+
+}  // namespace
+
+bool CShortPatternScorer::Prepare(std::string_view pattern) {
+  if (pattern.size() < 2 || pattern.size() > kMaxPatternLength) return false;
+  m_plan = Plan{};
+  m_nLength = pattern.size();
+  m_nCountedPairs = (1U << (m_nLength - 1)) - 1;  // the skip rule never holds for 2 bytes
+  m_nCountedTriples = 0;
+  for (std::size_t j = 0; j < kPlaces; ++j) {
+    // Places beyond the end repeat the last byte.
+    m_abPattern[j] = static_cast<unsigned char>(pattern[j < m_nLength ? j : m_nLength - 1]);
+  }
+  // The 3-byte windows the plain count visits: one whose middle byte is a
+  // blank while its first is not is skipped.
+  for (std::size_t j = 0; j + 3 <= m_nLength; ++j) {
+    if (!(m_abPattern[j + 1] == ' ' && m_abPattern[j] != ' ')) m_nCountedTriples |= 1U << j;
+  }
+
+  for (std::size_t j = 0; j < kPlaces; ++j) {
+    const unsigned char target = m_abPattern[j];
+    if (CFuzzyMatcher::NormaliseByte(target) != target) return false;  // not a normalised pattern
+    unsigned char other = target;
+    bool bBlank = false;
+    if (target == ' ') {
+      bBlank = true;
+    } else {
+      // Besides the byte and its upper case, at most one byte normalises to
+      // it: an umlaut's upper case.
+      for (int byte = 1; byte < 256; ++byte) {
+        const auto lineByte = static_cast<unsigned char>(byte);
+        const bool bUpperCase = lineByte >= 'A' && lineByte <= 'Z' && (lineByte | 0x20) == target;
+        if (lineByte == target || bUpperCase || CFuzzyMatcher::NormaliseByte(lineByte) != target) continue;
+        if (other != target) return false;
+        other = lineByte;
+      }
+    }
+    // The masks must hold exactly where normalisation gives the byte.
+    for (int byte = 1; byte < 256; ++byte) {
+      const auto lineByte = static_cast<unsigned char>(byte);
+      const unsigned char lower = lineByte >= 'A' && lineByte <= 'Z' ? static_cast<unsigned char>(lineByte | 0x20) : lineByte;
+      const bool bHolds = lower == target || lineByte == other || (bBlank && IsBlankClass(lineByte));
+      if (bHolds != (CFuzzyMatcher::NormaliseByte(lineByte) == target)) return false;
+    }
+    m_plan.byte[j].fill(target);
+    m_plan.umlaut[j].fill(other);
+    m_plan.blank[j].fill(bBlank ? 0xFF : 0x00);
+    m_plan.bAnyUmlaut |= other != target;
+    m_plan.bAnyBlank |= bBlank;
+  }
+  return true;
+}
+
+int CShortPatternScorer::FoundWeight(std::string_view line) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t nLength = line.size();
+  unsigned nFound = WindowsInLine(m_plan, pLine, nLength);
+
+  // The scored text's first pair and triple begin with the raw first byte.
+  const unsigned char first = pLine[0];
+  const unsigned char firstNormalised = CFuzzyMatcher::NormaliseByte(first);
+  const unsigned char second = nLength >= 2 ? CFuzzyMatcher::NormaliseByte(pLine[1]) : 0;
+  for (std::size_t j = 0; j + 1 < m_nLength; ++j) {
+    if (m_abPattern[j] != first || m_abPattern[j + 1] != firstNormalised) continue;
+    nFound |= 1U << j;
+    if (nLength >= 2 && j + 2 < m_nLength && m_abPattern[j + 2] == second) nFound |= 1U << (kTripleBit + j);
+  }
+  return 2 * BitCount(nFound & m_nCountedPairs) + 3 * BitCount(nFound >> kTripleBit & m_nCountedTriples);
+}
+
+}  // namespace wendax

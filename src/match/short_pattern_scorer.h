@@ -1,0 +1,68 @@
+#pragma once
+// CShortPatternScorer: the found weight of a pattern of 2 to 6 bytes, whose
+// windows are of 3 and 2 bytes, computed 32 line bytes at a time.
+//
+// For 32 positions of the line at once, one comparison per pattern byte
+// says where the normalised line holds that byte (normalising is
+// lower-casing ASCII, plus the few bytes that map to an umlaut or to a
+// blank, so the line itself is never rewritten). The pattern's 2-byte
+// window at j occurs where "byte j here" and "byte j + 1 one further" both
+// hold, its 3-byte window at j where that pair occurs and "byte j + 2 two
+// further" holds. These masks are OR-ed over the line; at its end each
+// window is found or not, and the found weight is n for each counted window
+// of size n that was found: exactly the plain count, which also weighs a
+// window once for every place it has in the pattern, since a window occurs
+// somewhere in the line exactly when it occurs at one of the positions
+// looked at.
+//
+// Only the scored text's first window of each size involves the line's raw
+// first byte (the scored text is that byte, then the normalised line); they
+// are compared one by one.
+//
+// Every window is looked for at every position, so there is no bound to
+// fall back on; for the common letters of short patterns, whose pairs are
+// found in most lines, this costs less than the walk over a table of pairs
+// that the bound would let through. The vector code is plain C++ over the
+// compiler's vector types; where the processor has AVX2 (checked when the
+// program starts), a copy compiled for it runs.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace wendax {
+
+class CShortPatternScorer {
+ public:
+  static constexpr std::size_t kMaxPatternLength = 6;
+  static constexpr std::size_t kWidth = 32;  // line bytes compared at once
+
+  // Prepares `pattern` (normalised, windows of 3 and 2 bytes); false when it
+  // is shorter than 2 or longer than 6 bytes.
+  bool Prepare(std::string_view pattern);
+
+  // n times the number of counted windows of both sizes found in the scored
+  // text of `line`, which holds 1 to 253 bytes and no NUL.
+  int FoundWeight(std::string_view line) const;
+
+  // What the vector code reads: for each pattern byte, the line bytes that
+  // normalise to it, as bytes repeated over a vector. Places beyond the
+  // pattern's end repeat its last byte; what is found there weighs nothing.
+  struct Plan {
+    using Repeated = std::array<unsigned char, kWidth>;
+    alignas(kWidth) std::array<Repeated, kMaxPatternLength> byte{};    // the byte itself (lower case)
+    alignas(kWidth) std::array<Repeated, kMaxPatternLength> umlaut{};  // the one other byte, else itself
+    alignas(kWidth) std::array<Repeated, kMaxPatternLength> blank{};   // all ones where the byte is the blank
+    bool bAnyUmlaut = false;
+    bool bAnyBlank = false;
+  };
+
+ private:
+  Plan m_plan;
+  std::string_view::size_type m_nLength = 0;
+  std::array<unsigned char, kMaxPatternLength> m_abPattern{};
+  unsigned m_nCountedPairs = 0;    // bit j: the 2-byte window at j is counted
+  unsigned m_nCountedTriples = 0;  // bit j: the 3-byte window at j is counted
+};
+
+}  // namespace wendax
