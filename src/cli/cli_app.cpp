@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_options.h"
@@ -36,56 +36,27 @@ void ReportError(std::FILE* err, const std::string& strName, const std::string& 
   std::fprintf(err, "%s: %s: %s\n", kProgram, strName.c_str(), strReason.c_str());
 }
 
-// Keeps strings one after the other in large blocks, which are never moved
-// or freed one by one.
-class CTextStore {
- public:
-  std::string_view Keep(std::string_view text) {
-    if (text.size() > m_nLeft) {
-      const std::size_t nSize = std::max(text.size(), kBlockSize);
-      m_blocks.push_back(std::make_unique<char[]>(nSize));
-      m_pNext = m_blocks.back().get();
-      m_nLeft = nSize;
-    }
-    if (text.empty()) return {};
-    char* pKept = m_pNext;
-    std::memcpy(pKept, text.data(), text.size());
-    m_pNext += text.size();
-    m_nLeft -= text.size();
-    return {pKept, text.size()};
-  }
-
- private:
-  static constexpr std::size_t kBlockSize = 4 << 20;
-  std::vector<std::unique_ptr<char[]>> m_blocks;
-  char* m_pNext = nullptr;
-  std::size_t m_nLeft = 0;
-};
-
 // Collects the hits and reports every failure on stderr as it happens. The
-// hits of a file come together, so each file's name is kept once.
+// hits are kept in batches, one per file (or piece of a file) in the order
+// found: a parallel search's batches are taken over whole, so the thread
+// that receives them never copies a line; a search on one thread hands
+// over hit by hit, and the hits of a file come together.
 class CCliSink final : public CSearchSink {
  public:
-  struct Hit {
-    std::uint32_t nFile = 0;  // into Files()
-    int nLine = 0;
-    int nScore = 0;
-    double dScore = 0.0;
-    std::string_view strScoreText;
-    std::string_view strText;
-  };
-
   explicit CCliSink(std::FILE* err) : m_err(err) {}
 
   void OnHit(const SearchHit& hit) override {
-    if (m_files.empty() || m_files.back() != hit.record.strFile) m_files.push_back(hit.record.strFile);
-    Hit& kept = m_hits.emplace_back();
-    kept.nFile = static_cast<std::uint32_t>(m_files.size() - 1);
-    kept.nLine = hit.record.nLine;
-    kept.nScore = hit.record.nScore;
-    kept.dScore = hit.dScore;
-    kept.strScoreText = m_texts.Keep(hit.strScoreText);
-    kept.strText = m_texts.Keep(hit.strText);
+    if (m_batches.empty() || m_batches.back().strFile != hit.record.strFile) {
+      m_batches.emplace_back().strFile = hit.record.strFile;
+    }
+    m_batches.back().Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+    ++m_nHits;
+  }
+  void OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) override {
+    static_cast<void>(nRowsBefore);
+    static_cast<void>(nFilesHandedOver);
+    m_nHits += batch.hits.size();
+    m_batches.push_back(std::move(batch));
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     Fail(strFile, nErrno);
@@ -98,8 +69,8 @@ class CCliSink final : public CSearchSink {
     return true;
   }
 
-  const std::vector<Hit>& Hits() const { return m_hits; }
-  const std::vector<std::string>& Files() const { return m_files; }
+  const std::vector<HitBatch>& Batches() const { return m_batches; }
+  std::size_t HitCount() const { return m_nHits; }
   bool HadError() const { return m_bHadError; }
 
  private:
@@ -109,9 +80,8 @@ class CCliSink final : public CSearchSink {
   }
 
   std::FILE* m_err;
-  std::vector<Hit> m_hits;
-  std::vector<std::string> m_files;
-  CTextStore m_texts;
+  std::vector<HitBatch> m_batches;
+  std::size_t m_nHits = 0;
   bool m_bHadError = false;
 };
 
@@ -120,17 +90,54 @@ class CCliSink final : public CSearchSink {
 // write that failed, else 0; nothing more is written after it.
 int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::FILE* out) {
   constexpr std::size_t kBatch = 8192;
-  const std::vector<CCliSink::Hit>& hits = sink.Hits();
-  const std::vector<std::string_view> files(sink.Files().begin(), sink.Files().end());
-  std::vector<DisplaySortKey> keys(hits.size());
-  for (std::size_t i = 0; i < hits.size(); ++i) keys[i] = DisplaySortKey{hits[i].nScore, hits[i].nFile, hits[i].nLine};
+  const std::vector<HitBatch>& batches = sink.Batches();
+  // Each hit in the order found: its batch (which stands for its file name)
+  // and its place there.
+  struct HitPlace {
+    std::uint32_t nBatch;
+    std::uint32_t nHit;
+  };
+  std::vector<HitPlace> places;
+  places.reserve(sink.HitCount());
+  std::vector<DisplaySortKey> keys;
+  keys.reserve(sink.HitCount());
+  std::vector<std::string_view> files;
+  files.reserve(batches.size());
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    files.push_back(batches[b].strFile);
+    for (std::size_t h = 0; h < batches[b].hits.size(); ++h) {
+      const HitBatch::Hit& hit = batches[b].hits[h];
+      places.push_back(HitPlace{static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(h)});
+      keys.push_back(DisplaySortKey{hit.nScore, static_cast<std::uint32_t>(b), hit.nLine});
+    }
+  }
   const std::vector<std::uint32_t> order = DisplayOrder(keys, files);
 
+  // The hits are read in score order, all over memory: what the next ones
+  // need is fetched ahead, in three steps, since each step's address comes
+  // from the step before (place, then hit, then its text).
+  constexpr std::size_t kAhead = 8;
+  const auto fetchAhead = [&](std::size_t i, std::size_t nEnd) {
+    if (i + 3 * kAhead < nEnd) __builtin_prefetch(&places[order[i + 3 * kAhead]]);
+    if (i + 2 * kAhead < nEnd) {
+      const HitPlace place = places[order[i + 2 * kAhead]];
+      __builtin_prefetch(&batches[place.nBatch].hits[place.nHit]);
+    }
+    if (i + kAhead < nEnd) {
+      const HitPlace place = places[order[i + kAhead]];
+      const HitBatch& batch = batches[place.nBatch];
+      __builtin_prefetch(batch.strTexts.data() + batch.hits[place.nHit].nTextBegin);
+    }
+  };
   const auto format = [&](std::size_t nBegin, std::size_t nEnd, std::string& block) {
     block.clear();
     for (std::size_t i = nBegin; i < nEnd; ++i) {
-      const CCliSink::Hit& hit = hits[order[i]];
-      AppendHit(block, HitFields{files[hit.nFile], hit.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
+      fetchAhead(i, nEnd);
+      const HitPlace place = places[order[i]];
+      const HitBatch& batch = batches[place.nBatch];
+      const HitBatch::Hit& hit = batch.hits[place.nHit];
+      const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
+      AppendHit(block, HitFields{batch.strFile, hit.nLine, hit.dScore, strScoreText, batch.Text(hit)}, style);
     }
   };
   const std::size_t nBatches = (order.size() + kBatch - 1) / kBatch;
@@ -353,7 +360,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
     return 2;
   }
   if (sink.HadError() || bNameMissing) return 2;
-  return sink.Hits().empty() ? 1 : 0;
+  return sink.HitCount() == 0 ? 1 : 0;
 }
 
 }  // namespace wendax

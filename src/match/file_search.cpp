@@ -16,12 +16,6 @@
 
 namespace wendax {
 
-std::string FormatScoreText(float fScore) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(fScore));
-  return text;
-}
-
 void CFileSearcher::PrepareLine(std::string& strLine, int nType) {
   if (nType == FILETYPE_TEXT && m_options.bOemConvert) OemToAnsi(strLine);
   if (nType == FILETYPE_HTML) StripHtmlTags(strLine, m_bInTag);
@@ -91,16 +85,17 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
     double dScore = 0.0;
     if (!m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) continue;
 
+    // The hit is built in m_hit, whose strings keep their buffers from hit
+    // to hit.
     const float fScore = static_cast<float>(dScore);
-    SearchHit hit;
-    hit.record.nLine = static_cast<int>(nLine);  // beyond INT_MAX it wraps, as an int count would
-    hit.record.nScore = static_cast<int>(static_cast<double>(fScore) * 100.0);
-    hit.record.strFile = strFile;
-    hit.dScore = dScore;
-    hit.strScoreText = FormatScoreText(fScore);
-    hit.strText = line;
+    m_hit.record.nLine = static_cast<int>(nLine);  // beyond INT_MAX it wraps, as an int count would
+    m_hit.record.nScore = static_cast<int>(static_cast<double>(fScore) * 100.0);
+    if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
+    m_hit.dScore = dScore;
+    m_hit.strScoreText = FormatScoreText(fScore);
+    m_hit.strText.assign(line);
     ++m_nRows;
-    m_sink.OnHit(hit);
+    m_sink.OnHit(m_hit);
     m_sink.OnProgress(m_nRows, nFilesHandedOver);
   }
   return static_cast<int>(nLine);

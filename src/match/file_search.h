@@ -66,10 +66,8 @@ class CFileSearcher {
   int m_nRows = 0;
   bool m_bInTag = false;
   std::string m_strLine;  // reused for every prepared read
+  SearchHit m_hit;        // reused for every hit
   CTextReader m_reader{-1};  // its buffer is reused for every file
 };
-
-// "%.1f" of a score rounded to float, the score column's text.
-std::string FormatScoreText(float fScore);
 
 }  // namespace wendax

@@ -26,10 +26,10 @@ struct CParallelSearch::Job {
   Kind kind = Kind::kFile;
   std::string strFile;
   int nErrno = 0;  // of a directory error
-  // What a worker found; a split file's findings are in its pieces. The
-  // hits' texts are kept one after the other in strTexts.
-  std::vector<Event> events;
-  std::string strTexts;
+  // What a worker found: the hits, then, when the file could not be opened
+  // or read, the error. A split file's findings are in its pieces.
+  HitBatch batch;
+  int nUnreadableErrno = 0;
   bool bDone = false;
   // A split file: its pieces in order, the file open as nFd for all of
   // them (closed when they have been replayed), and how many are not done.
@@ -44,41 +44,22 @@ struct CParallelSearch::Job {
   RangeSearch range;
 };
 
-// Records what a file searcher tells its sink into the current job. A hit's
-// file name is the job's, so it is kept only when it is not.
+// Records what a file searcher tells its sink into the current job. The
+// hits are all of the job's file; a searcher reports an unreadable file
+// after its hits.
 class CParallelSearch::CRecordingSink final : public CSearchSink {
  public:
   void OnHit(const SearchHit& hit) override {
-    Event& event = m_pEvents->emplace_back();
-    event.hit.record.nLine = hit.record.nLine;
-    event.hit.record.nScore = hit.record.nScore;
-    if (hit.record.strFile != *m_pFile) {
-      event.bOwnFile = true;
-      event.hit.record.strFile = hit.record.strFile;
-    }
-    event.hit.dScore = hit.dScore;
-    event.hit.strScoreText = hit.strScoreText;
-    event.nTextBegin = m_pTexts->size();
-    event.nTextSize = hit.strText.size();
-    m_pTexts->append(hit.strText);
+    m_pJob->batch.Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     static_cast<void>(strFile);
-    Event event;
-    event.bUnreadable = true;
-    event.nErrno = nErrno;
-    m_pEvents->push_back(std::move(event));
+    m_pJob->nUnreadableErrno = nErrno;
   }
-  void RecordInto(Job& job) {
-    m_pEvents = &job.events;
-    m_pTexts = &job.strTexts;
-    m_pFile = &job.strFile;
-  }
+  void RecordInto(Job& job) { m_pJob = &job; }
 
  private:
-  std::vector<Event>* m_pEvents = nullptr;
-  std::string* m_pTexts = nullptr;
-  const std::string* m_pFile = nullptr;
+  Job* m_pJob = nullptr;
 };
 
 class CParallelSearch::CWorker {
@@ -174,10 +155,7 @@ CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) 
   if (nType == FILETYPE_NONE) return &job;
   const int nFd = OpenForReading(job.strFile);
   if (nFd < 0) {
-    Event event;
-    event.bUnreadable = true;
-    event.nErrno = errno;
-    job.events.push_back(std::move(event));
+    job.nUnreadableErrno = errno;
     return &job;
   }
   struct stat status {};
@@ -332,32 +310,19 @@ void CParallelSearch::Replay(Job& job) {
   if (!job.pieces.empty()) {
     ReplayPieces(job);
   } else {
-    for (Event& event : job.events) {
-      if (event.bUnreadable) {
-        m_sink.OnUnreadable(job.strFile, event.nErrno);
-        continue;
-      }
-      ReplayHit(event, job, 0);
-    }
+    job.batch.strFile = job.strFile;
+    ReplayBatch(job.batch);
+    if (job.nUnreadableErrno != 0) m_sink.OnUnreadable(job.strFile, job.nUnreadableErrno);
   }
   ++m_nFilesHandedOver;
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
 }
 
-// Hands a recorded hit on, its text copied out of the job's texts into
-// m_replayed, which keeps its buffers from hit to hit (and the file name, for
-// the next hit of the same file), unless the sink took them.
-void CParallelSearch::ReplayHit(Event& event, const Job& job, int nLineBase) {
-  const std::string& strHitFile = event.bOwnFile ? event.hit.record.strFile : job.strFile;
-  if (m_replayed.record.strFile != strHitFile) m_replayed.record.strFile = strHitFile;
-  m_replayed.record.nLine = event.hit.record.nLine + nLineBase;
-  m_replayed.record.nScore = event.hit.record.nScore;
-  m_replayed.dScore = event.hit.dScore;
-  m_replayed.strScoreText = std::move(event.hit.strScoreText);
-  m_replayed.strText.assign(job.strTexts, event.nTextBegin, event.nTextSize);
-  ++m_nRows;
-  m_sink.OnHitMoved(std::move(m_replayed));
-  m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
+void CParallelSearch::ReplayBatch(HitBatch& batch) {
+  if (batch.hits.empty()) return;
+  const int nRowsBefore = m_nRows;
+  m_nRows += static_cast<int>(batch.hits.size());
+  m_sink.OnHitBatch(std::move(batch), nRowsBefore, m_nFilesHandedOver);
 }
 
 // The pieces of a split file replay as the whole file: lines count on over
@@ -366,7 +331,9 @@ void CParallelSearch::ReplayHit(Event& event, const Job& job, int nLineBase) {
 void CParallelSearch::ReplayPieces(Job& job) {
   int nLineBase = 0;
   for (const std::unique_ptr<Job>& piece : job.pieces) {
-    for (Event& event : piece->events) ReplayHit(event, *piece, nLineBase);
+    for (HitBatch::Hit& hit : piece->batch.hits) hit.nLine += nLineBase;
+    piece->batch.strFile = job.strFile;
+    ReplayBatch(piece->batch);
     nLineBase += piece->range.nReads;
     if (piece->range.nErrno != 0) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
     if (piece->range.bEndedAtCtrlZ || piece->range.nErrno != 0) break;

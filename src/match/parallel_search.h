@@ -10,8 +10,9 @@
 // anyway, and puts the pieces first in line for the other workers, so that
 // one big file keeps all threads busy too. The caller's
 // thread replays the records in the order the files were handed over, as
-// soon as the first one not yet replayed is complete: hit by hit, with the
-// "Found:" counts and line numbers a single thread gives (a piece's lines
+// soon as the first one not yet replayed is complete: a file's (or piece's)
+// hits as one batch, which the sink may keep whole or hear hit by hit, with
+// the "Found:" counts and line numbers a single thread gives (a piece's lines
 // count on from the reads of the pieces before it; pieces after a 0x1A are
 // dropped, since the text ended there). Directory errors are replayed in
 // their place in the same order; before a path row that cannot be opened is
@@ -65,14 +66,6 @@ class CParallelSearch final : public CRunFileVisitor {
   int FilesHandedOver() const { return m_nFilesHandedOver; }
 
  private:
-  struct Event {
-    bool bUnreadable = false;  // else a hit
-    bool bOwnFile = false;     // hit.record.strFile is set; else it is the job's
-    SearchHit hit;             // all but strText, which is in the job's text
-    std::size_t nTextBegin = 0;
-    std::size_t nTextSize = 0;
-    int nErrno = 0;
-  };
   struct Job;
   class CRecordingSink;
   class CWorker;
@@ -81,7 +74,7 @@ class CParallelSearch final : public CRunFileVisitor {
   void ReplayReady(bool bWaitForAll, std::size_t nMaxPending);
   void Replay(Job& job);
   void ReplayPieces(Job& job);
-  void ReplayHit(Event& event, const Job& job, int nLineBase);
+  void ReplayBatch(HitBatch& batch);
   void WorkerLoop(CWorker& worker);
   Job* SearchFileJob(CWorker& worker, Job& job);
   bool SplitIntoPieces(Job& job, int nFd, std::uint64_t nSize);
@@ -94,7 +87,6 @@ class CParallelSearch final : public CRunFileVisitor {
   std::uint64_t m_nPieceSize;
   int m_nRows = 0;
   int m_nFilesHandedOver = 0;
-  SearchHit m_replayed;  // handed to the sink; its file name is reused from hit to hit
 
   std::mutex m_mutex;
   std::condition_variable m_workReady;  // a job to start, or stop

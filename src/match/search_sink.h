@@ -2,7 +2,10 @@
 // What a search reports, and to whom: the caller supplies a sink, so the
 // dialog inserts result rows where the command-line tool prints them.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "match/hit_record.h"
 
@@ -16,6 +19,33 @@ struct SearchHit {
   std::string strText;       // the line as it was scored (prepared)
 };
 
+// "%.1f" of a score rounded to float, the score column's text.
+std::string FormatScoreText(float fScore);
+
+// Hits of one file found one after the other, kept compactly: the form in
+// which a search on several threads hands them over, so that the thread
+// receiving them need not copy a line.
+struct HitBatch {
+  struct Hit {
+    int nLine = 0;
+    int nScore = 0;
+    double dScore = 0.0;
+    std::size_t nTextBegin = 0;  // the line, in strTexts
+    std::size_t nTextSize = 0;
+  };
+
+  std::string strFile;
+  std::vector<Hit> hits;
+  std::string strTexts;  // the hits' lines one after the other
+
+  void Add(int nLine, int nScore, double dScore, std::string_view text);
+  std::string_view Text(const Hit& hit) const {
+    return std::string_view(strTexts).substr(hit.nTextBegin, hit.nTextSize);
+  }
+  // The hit as OnHit hears it.
+  SearchHit ToSearchHit(const Hit& hit) const;
+};
+
 class CSearchSink {
  public:
   virtual ~CSearchSink() = default;
@@ -26,6 +56,12 @@ class CSearchSink {
   // The same, from a caller that has no further use for the hit: a sink may
   // move what it keeps out of it. By default this is OnHit.
   virtual void OnHitMoved(SearchHit&& hit) { OnHit(hit); }
+
+  // The hits of `batch`, which come after nRowsBefore others, while
+  // nFilesHandedOver files have been handed over. By default each becomes
+  // an OnHitMoved followed by an OnProgress, exactly as a search on one
+  // thread reports them; a sink that keeps hits may keep the batch instead.
+  virtual void OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver);
 
   // The "Found:" counts after each hit and after each file: hits so far, and
   // files handed over to the search so far.
