@@ -87,13 +87,13 @@ void CFuzzyMatcher::Clear() {
   m_scorer.Prepare(m_strPattern, m_nGramSize2);
 }
 
-void CFuzzyMatcher::SetPattern(std::string_view search) {
+void CFuzzyMatcher::SetPattern(std::string_view search, bool bVectorScans) {
   Clear();
   m_strPattern.assign(UpToNul(search));
   m_nPatternLen = Normalise(m_strPattern.data(), m_strPattern.c_str());
   m_nGramSize1 = 3;
   m_nGramSize2 = m_nPatternLen >= 7 ? 5 : 2;
-  m_scorer.Prepare(m_strPattern, m_nGramSize2);
+  m_scorer.Prepare(m_strPattern, m_nGramSize2, bVectorScans);
 }
 
 double CFuzzyMatcher::ScoreOfWeight(int nFoundWeight) const {

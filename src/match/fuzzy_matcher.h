@@ -56,7 +56,9 @@ class CFuzzyMatcher {
   void Clear();
 
   // Takes `search` (up to its first NUL byte, if any) as the pattern.
-  void SetPattern(std::string_view search);
+  // Without bVectorScans, lines are scored by the table walk alone, as a
+  // check on the vector code (see CWindowScorer).
+  void SetPattern(std::string_view search, bool bVectorScans = true);
 
   // The score of `line` (up to its first NUL byte) in percent, 0.0 to 100.0,
   // or not-a-number when the pattern counts no window.

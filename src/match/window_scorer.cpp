@@ -72,7 +72,7 @@ int SumOverSet(std::uint64_t set, const std::array<int, N>& weights) {
 
 }  // namespace
 
-void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2) {
+void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVectorScans) {
   m_nGramSize2 = nGramSize2;
   m_nCountedWeight = 0;
   for (const int n : {3, nGramSize2}) {
@@ -81,7 +81,8 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2) {
   // With no counted window no line is ever looked at: no tables needed.
   m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
   if (!m_bTableDriven) PrepareSearchedWindows(pattern);
-  m_bShortForm = m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
+  m_bShortForm = bVectorScans && m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
+  m_bPrefiltered = bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes);
 }
 
 bool CWindowScorer::PrepareTables(std::string_view pattern) {
@@ -91,6 +92,7 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   m_anTripleWeight.fill(0);
   m_anQuintWeight.fill(0);
   m_boundWindows.clear();
+  m_pairBytes.clear();
   m_nPairCount = 0;
   m_nTripleCount = 0;
   const auto byteAt = [&pattern](int i) { return static_cast<unsigned char>(pattern[static_cast<std::size_t>(i)]); };
@@ -103,6 +105,7 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
     if (nIndex == 0) {
       if (m_nPairCount == kMaxIndex) return false;
       nIndex = static_cast<std::uint8_t>(++m_nPairCount);
+      m_pairBytes.push_back({byteAt(i), byteAt(i + 1)});
     }
     pairAt[static_cast<std::size_t>(i)] = nIndex;
   }
@@ -249,8 +252,9 @@ std::uint64_t CWindowScorer::AlternatePairSet(std::string_view line, std::size_t
 
 int CWindowScorer::BoundOfAllPairs(std::uint64_t pairs) const {
   int nBound = m_nGramSize2 == 2 ? SumOverSet(pairs & ~Bit(0), m_anPairWeight) : 0;
+  // Without branches: whether a window counts is as good as random.
   for (const CountedWindow& window : m_boundWindows) {
-    if ((window.nNeededPairs & ~pairs) == 0) nBound += window.nWeight;
+    nBound += window.nWeight & -static_cast<int>((window.nNeededPairs & ~pairs) == 0);
   }
   return nBound;
 }
@@ -316,12 +320,22 @@ int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
     if (nBound < nFloor) return nBound;
     return FoundWeight(line);
   }
-  // Windows of 3 and 5 bytes: first the bound from the pairs at even
-  // positions, then, for the lines it lets through, the bound from all.
+  // Windows of 3 and 5 bytes: with the prefilter, the bound from a superset
+  // of all pairs, found 32 bytes at a time.
+  if (m_bPrefiltered) {
+    const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+    const std::uint64_t firstPair = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
+    const int nBound = BoundOfAllPairs(firstPair | m_prefilter.PossiblePairs(line));
+    if (nBound < nFloor) return nBound;
+    return FoundWeight(line);
+  }
+  // Else first the bound from the pairs at even positions, then, for the
+  // lines it lets through, the bound from all.
   const std::uint64_t even = AlternatePairSet(line, 0);
   int nBound = 0;
   for (const CountedWindow& window : m_boundWindows) {
-    if ((window.nEvenPairsA & ~even) == 0 || (window.nEvenPairsB & ~even) == 0) nBound += window.nWeight;
+    const bool bMayOccur = ((window.nEvenPairsA & ~even) == 0) | ((window.nEvenPairsB & ~even) == 0);
+    nBound += window.nWeight & -static_cast<int>(bMayOccur);
   }
   if (nBound < nFloor) return nBound;
   nBound = BoundOfAllPairs(even | AlternatePairSet(line, 1));

@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/pair_prefilter.h"
 #include "match/short_pattern_scorer.h"
 
 namespace wendax {
@@ -52,8 +53,10 @@ namespace wendax {
 class CWindowScorer {
  public:
   // Prepares the windows of `pattern` (already normalised) for the window
-  // sizes 3 and `nGramSize2` (2 or 5).
-  void Prepare(std::string_view pattern, int nGramSize2);
+  // sizes 3 and `nGramSize2` (2 or 5). Without bVectorScans, only the
+  // table walk and the searched form are used (so tests can check them
+  // against the faster forms).
+  void Prepare(std::string_view pattern, int nGramSize2, bool bVectorScans = true);
 
   // n times the number of counted windows of both sizes: the denominator.
   int CountedWeight() const { return m_nCountedWeight; }
@@ -71,6 +74,9 @@ class CWindowScorer {
 
   // Whether the pattern, of up to 6 bytes, is scored by CShortPatternScorer.
   bool IsShortForm() const { return m_bShortForm; }
+
+  // Whether the hit test's bound comes from CPairPrefilter.
+  bool IsPrefiltered() const { return m_bPrefiltered; }
 
  private:
   static constexpr int kMaxIndex = 63;  // distinct items per 64-bit set; bit 0 means "none"
@@ -103,6 +109,8 @@ class CWindowScorer {
   bool m_bTableDriven = true;
   bool m_bShortForm = false;
   CShortPatternScorer m_shortForm;
+  bool m_bPrefiltered = false;
+  CPairPrefilter m_prefilter;
 
   // Table-driven form.
   std::vector<std::uint8_t> m_normalPairs;  // (first << 8 | second) of scored-text bytes -> pair index
@@ -115,6 +123,7 @@ class CWindowScorer {
   std::array<int, kMaxIndex + 1> m_anTripleWeight{};  // counted 3-byte windows
   std::array<int, kMaxIndex + 1> m_anQuintWeight{};   // counted 5-byte windows
   std::vector<CountedWindow> m_boundWindows;          // 3- and 5-byte windows, for the bound
+  std::vector<std::array<unsigned char, 2>> m_pairBytes;  // pair index - 1 -> its two bytes
 
   // Searched form: distinct counted windows and their weights.
   std::vector<std::string> m_searchedWindows;

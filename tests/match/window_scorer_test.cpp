@@ -51,25 +51,29 @@ std::vector<std::string> PatternsUpToSwap(std::size_t nMaxLength) {
   return patterns;
 }
 
-// Compares Score and IsHit with the plain score for every line; returns the
-// number of disagreements and reports the first few.
+// Compares Score and IsHit with the plain score for every line, in both the
+// fastest forms this processor allows and the table walk alone; counts the
+// disagreements and reports the first few.
 class CAgreementCheck {
  public:
   void Check(const std::string& strPattern, const std::vector<std::string>& lines) {
-    CFuzzyMatcher matcher;
-    matcher.SetPattern(strPattern);
-    std::vector<HitRule> rules;
-    for (const double dThreshold : kThresholds) rules.push_back(matcher.MakeHitRule(dThreshold));
-    for (const std::string& strLine : lines) {
-      const double dReference = matcher.ReferenceScore(strLine);
-      const double dFast = matcher.Score(strLine);
-      if (!SameScore(dFast, dReference)) Fail(strPattern, strLine, "Score", dFast, dReference);
-      for (std::size_t k = 0; k < rules.size(); ++k) {
-        double dHitScore = -7.0;
-        const bool bHit = matcher.IsHit(strLine, rules[k], dHitScore);
-        if (bHit != (dReference > kThresholds[k]) || (bHit && !SameScore(dHitScore, dReference))) {
-          Fail(strPattern, strLine, "IsHit at " + std::to_string(kThresholds[k]), bHit ? dHitScore : -1.0,
-               dReference);
+    for (const bool bVectorScans : {true, false}) {
+      CFuzzyMatcher matcher;
+      matcher.SetPattern(strPattern, bVectorScans);
+      const std::string strForm = bVectorScans ? " (vector scans)" : " (table walk)";
+      std::vector<HitRule> rules;
+      for (const double dThreshold : kThresholds) rules.push_back(matcher.MakeHitRule(dThreshold));
+      for (const std::string& strLine : lines) {
+        const double dReference = matcher.ReferenceScore(strLine);
+        const double dFast = matcher.Score(strLine);
+        if (!SameScore(dFast, dReference)) Fail(strPattern, strLine, "Score" + strForm, dFast, dReference);
+        for (std::size_t k = 0; k < rules.size(); ++k) {
+          double dHitScore = -7.0;
+          const bool bHit = matcher.IsHit(strLine, rules[k], dHitScore);
+          if (bHit != (dReference > kThresholds[k]) || (bHit && !SameScore(dHitScore, dReference))) {
+            Fail(strPattern, strLine, "IsHit at " + std::to_string(kThresholds[k]) + strForm,
+                 bHit ? dHitScore : -1.0, dReference);
+          }
         }
       }
     }
