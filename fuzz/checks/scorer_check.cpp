@@ -1,4 +1,4 @@
-// The scorer's check: the table-driven Score, the engine's plain scorer and
+// The scorer's check: the fast Score (with and without its vector forms), the engine's plain scorer and
 // a scorer written here from the rules must give the same score, bit for bit,
 // and the hit test must agree with that score at the input's threshold.
 
@@ -141,19 +141,24 @@ CheckFinding CheckScorer(std::string_view input) {
   const double dThreshold = -1.0 + static_cast<unsigned char>(input[1]) * (102.0 / 255.0);
   const std::string_view pattern = input.substr(2, nPatternLength);
 
-  CFuzzyMatcher matcher;
-  matcher.SetPattern(pattern);
-  const HitRule rule = matcher.MakeHitRule(dThreshold);
+  // Both the fastest forms this processor allows and the table walk alone.
+  for (const bool bVectorScans : {true, false}) {
+    CFuzzyMatcher matcher;
+    matcher.SetPattern(pattern, bVectorScans);
+    const HitRule rule = matcher.MakeHitRule(dThreshold);
 
-  const std::string_view lines = input.substr(2 + nPatternLength);
-  std::string_view rest = lines;
-  while (!rest.empty()) {
-    const std::size_t nEnd = std::min(rest.find('\n'), rest.size());
-    CheckFinding finding = CheckLine(matcher, pattern, rest.substr(0, nEnd), dThreshold, rule);
-    if (!finding.empty()) return finding;
-    rest.remove_prefix(std::min(nEnd + 1, rest.size()));
+    const std::string_view lines = input.substr(2 + nPatternLength);
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+      const std::size_t nEnd = std::min(rest.find('\n'), rest.size());
+      CheckFinding finding = CheckLine(matcher, pattern, rest.substr(0, nEnd), dThreshold, rule);
+      if (!finding.empty()) return finding + (bVectorScans ? "" : " (table walk)");
+      rest.remove_prefix(std::min(nEnd + 1, rest.size()));
+    }
+    CheckFinding finding = CheckLine(matcher, pattern, lines, dThreshold, rule);
+    if (!finding.empty()) return finding + (bVectorScans ? "" : " (table walk)");
   }
-  return CheckLine(matcher, pattern, lines, dThreshold, rule);
+  return {};
 }
 
 }  // namespace wendax::fuzz
