@@ -92,40 +92,19 @@ class CCliSink final : public CSearchSink {
 int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::FILE* out) {
   constexpr std::size_t kBatch = 8192;
   const std::vector<HitBatch>& batches = sink.Batches();
-  // Each hit in the order found: its batch (which stands for its file name)
-  // and its place there.
-  struct HitPlace {
-    std::uint32_t nBatch;
-    std::uint32_t nHit;
-  };
-  std::vector<HitPlace> places;
-  places.reserve(sink.HitCount());
-  std::vector<DisplaySortKey> keys;
-  keys.reserve(sink.HitCount());
-  std::vector<std::string_view> files;
-  files.reserve(batches.size());
-  for (std::size_t b = 0; b < batches.size(); ++b) {
-    files.push_back(batches[b].strFile);
-    for (std::size_t h = 0; h < batches[b].hits.size(); ++h) {
-      const HitBatch::Hit& hit = batches[b].hits[h];
-      places.push_back(HitPlace{static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(h)});
-      keys.push_back(DisplaySortKey{hit.nScore, static_cast<std::uint32_t>(b), hit.nLine});
-    }
-  }
-  const std::vector<std::uint32_t> order = DisplayOrder(keys, files);
+  const std::vector<BatchedHitPlace> order = DisplayOrderOfBatches(batches);
 
   // The hits are read in score order, all over memory: what the next ones
-  // need is fetched ahead, in three steps, since each step's address comes
-  // from the step before (place, then hit, then its text).
+  // need is fetched ahead, in two steps, since the text's address comes
+  // from the hit.
   constexpr std::size_t kAhead = 8;
   const auto fetchAhead = [&](std::size_t i, std::size_t nEnd) {
-    if (i + 3 * kAhead < nEnd) __builtin_prefetch(&places[order[i + 3 * kAhead]]);
     if (i + 2 * kAhead < nEnd) {
-      const HitPlace place = places[order[i + 2 * kAhead]];
+      const BatchedHitPlace place = order[i + 2 * kAhead];
       __builtin_prefetch(&batches[place.nBatch].hits[place.nHit]);
     }
     if (i + kAhead < nEnd) {
-      const HitPlace place = places[order[i + kAhead]];
+      const BatchedHitPlace place = order[i + kAhead];
       const HitBatch& batch = batches[place.nBatch];
       __builtin_prefetch(batch.strTexts.data() + batch.hits[place.nHit].nTextBegin);
     }
@@ -134,7 +113,7 @@ int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::
     block.clear();
     for (std::size_t i = nBegin; i < nEnd; ++i) {
       fetchAhead(i, nEnd);
-      const HitPlace place = places[order[i]];
+      const BatchedHitPlace place = order[i];
       const HitBatch& batch = batches[place.nBatch];
       const HitBatch::Hit& hit = batch.hits[place.nHit];
       const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));

@@ -196,6 +196,83 @@ std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
   return order;
 }
 
+std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& batches) {
+  std::size_t nHits = 0;
+  bool bScoresInRange = true;
+  for (const HitBatch& batch : batches) {
+    nHits += batch.hits.size();
+    for (const HitBatch::Hit& hit : batch.hits) bScoresInRange = bScoresInRange && hit.nScore >= 0 && hit.nScore <= 10000;
+  }
+  std::vector<BatchedHitPlace> places;
+  places.reserve(nHits);
+  if (!bScoresInRange) {
+    // Unusual scores: the general order on keys.
+    std::vector<DisplaySortKey> keys;
+    std::vector<std::string_view> files;
+    for (std::uint32_t b = 0; b < batches.size(); ++b) {
+      files.emplace_back(batches[b].strFile);
+      for (std::uint32_t h = 0; h < batches[b].hits.size(); ++h) {
+        keys.push_back(DisplaySortKey{batches[b].hits[h].nScore, b, batches[b].hits[h].nLine});
+        places.push_back(BatchedHitPlace{b, h});
+      }
+    }
+    std::vector<BatchedHitPlace> ordered;
+    ordered.reserve(nHits);
+    for (const std::uint32_t nIndex : DisplayOrder(keys, files)) ordered.push_back(places[nIndex]);
+    return ordered;
+  }
+
+  // The batches by name, byte-wise ascending; one name's batches stay in
+  // the order found.
+  std::vector<std::uint32_t> byName(batches.size());
+  for (std::uint32_t b = 0; b < byName.size(); ++b) byName[b] = b;
+  std::stable_sort(byName.begin(), byName.end(), [&batches](std::uint32_t nFirst, std::uint32_t nSecond) {
+    return batches[nFirst].strFile < batches[nSecond].strFile;
+  });
+
+  // The hits by name, then line, then order found: one name's hits are
+  // already so when their lines never fall (one file searched once, in
+  // pieces or not); else that name's hits are sorted by line, stably.
+  std::vector<BatchedHitPlace> byNameAndLine;
+  byNameAndLine.reserve(nHits);
+  for (std::size_t nFrom = 0; nFrom < byName.size();) {
+    std::size_t nTo = nFrom + 1;
+    while (nTo < byName.size() && batches[byName[nTo]].strFile == batches[byName[nFrom]].strFile) ++nTo;
+    const std::size_t nBegin = byNameAndLine.size();
+    bool bLinesInOrder = true;
+    int nLastLine = 0;
+    for (std::size_t k = nFrom; k < nTo; ++k) {
+      const HitBatch& batch = batches[byName[k]];
+      for (std::uint32_t h = 0; h < batch.hits.size(); ++h) {
+        const int nLine = batch.hits[h].nLine;
+        if (byNameAndLine.size() > nBegin && nLine < nLastLine) bLinesInOrder = false;
+        nLastLine = nLine;
+        byNameAndLine.push_back(BatchedHitPlace{byName[k], h});
+      }
+    }
+    if (!bLinesInOrder) {
+      std::stable_sort(byNameAndLine.begin() + static_cast<std::ptrdiff_t>(nBegin), byNameAndLine.end(),
+                       [&batches](const BatchedHitPlace& first, const BatchedHitPlace& second) {
+                         return batches[first.nBatch].hits[first.nHit].nLine <
+                                batches[second.nBatch].hits[second.nHit].nLine;
+                       });
+    }
+    nFrom = nTo;
+  }
+
+  // Highest score first; a counting pass keeps the order within a score.
+  constexpr std::size_t kScores = 10001;
+  std::vector<std::size_t> next(kScores + 1, 0);
+  const auto slotOf = [&batches](const BatchedHitPlace& place) {
+    return kScores - 1 - static_cast<std::size_t>(batches[place.nBatch].hits[place.nHit].nScore);
+  };
+  for (const BatchedHitPlace& place : byNameAndLine) ++next[slotOf(place) + 1];
+  for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+  places.resize(nHits);
+  for (const BatchedHitPlace& place : byNameAndLine) places[next[slotOf(place)]++] = place;
+  return places;
+}
+
 void SortHitsForDisplay(std::vector<SearchHit>& hits) {
   // Hits of one file come together, so a name is listed once per run of them.
   std::vector<std::string_view> files;

@@ -69,4 +69,17 @@ struct DisplaySortKey {
 std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
                                         const std::vector<std::string_view>& files);
 
+// A hit of a list of batches: its batch and its place there.
+struct BatchedHitPlace {
+  std::uint32_t nBatch = 0;
+  std::uint32_t nHit = 0;
+};
+
+// The order SortHitsForDisplay gives the hits of `batches`, which are in
+// the order found (each batch's file name in strFile; one name may have
+// several batches). Works on the batches as they are: the names are ranked,
+// each name's hits taken in line order (which is mostly the order found),
+// and a counting pass by score, which keeps that order, does the rest.
+std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& batches);
+
 }  // namespace wendax

@@ -131,6 +131,44 @@ TEST(HitOrder, ScoresOutsideZeroToTenThousandSortAsTheComparisonSortsThem) {
   EXPECT_EQ(Describe(hits), Describe(expected));
 }
 
+// The hits as batches: each run of one file's hits, cut at random places
+// as a file split into pieces is; the text is the hit's index.
+std::vector<HitBatch> AsBatches(std::mt19937& random, const std::vector<SearchHit>& hits) {
+  std::vector<HitBatch> batches;
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    if (batches.empty() || batches.back().strFile != hits[i].record.strFile || random() % 8 == 0) {
+      batches.emplace_back().strFile = hits[i].record.strFile;
+    }
+    batches.back().Add(hits[i].record.nLine, hits[i].record.nScore, 0.0, hits[i].strText);
+  }
+  return batches;
+}
+
+TEST(HitOrder, BatchesSortAsTheComparisonSortsTheirHits) {
+  std::mt19937 random(17);
+  std::vector<std::vector<SearchHit>> cases;
+  for (int nRound = 0; nRound < 4; ++nRound) cases.push_back(FoundOrderHits(random, nRound % 2 == 1));
+  cases.push_back(RandomHits(random, 20000, 40, 50));  // lines in any order within a file
+  cases.push_back(RandomHits(random, 3000, 1, 1));     // all equal but for the order found
+  cases.push_back({});
+  std::vector<SearchHit> outOfRange = RandomHits(random, 2000, 3, 30);
+  for (SearchHit& hit : outOfRange) hit.record.nScore = static_cast<int>(random() % 3) * 20000 - 20000;
+  cases.push_back(outOfRange);
+  for (std::size_t nCase = 0; nCase < cases.size(); ++nCase) {
+    const std::vector<SearchHit>& hits = cases[nCase];
+    const std::vector<HitBatch> batches = AsBatches(random, hits);
+    std::vector<SearchHit> ordered;
+    for (const BatchedHitPlace& place : DisplayOrderOfBatches(batches)) {
+      ASSERT_LT(place.nBatch, batches.size());
+      ASSERT_LT(place.nHit, batches[place.nBatch].hits.size());
+      ordered.push_back(hits[std::stoul(std::string(batches[place.nBatch].Text(batches[place.nBatch].hits[place.nHit])))]);
+    }
+    std::vector<SearchHit> expected = hits;
+    PlainSort(expected);
+    ASSERT_EQ(Describe(ordered), Describe(expected)) << "case " << nCase;
+  }
+}
+
 TEST(HitOrder, DisplayOrderRanksEqualNamesListedApartAsOne) {
   std::mt19937 random(11);
   const std::vector<std::string>& names = NamePool();
