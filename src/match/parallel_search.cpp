@@ -123,6 +123,10 @@ void CParallelSearch::WorkerLoop(CWorker& worker) {
       // gone as soon as they are: what is completed here is its first piece.
       pJob = SearchFileJob(worker, *pJob);
     }
+    // The batch may be kept until the run ends: without the room it grew
+    // into, it holds a third less memory.
+    pJob->batch.hits.shrink_to_fit();
+    pJob->batch.strTexts.shrink_to_fit();
     lock.lock();
     Complete(*pJob);
   }

@@ -173,16 +173,20 @@ __attribute__((always_inline)) inline unsigned ScanLine(const Plan& plan, const 
   return nFound;
 }
 
-// One copy for processors with AVX2, one for any other; the program's
-// loader picks one when it starts.
-__attribute__((target_clones("avx2", "default"))) unsigned WindowsInLine(const Plan& plan,
-                                                                          const unsigned char* pLine,
-                                                                          std::size_t nLength) {
+// On x86-64, one copy for processors with AVX2 and one for any other; the
+// program's loader picks one when it starts.
+#if defined(__x86_64__)
+#define WENDAX_WITH_AVX2_COPY __attribute__((target_clones("avx2", "default")))
+#else
+#define WENDAX_WITH_AVX2_COPY
+#endif
+WENDAX_WITH_AVX2_COPY unsigned WindowsInLine(const Plan& plan, const unsigned char* pLine, std::size_t nLength) {
   if (plan.bAnyUmlaut) {
     return plan.bAnyBlank ? ScanLine<true, true>(plan, pLine, nLength) : ScanLine<true, false>(plan, pLine, nLength);
   }
   return plan.bAnyBlank ? ScanLine<false, true>(plan, pLine, nLength) : ScanLine<false, false>(plan, pLine, nLength);
 }
+#undef WENDAX_WITH_AVX2_COPY
 
 }  // namespace
 
