@@ -110,15 +110,22 @@ int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::
     }
   };
   const auto format = [&](std::size_t nBegin, std::size_t nEnd, std::string& block) {
-    block.clear();
+    // Appended to on this thread's stack, never in `block` itself: the
+    // blocks of one round lie side by side, and threads appending to
+    // neighbouring strings would keep taking one cache line from each
+    // other. The swaps keep the block's buffer from round to round.
+    std::string text;
+    text.swap(block);
+    text.clear();
     for (std::size_t i = nBegin; i < nEnd; ++i) {
       fetchAhead(i, nEnd);
       const BatchedHitPlace place = order[i];
       const HitBatch& batch = batches[place.nBatch];
       const HitBatch::Hit& hit = batch.hits[place.nHit];
       const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
-      AppendHit(block, HitFields{batch.strFile, hit.nLine, hit.dScore, strScoreText, batch.Text(hit)}, style);
+      AppendHit(text, HitFields{batch.strFile, hit.nLine, hit.dScore, strScoreText, batch.Text(hit)}, style);
     }
+    block.swap(text);
   };
   const std::size_t nBatches = (order.size() + kBatch - 1) / kBatch;
   const std::size_t nWorkers =
