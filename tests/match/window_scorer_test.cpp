@@ -250,6 +250,39 @@ TEST(WindowScorerForms, TheTablesHoldUpToSixtyThreeDistinctPairs) {
   EXPECT_EQ(check.Failures(), 0);
 }
 
+TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
+  // Up to 6 bytes: the short form, on any processor. Longer, with at most
+  // 16 distinct pairs: the pair prefilter, where the processor has AVX2.
+  // More pairs than that: the table walk alone. Without vector scans,
+  // neither vector form.
+#if defined(__x86_64__)
+  const bool bAvx2 = __builtin_cpu_supports("avx2");
+#else
+  const bool bAvx2 = false;
+#endif
+  const struct {
+    const char* pszPattern;
+    int nGramSize2;
+    bool bShort;
+    bool bPrefiltered;
+  } kCases[] = {
+      {"search", 2, true, false},
+      {"ab", 2, true, false},
+      {"hello world", 5, false, bAvx2},
+      {"configuration file not found", 5, false, false},
+  };
+  for (const auto& testCase : kCases) {
+    CWindowScorer form;
+    form.Prepare(testCase.pszPattern, testCase.nGramSize2);
+    EXPECT_EQ(form.IsShortForm(), testCase.bShort) << testCase.pszPattern;
+    EXPECT_EQ(form.IsPrefiltered(), testCase.bPrefiltered) << testCase.pszPattern;
+    CWindowScorer tableWalk;
+    tableWalk.Prepare(testCase.pszPattern, testCase.nGramSize2, false);
+    EXPECT_FALSE(tableWalk.IsShortForm()) << testCase.pszPattern;
+    EXPECT_FALSE(tableWalk.IsPrefiltered()) << testCase.pszPattern;
+  }
+}
+
 TEST(WindowScorerHitRule, TheLeastHitWeightIsTheFirstAboveTheThreshold) {
   CFuzzyMatcher matcher;
   matcher.SetPattern("hello");  // 17 counted: 3 x 3 + 4 x 2
