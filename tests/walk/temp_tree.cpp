@@ -40,7 +40,8 @@ void RemoveContents(int nDirFd) {
       continue;
     }
     if (S_ISDIR(info.st_mode)) {
-      fchmodat(nDirFd, strName.c_str(), 0700, 0);
+      // Best effort: a directory left unreadable shows as a failed removal.
+      [[maybe_unused]] const int nResult = fchmodat(nDirFd, strName.c_str(), 0700, 0);
       const int nChildFd = openat(nDirFd, strName.c_str(), kDirFlags);
       if (nChildFd >= 0) {
         RemoveContents(nChildFd);
@@ -62,7 +63,9 @@ void MakeOneDir(int nParentFd, const std::string& strRelative) {
     }
     return;
   }
-  fchmodat(nParentFd, strRelative.c_str(), 0755, 0);
+  if (fchmodat(nParentFd, strRelative.c_str(), 0755, 0) != 0) {
+    ADD_FAILURE() << "chmod " << strRelative << ": " << std::strerror(errno);
+  }
 }
 
 }  // namespace
