@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, with the usual GNU directory layout:
 # the programs, the desktop entry and its icon, the AppStream metadata, the
-# manual pages and the bash completion.
+# manual pages (compressed, as Debian wants them) and the bash completion.
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
 set(WENDAX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 
@@ -24,15 +25,16 @@ if(HELP2MAN_EXECUTABLE)
     DEPENDS wendax-cli ${WENDAX_DIST_DIR}/man/wendax-cli.h2m
     COMMENT "Making the manual page of wendax-cli"
     VERBATIM)
-  add_custom_target(wendax_man ALL DEPENDS ${WENDAX_CLI_MAN})
-  install(FILES ${WENDAX_CLI_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  wendax_add_gzipped(wendax_man ${WENDAX_CLI_MAN} ${WENDAX_CLI_MAN}.gz)
+  install(FILES ${WENDAX_CLI_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   message(STATUS "help2man not found: the manual page of wendax-cli is not made")
 endif()
 
 if(TARGET wendax)
   install(TARGETS wendax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${WENDAX_DIST_DIR}/man/wendax.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  wendax_add_gzipped(wendax_dialog_man ${WENDAX_DIST_DIR}/man/wendax.1 ${PROJECT_BINARY_DIR}/man/wendax.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/wendax.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${WENDAX_DIST_DIR}/wendax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${WENDAX_DIST_DIR}/org.wendax.wendax.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -48,3 +50,17 @@ if(TARGET wendax)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   endif()
 endif()
+
+# Stripping (cpack with CPACK_STRIP_FILES, `cmake --install --strip`) also
+# drops the .comment and .note sections, which only name the compiler, as
+# Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program IN ITEMS wendax-cli wendax)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+      if(EXISTS \"\${file}\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${file}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()")

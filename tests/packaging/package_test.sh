@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package in the build directory given as $1, unpacks it
-# into a temporary root, and checks what a user would get from installing it:
-# the programs run, the desktop entry and the AppStream metadata validate,
-# the manual pages and the bash completion are in place and work.
+# Builds the Debian package in the build directory given as $1 and checks it
+# as a packager and a user would: lintian finds no error or warning, the
+# programs are hardened, and, unpacked into a temporary root, the programs
+# run, the desktop entry and the AppStream metadata validate, the manual
+# pages, the copyright file, the changelog and the bash completion are in
+# place and work.
 set -euo pipefail
 
 build_dir=$1
@@ -12,9 +14,15 @@ trap 'rm -rf "$root"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+rm -f "$build_dir"/wendax_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-deb=$(ls "$build_dir"/wendax_*_amd64.deb "$build_dir"/wendax_*.deb 2>/dev/null | head -n 1)
+deb=$(ls "$build_dir"/wendax_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || fail "no package was made"
+
+# Debian's own checks. The tags that do not apply are overridden in the
+# package, each with its reason (dist/debian/lintian-overrides).
+lintian --fail-on error,warning --display-info "$deb" 2>/dev/null \
+  || fail "lintian found errors or warnings (above)"
 
 dpkg-deb --field "$deb" Depends | grep -q 'libc6' || fail "the package declares no dependencies"
 dpkg-deb -x "$deb" "$root"
@@ -25,9 +33,24 @@ cli=$root/usr/bin/wendax-cli
 hits=$("$cli" -t 30 "hello world" "$samples")
 echo "$hits" | grep -q 'notes.txt' || fail "the installed wendax-cli found nothing: $hits"
 
-[ -s "$root/usr/share/man/man1/wendax-cli.1" ] || fail "no manual page for wendax-cli"
-man -l "$root/usr/share/man/man1/wendax-cli.1" 2>/dev/null | grep -q -- '--threshold' \
+# Control-flow protection is not asked for: Debian 12's C library start
+# files carry no CET marking, so no program linked on it has one.
+programs=("$cli")
+if [ -x "$root/usr/bin/wendax" ]; then programs+=("$root/usr/bin/wendax"); fi
+hardening-check --nocfprotection "${programs[@]}" >/dev/null \
+  || { hardening-check --nocfprotection "${programs[@]}" >&2; fail "hardening-check"; }
+
+[ -s "$root/usr/share/man/man1/wendax-cli.1.gz" ] || fail "no manual page for wendax-cli"
+man -l "$root/usr/share/man/man1/wendax-cli.1.gz" 2>/dev/null | grep -q -- '--threshold' \
   || fail "the manual page of wendax-cli does not describe its options"
+
+doc=$root/usr/share/doc/wendax
+grep -q '^License: GPL-3+$' "$doc/copyright" || fail "the copyright file names no GPL-3+ licence"
+changelog=$root/changelog
+zcat "$doc/changelog.Debian.gz" >"$changelog" || fail "no changelog.Debian.gz"
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+[ "$version" = "$(dpkg-deb --field "$deb" Version)" ] \
+  || fail "the changelog is at $version, the package at $(dpkg-deb --field "$deb" Version)"
 
 completion=$root/usr/share/bash-completion/completions/wendax-cli
 [ -f "$completion" ] || fail "no bash completion"
@@ -35,11 +58,19 @@ completed=$(bash -c 'source "$1"; COMP_WORDS=(wendax-cli --thr); COMP_CWORD=1; _
 [ "$completed" = "--threshold" ] || fail "completion of --thr gave '$completed'"
 
 if dpkg-deb -c "$deb" | grep -q './usr/bin/wendax$'; then
+  # --version is answered before Qt starts: no display is needed.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/wendax" --version \
+    | grep -qx 'wendax 0\.21\.0' || fail "wendax --version"
   dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt 6 Widgets"
   desktop-file-validate "$root/usr/share/applications/wendax.desktop" || fail "the desktop entry"
-  appstreamcli validate --no-net "$root/usr/share/metainfo/org.wendax.wendax.metainfo.xml" >/dev/null \
-    || fail "the AppStream metadata"
-  [ -s "$root/usr/share/man/man1/wendax.1" ] || fail "no manual page for wendax"
+  metainfo=$root/usr/share/metainfo/org.wendax.wendax.metainfo.xml
+  appstreamcli validate --no-net --strict "$metainfo" >/dev/null \
+    || { appstreamcli validate --no-net --strict "$metainfo" >&2; fail "the AppStream metadata"; }
+  # The newest release of the metadata is the changelog's newest entry.
+  release=$(grep -o -m 1 '<release version="[^"]*" date="[^"]*"' "$metainfo")
+  expected="<release version=\"${version%-*}\" date=\"$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)\""
+  [ "$release" = "$expected" ] || fail "the AppStream metadata's newest release is '$release', the changelog's '$expected'"
+  [ -s "$root/usr/share/man/man1/wendax.1.gz" ] || fail "no manual page for wendax"
   ls "$root"/usr/share/icons/hicolor/*/apps/wendax.* >/dev/null 2>&1 || fail "no icon in the hicolor theme"
 fi
 echo "package ok: $(basename "$deb")"
