@@ -24,7 +24,8 @@ deb=$(ls "$build_dir"/wendax_*.deb 2>/dev/null | head -n 1)
 lintian --fail-on error,warning --display-info "$deb" 2>/dev/null \
   || fail "lintian found errors or warnings (above)"
 
-dpkg-deb --field "$deb" Depends | grep -q 'libc6' || fail "the package declares no dependencies"
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q 'libc6' <<<"$depends" || fail "the package declares no dependencies"
 dpkg-deb -x "$deb" "$root"
 
 cli=$root/usr/bin/wendax-cli
@@ -36,7 +37,7 @@ echo "$hits" | grep -q 'notes.txt' || fail "the installed wendax-cli found nothi
 # Control-flow protection is not asked for: Debian 12's C library start
 # files carry no CET marking, so no program linked on it has one.
 programs=("$cli")
-if [ -x "$root/usr/bin/wendax" ]; then programs+=("$root/usr/bin/wendax"); fi
+if [ -e "$root/usr/bin/wendax" ]; then programs+=("$root/usr/bin/wendax"); fi
 hardening-check --nocfprotection "${programs[@]}" >/dev/null \
   || { hardening-check --nocfprotection "${programs[@]}" >&2; fail "hardening-check"; }
 
@@ -57,11 +58,13 @@ completion=$root/usr/share/bash-completion/completions/wendax-cli
 completed=$(bash -c 'source "$1"; COMP_WORDS=(wendax-cli --thr); COMP_CWORD=1; _wendax_cli; echo "${COMPREPLY[*]}"' _ "$completion")
 [ "$completed" = "--threshold" ] || fail "completion of --thr gave '$completed'"
 
-if dpkg-deb -c "$deb" | grep -q './usr/bin/wendax$'; then
+# (Not `dpkg-deb -c | grep -q`: under pipefail, grep leaving early makes
+# dpkg-deb fail on the closed pipe, and the checks would be skipped.)
+if [ -e "$root/usr/bin/wendax" ]; then
   # --version is answered before Qt starts: no display is needed.
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/wendax" --version \
     | grep -qx 'wendax 0\.21\.0' || fail "wendax --version"
-  dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt 6 Widgets"
+  grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on Qt 6 Widgets"
   desktop-file-validate "$root/usr/share/applications/wendax.desktop" || fail "the desktop entry"
   metainfo=$root/usr/share/metainfo/org.wendax.wendax.metainfo.xml
   appstreamcli validate --no-net --strict "$metainfo" >/dev/null \
