@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "platform/dialog.h"
@@ -28,8 +29,11 @@ float ToFloat(double fValue) {
   return static_cast<float>(fValue);
 }
 
+// Shows `pszMessage`, one of the refusals above, in the user's language and
+// refuses the field.
 void Refuse(CDataExchange& dx, QWidget* pField, const char* pszMessage) {
-  dx.Dialog().MessageBox(pszMessage, "", MB_OK | MB_ICONWARNING);
+  dx.Dialog().MessageBox(QCoreApplication::translate(kDataExchangeContext, pszMessage).toStdString(), "",
+                         MB_OK | MB_ICONWARNING);
   dx.Fail(pField);
 }
 

@@ -6,6 +6,8 @@
 // the members before it have their new values, that one and all after it
 // keep their old ones. From the members to the controls it always completes.
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <string>
 
@@ -15,9 +17,14 @@ namespace wendax {
 
 class CDialog;
 
-// The messages with which a number field is refused.
-inline constexpr char kRefusedFloatMessage[] = "Geben Sie bitte eine Zahl ein.";
-inline constexpr char kRefusedUnsignedMessage[] = "Geben Sie bitte eine positive ganze Zahl ein.";
+// The messages with which a number field is refused. They are the
+// platform's texts, not the program's: they are shown in the user's
+// language (see platform_translation.h), and these English texts are the
+// sources that translations/*.ts translate in the context below.
+inline constexpr char kDataExchangeContext[] = "CDataExchange";
+inline constexpr char kRefusedFloatMessage[] = QT_TRANSLATE_NOOP("CDataExchange", "Please enter a number.");
+inline constexpr char kRefusedUnsignedMessage[] =
+    QT_TRANSLATE_NOOP("CDataExchange", "Please enter a positive whole number.");
 
 class CDataExchange {
  public:
@@ -47,11 +54,11 @@ class CDataExchange {
 void ExchangeText(CDataExchange& dx, int nId, std::string& strValue);
 
 // An edit field holding a float: read by ParseFloatField, shown by
-// FormatFloatField; a refused text shows kRefusedFloatMessage.
+// FormatFloatField; a refused text shows kRefusedFloatMessage, translated.
 void ExchangeFloat(CDataExchange& dx, int nId, float& fValue);
 
 // An edit field holding an unsigned integer: read by ParseUnsignedField,
-// shown with "%u"; a refused text shows kRefusedUnsignedMessage.
+// shown with "%u"; a refused text shows kRefusedUnsignedMessage, translated.
 void ExchangeUnsigned(CDataExchange& dx, int nId, std::uint32_t& nValue);
 
 // A check box and a flag: 1 checked, 0 not.

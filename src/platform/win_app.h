@@ -4,6 +4,7 @@
 // once, otherwise Qt's event loop runs until the last window closes.
 
 #include "platform/platform_services.h"
+#include "platform/platform_translation.h"
 
 class QWidget;
 
@@ -11,6 +12,8 @@ namespace wendax {
 
 class CWinApp {
  public:
+  // A QApplication must exist: the platform's texts are translated into the
+  // user's language from here on.
   explicit CWinApp(CResourceTable resources) : m_platform(std::move(resources)) {}
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
@@ -29,6 +32,7 @@ class CWinApp {
   QWidget* m_pMainWnd = nullptr;
 
  private:
+  CPlatformTranslation m_translation;
   CPlatformServices m_platform;
 };
 
