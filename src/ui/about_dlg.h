@@ -1,6 +1,6 @@
 #pragma once
-// The About dialog (template 100): the icon, the version line and a word from
-// the author; its OK button, Enter or Esc closes it.
+// The About dialog (template 100): the icon, the version line, a word from
+// the author and the licence; its OK button, Enter or Esc closes it.
 
 #include "platform/dialog.h"
 

@@ -112,7 +112,9 @@ void VerifyAboutBox(const ShownDialog& shown) {
   QCOMPARE(shown.texts, QStringList({"Wendax, Version 0.21 (0x01)", "",
                                      "If you use this product, I would be pleased if you could send me \n"
                                      "some advice for improvements. I hope that I will have the time\n"
-                                     "to implement them in short or long."}));
+                                     "to implement them in short or long.",
+                                     "Free software, GNU GPL version 3 or later.",
+                                     "It comes with ABSOLUTELY NO WARRANTY."}));
 }
 
 }  // namespace
