@@ -6,16 +6,18 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  # the dialog
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the dialog, and the translation of its platform texts (lupdate, lrelease)
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
   # tests
   googletest libgtest-dev
   # driving the real dialog in the end-to-end test
   xvfb xauth xdotool
   # fuzzing: clang's libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
   clang libclang-rt-14-dev llvm-14
-  # the Debian package, its manual page and the checks of its desktop files
-  dpkg-dev file help2man man-db desktop-file-utils appstream
+  # the Debian package, its manual page, the checks of its desktop files, and
+  # Debian's checks of the package (lintian) and of its hardening
+  # (hardening-check from devscripts)
+  dpkg-dev file help2man man-db desktop-file-utils appstream lintian devscripts
   # benchmarks
   libbenchmark-dev hyperfine wamerican
 )
