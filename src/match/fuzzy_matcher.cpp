@@ -113,14 +113,19 @@ HitRule CFuzzyMatcher::MakeHitRule(double dThreshold) const {
   rule.bZeroIsHit = 0.0 > dThreshold;
   // The score grows with the found weight (each rounding step is monotonic),
   // so the hits are exactly the weights from the least one above.
-  const int nCounted = m_scorer.CountedWeight();
-  rule.nMinFoundWeight = nCounted + 1;
-  for (int nWeight = 0; nWeight <= nCounted; ++nWeight) {
-    if (ScoreOfWeight(nWeight) > dThreshold) {
-      rule.nMinFoundWeight = nWeight;
-      break;
+  // A binary search for the least weight above: the weight of a long
+  // pattern runs into the millions.
+  int nLow = 0;
+  int nHigh = m_scorer.CountedWeight() + 1;  // no weight up to here is above: nHigh means none
+  while (nLow < nHigh) {
+    const int nMiddle = nLow + (nHigh - nLow) / 2;
+    if (ScoreOfWeight(nMiddle) > dThreshold) {
+      nHigh = nMiddle;
+    } else {
+      nLow = nMiddle + 1;
     }
   }
+  rule.nMinFoundWeight = nLow;
   return rule;
 }
 

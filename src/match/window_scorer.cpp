@@ -192,19 +192,36 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   return true;
 }
 
+std::uint64_t CWindowScorer::WindowKey(const unsigned char* pBytes, int n) {
+  std::uint64_t nKey = static_cast<std::uint64_t>(n) << 56;
+  for (int i = 0; i < n; ++i) nKey |= static_cast<std::uint64_t>(pBytes[i]) << (8 * i);
+  return nKey;
+}
+
+std::size_t CWindowScorer::FindSlot(std::uint64_t nKey) const {
+  const std::size_t nMask = m_windowKeys.size() - 1;
+  // A multiplicative hash spreads the packed bytes over the table.
+  std::size_t nSlot = static_cast<std::size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 20) & nMask;
+  while (m_windowKeys[nSlot] != 0 && m_windowKeys[nSlot] != nKey) nSlot = (nSlot + 1) & nMask;
+  return nSlot;
+}
+
 void CWindowScorer::PrepareSearchedWindows(std::string_view pattern) {
-  m_searchedWindows.clear();
-  m_searchedWeights.clear();
-  for (const int n : {3, m_nGramSize2}) {
-    for (const int i : CountedPositions(pattern, n)) {
-      const std::string strWindow(pattern.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(n)));
-      std::size_t k = 0;
-      while (k < m_searchedWindows.size() && m_searchedWindows[k] != strWindow) ++k;
-      if (k == m_searchedWindows.size()) {
-        m_searchedWindows.push_back(strWindow);
-        m_searchedWeights.push_back(0);
-      }
-      m_searchedWeights[k] += n;
+  const std::vector<int> positions3 = CountedPositions(pattern, 3);
+  const std::vector<int> positions2 = CountedPositions(pattern, m_nGramSize2);
+  // At most half the slots are taken, so a look-up ends soon.
+  std::size_t nSlots = 16;
+  while (nSlots < 2 * (positions3.size() + positions2.size())) nSlots *= 2;
+  m_windowKeys.assign(nSlots, 0);
+  m_windowWeights.assign(nSlots, 0);
+  const auto* pPattern = reinterpret_cast<const unsigned char*>(pattern.data());
+  for (const auto& [n, positions] : {std::pair<int, const std::vector<int>&>{3, positions3},
+                                     std::pair<int, const std::vector<int>&>{m_nGramSize2, positions2}}) {
+    for (const int i : positions) {
+      const std::uint64_t nKey = WindowKey(pPattern + i, n);
+      const std::size_t nSlot = FindSlot(nKey);
+      m_windowKeys[nSlot] = nKey;
+      m_windowWeights[nSlot] += n;
     }
   }
 }
@@ -291,15 +308,26 @@ int CWindowScorer::WeightOf(const WindowSets& sets) const {
 }
 
 int CWindowScorer::SearchWindows(std::string_view line) const {
-  char scored[CFuzzyMatcher::kMaxScoredLineLength + 2];
-  scored[0] = line[0];
+  if (m_windowKeys.empty()) return 0;
+  unsigned char scored[CFuzzyMatcher::kMaxScoredLineLength + 2];
+  scored[0] = static_cast<unsigned char>(line[0]);
   for (std::size_t i = 0; i < line.size(); ++i) {
-    scored[i + 1] = static_cast<char>(CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(line[i])));
+    scored[i + 1] = CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(line[i]));
   }
-  const std::string_view text(scored, line.size() + 1);
+  const std::size_t nScored = line.size() + 1;
+  // The slots of the pattern's windows found; a window found twice counts once.
+  std::size_t found[2 * (CFuzzyMatcher::kMaxScoredLineLength + 1)];
+  std::size_t nFound = 0;
+  for (const int n : {3, m_nGramSize2}) {
+    for (std::size_t j = 0; j + static_cast<std::size_t>(n) <= nScored; ++j) {
+      const std::size_t nSlot = FindSlot(WindowKey(scored + j, n));
+      if (m_windowKeys[nSlot] != 0) found[nFound++] = nSlot;
+    }
+  }
+  std::sort(found, found + nFound);
   int nWeight = 0;
-  for (std::size_t k = 0; k < m_searchedWindows.size(); ++k) {
-    if (text.find(m_searchedWindows[k]) != std::string_view::npos) nWeight += m_searchedWeights[k];
+  for (std::size_t k = 0; k < nFound; ++k) {
+    if (k == 0 || found[k] != found[k - 1]) nWeight += m_windowWeights[found[k]];
   }
   return nWeight;
 }

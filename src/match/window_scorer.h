@@ -35,9 +35,13 @@
 // this bound lets through have their odd pairs looked up for the full one.
 //
 // A pattern with more than 63 distinct pairs, 3- or 5-byte windows (patterns
-// longer than about 65 bytes) does not fit the 64-bit sets; such a pattern
-// is scored by one substring search per distinct counted window over the
-// normalised scored text, still exact.
+// longer than about 65 bytes) does not fit the 64-bit sets. Its distinct
+// counted windows go into a hash table with their weights; a line is scored
+// by looking up each window of its scored text (at most 254 of each size),
+// each distinct one found counting once: still exact, since a window occurs
+// in the scored text exactly when it is one of the text's windows. So both
+// the preparation (linear in the pattern's length) and the score of a line
+// (linear in the line's length) stay cheap for a pattern of a megabyte.
 
 #include <array>
 #include <cstdint>
@@ -125,9 +129,13 @@ class CWindowScorer {
   std::vector<CountedWindow> m_boundWindows;          // 3- and 5-byte windows, for the bound
   std::vector<std::array<unsigned char, 2>> m_pairBytes;  // pair index - 1 -> its two bytes
 
-  // Searched form: distinct counted windows and their weights.
-  std::vector<std::string> m_searchedWindows;
-  std::vector<int> m_searchedWeights;
+  // Looked-up form: the distinct counted windows, each packed with its
+  // size into a key (never 0), in an open-addressing table of a power of
+  // two slots, with their weights.
+  static std::uint64_t WindowKey(const unsigned char* pBytes, int n);
+  std::size_t FindSlot(std::uint64_t nKey) const;  // its slot, or that of the empty slot where it would go
+  std::vector<std::uint64_t> m_windowKeys;  // 0: empty
+  std::vector<int> m_windowWeights;
 };
 
 }  // namespace wendax
