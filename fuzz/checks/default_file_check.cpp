@@ -16,7 +16,7 @@ namespace {
 
 // The threshold as the writer puts it in the file: its third line.
 std::string WrittenThreshold(const DefaultFileSettings& settings) {
-  const std::string strBytes = FormatDefaultFile(settings, {});
+  const std::string strBytes = FormatDefaultFile(settings, {}).value_or(std::string());
   std::size_t nBegin = 0;
   for (int nLine = 1; nLine < 3; ++nLine) nBegin = strBytes.find("\r\n", nBegin) + 2;
   return strBytes.substr(nBegin, strBytes.find("\r\n", nBegin) - nBegin);
@@ -48,12 +48,14 @@ CheckFinding CompareContents(const DefaultFileContents& first, const DefaultFile
   if (s1.strMask != s2.strMask) return Differs("The mask", s1.strMask, s2.strMask);
   if (s1.nLevels != s2.nLevels) return Differs("Levels", std::to_string(s1.nLevels), std::to_string(s2.nLevels));
 
-  if (first.rows.size() != again.rows.size()) {
-    return Differs("The number of rows", std::to_string(first.rows.size()), std::to_string(again.rows.size()));
+  const std::vector<SearchListRow>& rows1 = first.list.Rows();
+  const std::vector<SearchListRow>& rows2 = again.list.Rows();
+  if (rows1.size() != rows2.size()) {
+    return Differs("The number of rows", std::to_string(rows1.size()), std::to_string(rows2.size()));
   }
-  for (std::size_t i = 0; i < first.rows.size(); ++i) {
-    const SearchListRow& r1 = first.rows[i];
-    const SearchListRow& r2 = again.rows[i];
+  for (std::size_t i = 0; i < rows1.size(); ++i) {
+    const SearchListRow& r1 = rows1[i];
+    const SearchListRow& r2 = rows2[i];
     const std::string strRow = "Row " + std::to_string(i + 1);
     if (r1.strText != r2.strText) return Differs(strRow + "'s text", r1.strText, r2.strText);
     if (r1.IsPathRow() != r2.IsPathRow()) {
@@ -92,13 +94,17 @@ CheckFinding CheckDefaultFile(std::string_view input) {
   }
   if (!parsed) return {};
 
-  const std::string strWritten = FormatDefaultFile(parsed->settings, parsed->rows);
+  // What was read holds no text the file cannot keep, so it is written.
+  std::string strProblem;
+  const std::optional<std::string> written = FormatDefaultFile(parsed->settings, parsed->list.Rows(), &strProblem);
+  if (!written) return "What was read cannot be written (" + strProblem + "): " + Escaped(input, 400);
+  const std::string& strWritten = *written;
   const std::optional<DefaultFileContents> again = ParseDefaultFile(strWritten);
   if (!again) return "The written file is refused: " + Escaped(strWritten);
   CheckFinding finding = CompareContents(*parsed, *again);
   if (!finding.empty()) return finding + ", for the file " + Escaped(input, 400);
 
-  const std::string strRewritten = FormatDefaultFile(again->settings, again->rows);
+  const std::string strRewritten = FormatDefaultFile(again->settings, again->list.Rows()).value_or(std::string());
   if (strRewritten != strWritten) {
     return "Writing what was read back gives " + Escaped(strRewritten, 400) + ", not " + Escaped(strWritten, 400);
   }

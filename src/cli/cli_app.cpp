@@ -23,7 +23,6 @@
 #include "cli/cli_options.h"
 #include "cli/hit_printer.h"
 #include "match/file_type.h"
-#include "match/fuzzy_matcher.h"
 #include "match/search_run.h"
 #include "searchlist/default_file.h"
 
@@ -33,8 +32,43 @@ namespace {
 
 constexpr char kProgram[] = "wendax-cli";
 
-void ReportError(std::FILE* err, const std::string& strName, const std::string& strReason) {
-  std::fprintf(err, "%s: %s: %s\n", kProgram, strName.c_str(), strReason.c_str());
+// Where messages go, and whether names in them must be shown safely: a
+// name on a terminal could hold an escape sequence that retitles the
+// window or rewrites the screen.
+struct MessageStream {
+  std::FILE* pFile;
+  bool bTerminal;
+  TerminalCharset charset;
+};
+
+MessageStream MessageStreamOf(std::FILE* pFile) {
+  const bool bTerminal = ::isatty(::fileno(pFile)) == 1;
+  return MessageStream{pFile, bTerminal, bTerminal ? CharsetOfEnvironmentLocale() : TerminalCharset::kEightBit};
+}
+
+// "wendax-cli: TEXT" and a line end, TEXT shown safely on a terminal.
+void ReportMessage(const MessageStream& err, const std::string& strText) {
+  std::fprintf(err.pFile, "%s: %s\n", kProgram, ForTerminal(strText, err.bTerminal, err.charset).c_str());
+}
+
+void ReportError(const MessageStream& err, const std::string& strName, const std::string& strReason) {
+  ReportMessage(err, strName + ": " + strReason);
+}
+
+// Exit status 2 with a message when writing to `out` failed (`nErrno`, or
+// what flushing it now tells), else 0.
+int WriteErrorStatus(std::FILE* out, const MessageStream& err, int nErrno) {
+  if (nErrno == 0 && std::fflush(out) != 0) nErrno = errno;
+  if (nErrno == 0 && std::ferror(out)) nErrno = EIO;
+  if (nErrno == 0) return 0;
+  ReportMessage(err, std::string("write error: ") + std::strerror(nErrno));
+  return 2;
+}
+
+// Writes `text` to `out` and flushes it; the exit status 0, or 2 when that failed.
+int WriteWhole(std::FILE* out, const MessageStream& err, const std::string& text) {
+  const bool bWritten = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return WriteErrorStatus(out, err, bWritten ? 0 : (errno != 0 ? errno : EIO));
 }
 
 // Collects the hits and reports every failure on stderr as it happens. The
@@ -44,7 +78,7 @@ void ReportError(std::FILE* err, const std::string& strName, const std::string& 
 // over hit by hit, and the hits of a file come together.
 class CCliSink final : public CSearchSink {
  public:
-  explicit CCliSink(std::FILE* err) : m_err(err) {}
+  explicit CCliSink(const MessageStream& err) : m_err(err) {}
 
   void OnHit(const SearchHit& hit) override {
     if (m_batches.empty() || m_batches.back().strFile != hit.record.strFile) {
@@ -61,6 +95,9 @@ class CCliSink final : public CSearchSink {
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     Fail(strFile, nErrno);
+  }
+  void OnNotRegularFile(const std::string& strFile) override {
+    ReportError(m_err, strFile, "not searched: not a regular file");
   }
   void OnDirectoryError(const std::string& strPath, int nErrno) override {
     Fail(strPath, nErrno);
@@ -80,7 +117,7 @@ class CCliSink final : public CSearchSink {
     m_bHadError = true;
   }
 
-  std::FILE* m_err;
+  MessageStream m_err;
   std::vector<HitBatch> m_batches;
   std::size_t m_nHits = 0;
   bool m_bHadError = false;
@@ -170,18 +207,23 @@ int PrintHits(const CCliSink& sink, const PrintStyle& style, int nThreads, std::
 }
 
 // Prints the files a run would search, leaving out those it would pass over
-// by their type.
+// by their type. On a terminal the names are shown safely. The first write
+// that fails ends the listing.
 class CFileListVisitor final : public CRunFileVisitor {
  public:
-  CFileListVisitor(bool bCheckType, char chSeparator, std::FILE* out, std::FILE* err)
-      : m_bCheckType(bCheckType), m_chSeparator(chSeparator), m_out(out), m_err(err) {}
+  CFileListVisitor(bool bCheckType, char chSeparator, std::FILE* out, const MessageStream& err)
+      : m_bCheckType(bCheckType), m_chSeparator(chSeparator), m_out(out), m_shown(MessageStreamOf(out)), m_err(err) {}
 
-  void OnFile(const std::string& strFile) override {
+  void OnFile(const ListedFile& file) override {
+    const std::string& strFile = file.strPath;
+    if (m_nWriteErrno != 0) return;
     if (m_bCheckType && strFile != "-" && ClassifyFile(strFile) == FILETYPE_NONE) return;
-    std::fwrite(strFile.data(), 1, strFile.size(), m_out);
-    std::fputc(m_chSeparator, m_out);
+    std::string strLine = ForTerminal(strFile, m_shown.bTerminal, m_shown.charset);
+    strLine += m_chSeparator;
+    if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size()) m_nWriteErrno = errno != 0 ? errno : EIO;
     m_bListed = true;
   }
+  bool Stopped() const override { return m_nWriteErrno != 0; }
   void OnDirectoryError(const std::string& strPath, int nErrno) override {
     ReportError(m_err, strPath, std::strerror(nErrno));
     m_bHadError = true;
@@ -193,14 +235,17 @@ class CFileListVisitor final : public CRunFileVisitor {
 
   bool Listed() const { return m_bListed; }
   bool HadError() const { return m_bHadError; }
+  int WriteErrno() const { return m_nWriteErrno; }
 
  private:
   bool m_bCheckType;
   char m_chSeparator;
   std::FILE* m_out;
-  std::FILE* m_err;
+  MessageStream m_shown;  // what the names are written to
+  MessageStream m_err;
   bool m_bListed = false;
   bool m_bHadError = false;
+  int m_nWriteErrno = 0;
 };
 
 // Colours on a terminal unless NO_COLOR is set to anything; --color=always
@@ -211,18 +256,18 @@ bool UseColor(ColorChoice choice, bool bTerminal) {
   return bTerminal && (pszNoColor == nullptr || *pszNoColor == '\0');
 }
 
-int UsageError(std::FILE* err, const std::string& strError) {
-  if (!strError.empty()) std::fprintf(err, "%s: %s\n", kProgram, strError.c_str());
-  std::fprintf(err, "Try '%s --help' for more information.\n", kProgram);
+int UsageError(const MessageStream& err, const std::string& strError) {
+  if (!strError.empty()) ReportMessage(err, strError);
+  std::fprintf(err.pFile, "Try '%s --help' for more information.\n", kProgram);
   return 2;
 }
 
 // The settings and rows of the profile, or an exit status when it cannot
 // be used.
-int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, std::FILE* err) {
+int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, const MessageStream& err) {
   DefaultFileLoad load = ReadDefaultFile(strProfile);
-  if (load.status == DefaultFileStatus::kCannotOpen) {
-    ReportError(err, strProfile, std::strerror(load.nErrno));
+  if (const std::string strProblem = DefaultFileLoadProblem(load); !strProblem.empty()) {
+    ReportError(err, strProfile, strProblem);
     return 2;
   }
   if (load.status == DefaultFileStatus::kBadHeader) {
@@ -240,7 +285,7 @@ int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, st
 // not exist gives no row: it is reported at once, instead of being passed
 // over quietly by the type check.
 std::optional<SearchListRow> RowForOperand(const std::string& strName,
-                                           const DefaultFileSettings& settings, std::FILE* err) {
+                                           const DefaultFileSettings& settings, const MessageStream& err) {
   SearchListRow row{strName, std::nullopt};
   if (strName == "-") return row;
   struct stat status {};
@@ -274,18 +319,13 @@ int CoreCount() {
 
 }  // namespace
 
-int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
+int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
+  const MessageStream err = MessageStreamOf(pErr);
   const CliParseResult parsed = ParseCommandLine(argc, argv);
   if (parsed.bUsageError) return UsageError(err, parsed.strError);
   const CliOptions& options = parsed.options;
-  if (options.bHelp) {
-    std::fputs(HelpText().c_str(), out);
-    return 0;
-  }
-  if (options.bVersion) {
-    std::fprintf(out, "%s %s\n", kProgram, WENDAX_VERSION);
-    return 0;
-  }
+  if (options.bHelp) return WriteWhole(out, err, HelpText());
+  if (options.bVersion) return WriteWhole(out, err, std::string(kProgram) + " " + WENDAX_VERSION + "\n");
 
   DefaultFileContents contents;
   if (options.strProfile) {
@@ -301,7 +341,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (options.bOemConvert) settings.bOemConvert = true;
   if (options.strSearch) settings.strSearch = *options.strSearch;
 
-  std::vector<SearchListRow>& rows = contents.rows;
+  std::vector<SearchListRow> rows = contents.list.Rows();
   bool bNameMissing = false;
   for (const std::string& strName : options.operands) {
     std::optional<SearchListRow> row = RowForOperand(strName, settings, err);
@@ -322,20 +362,18 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
 
   if (options.bListFiles) {
     CFileListVisitor visitor(settings.bCheckType, options.bNullSeparated ? '\0' : '\n', out, err);
-    VisitRunFiles(rows, visitor);
-    if (visitor.HadError() || bNameMissing) return 2;
+    VisitRunFiles(rows, visitor, options.bFollowLinks);
+    if (WriteErrorStatus(out, err, visitor.WriteErrno()) != 0 || visitor.HadError() || bNameMissing) return 2;
     return visitor.Listed() ? 0 : 1;
   }
 
   if (settings.strSearch.empty()) return UsageError(err, "the search text is empty");
-  CFuzzyMatcher probe;
-  probe.SetPattern(settings.strSearch);
-  if (probe.PatternLength() < 2) {
-    std::fprintf(err,
-                 "%s: the search text is shorter than 2 bytes, so no line gets a score "
-                 "(only empty and over-long lines, which score 0.0, can be listed, "
-                 "with a negative threshold)\n",
-                 kProgram);
+  // The pattern is the text up to its first NUL, of the same length.
+  if (std::strlen(settings.strSearch.c_str()) < 2) {
+    ReportMessage(err,
+                  "the search text is shorter than 2 bytes, so no line gets a score "
+                  "(only empty and over-long lines, which score 0.0, can be listed, "
+                  "with a negative threshold)");
   }
 
   SearchOptions searchOptions;
@@ -343,6 +381,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   searchOptions.bCheckType = settings.bCheckType;
   searchOptions.bOemConvert = settings.bOemConvert;
   searchOptions.bDashIsStandardInput = true;
+  searchOptions.bFollowLinks = options.bFollowLinks;
   searchOptions.nThreads = options.nJobs ? *options.nJobs : CoreCount();
 
   CCliSink sink(err);
@@ -353,12 +392,10 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* err) {
   style.bPrecise = options.bPrecise;
   const bool bTerminal = ::isatty(::fileno(out)) == 1;
   style.bEscapeControls = !options.bJson && bTerminal;
+  style.charset = bTerminal ? CharsetOfEnvironmentLocale() : TerminalCharset::kEightBit;
   style.bColor = !options.bJson && UseColor(options.color, bTerminal);
   if (sink.HitCount() > 0) WidenOutputPipe(out);
-  if (const int nErrno = PrintHits(sink, style, searchOptions.nThreads, out); nErrno != 0) {
-    std::fprintf(err, "%s: write error: %s\n", kProgram, std::strerror(nErrno));
-    return 2;
-  }
+  if (WriteErrorStatus(out, err, PrintHits(sink, style, searchOptions.nThreads, out)) != 0) return 2;
   if (sink.HadError() || bNameMissing) return 2;
   return sink.HitCount() == 0 ? 1 : 0;
 }

@@ -25,7 +25,14 @@ enum LongOnlyOption : int {
   OPT_COLOR,
 };
 
-constexpr char kShortOptions[] = "+t:m:l:ae:j:0";
+constexpr char kShortOptions[] = "+t:m:l:ae:j:0L";
+
+// What is wrong with options that parse one by one but not together, or "".
+std::string RefusedCombination(const CliOptions& options) {
+  if (options.bNullSeparated && !options.bListFiles) return "-0 (--null) is for --files only";
+  if (options.strProfile && options.strProfile->empty()) return "--profile: empty file name";
+  return std::string();
+}
 
 }  // namespace
 
@@ -75,6 +82,7 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"color", optional_argument, nullptr, OPT_COLOR},
       {"colour", optional_argument, nullptr, OPT_COLOR},
       {"null", no_argument, nullptr, '0'},
+      {"follow", no_argument, nullptr, 'L'},
       {nullptr, 0, nullptr, 0},
   };
 
@@ -141,6 +149,7 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_HELP: options.bHelp = true; return result;
       case OPT_VERSION: options.bVersion = true; return result;
       case '0': options.bNullSeparated = true; break;
+      case 'L': options.bFollowLinks = true; break;
       case OPT_COLOR:
         if (optarg == nullptr || strArgument == "always" || strArgument == "yes" || strArgument == "force") {
           options.color = ColorChoice::kAlways;
@@ -159,6 +168,12 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
         result.bUsageError = true;  // getopt_long has said what is wrong
         return result;
     }
+  }
+
+  result.strError = RefusedCombination(options);
+  if (!result.strError.empty()) {
+    result.bUsageError = true;
+    return result;
   }
 
   // The search text is -e's, or else the first operand; with --profile it
@@ -186,6 +201,9 @@ similar to SEARCHTEXT, best first, with their score in percent.
 Each FILE is searched as given; each DIR is walked to --levels directory
 levels (at most 29) and its files whose names match --mask are searched.
 With no FILE or DIR, standard input is searched (as the file named '-').
+Only regular files are read: a FIFO, a device or a socket is reported and
+passed over. A file that begins with a UTF-16 byte order mark is converted
+to UTF-8 before its lines are scored.
 A line is scored by the share of the search text's 3-byte and 2- or 5-byte
 pieces that occur in it; case and punctuation do not matter.
 
@@ -198,6 +216,10 @@ Options:
   -a, --all-types          search every file as text; by default only *.txt
                            and *.htm/*.html files are searched, HTML with its
                            tags removed
+  -L, --follow             also walk symbolic links to directories below each
+                           DIR (a link back to a directory being walked is
+                           reported, not followed); by default links to
+                           files are followed and links to directories not
   -j, --jobs N             read and score files on N threads (default: one
                            per core); the output is the same for any N
       --oem                convert text from the DOS code page 850
@@ -208,7 +230,8 @@ Options:
       --files              print the files a search would read, one full
                            name a line, in search order, and exit
   -0, --null               with --files, end each name with a NUL byte
-                           instead of a line feed (for xargs -0)
+                           instead of a line feed (for xargs -0); only
+                           with --files
       --precise            print the score with all its digits
       --json               print one JSON object a line:
                            {"score":..,"file":"..","line":..,"text":".."}
@@ -228,8 +251,13 @@ written as the escapes \udc80 to \udcff (the byte plus 0xDC00), so that the
 exact bytes can be recovered, e.g. in Python with
 json.loads(line)["file"].encode("utf-8", "surrogateescape").
 
-Exit status: 0 when a line was listed, 1 when none was, 2 on a usage error
-or when a file or directory could not be read (the others are still searched).
+On a terminal, control bytes in names, lines and messages are shown as
+\xHH (in a UTF-8 locale also bytes that are not valid UTF-8); into a pipe
+or a file everything is written byte for byte.
+
+Exit status: 0 when a line was listed, 1 when none was, 2 on a usage error,
+when a file or directory could not be read (the others are still searched)
+or when the output could not be written.
 )";
 }
 

@@ -23,6 +23,7 @@ struct CliOptions {
   std::optional<std::uint32_t> nLevels;
   bool bAllTypes = false;
   bool bOemConvert = false;
+  bool bFollowLinks = false;  // -L: walk symbolic links to directories too
   std::optional<std::string> strSearch;  // from -e or the first operand
   std::optional<std::string> strProfile;
   std::optional<int> nJobs;  // -j: threads that read and score files

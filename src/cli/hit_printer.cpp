@@ -2,8 +2,12 @@
 
 #include "cli/hit_printer.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace wendax {
 
@@ -83,16 +87,50 @@ void AppendJsonEscaped(std::string& out, std::string_view bytes) {
   }
 }
 
-void AppendControlEscaped(std::string& out, std::string_view bytes) {
+void AppendByteEscape(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+  out.append(escape, sizeof escape);
+}
+
+// The length of the character at the start of `bytes` for a terminal of
+// `charset`, and in `bShown` whether the terminal may be given it as it is.
+std::size_t CharacterLength(std::string_view bytes, TerminalCharset charset, bool& bShown) {
+  const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x20 || lead == 0x7F) {
+    bShown = false;
+    return 1;
+  }
+  if (lead < 0x80) {
+    bShown = true;
+    return 1;
+  }
+  if (charset == TerminalCharset::kEightBit) {
+    bShown = lead >= 0xA0;  // 0x80 to 0x9F are the C1 controls
+    return 1;
+  }
+  const std::size_t nValid = ValidUtf8Length(bytes);
+  if (nValid == 0) {
+    bShown = false;  // not UTF-8: the terminal would make of it what it likes
+    return 1;
+  }
+  // U+0080 to U+009F, C2 80 to C2 9F: the C1 controls, which xterm obeys.
+  const bool bC1 = nValid == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0;
+  bShown = !bC1;
+  return nValid;
+}
+
+void AppendControlEscaped(std::string& out, std::string_view bytes, TerminalCharset charset) {
   std::size_t nStart = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte >= 0x20 && byte != 0x7F) continue;
-    out.append(bytes.data() + nStart, i - nStart);
-    const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    out.append(escape, sizeof escape);
-    nStart = i + 1;
+  for (std::size_t i = 0; i < bytes.size();) {
+    bool bShown = true;
+    const std::size_t nLength = CharacterLength(bytes.substr(i), charset, bShown);
+    if (!bShown) {
+      out.append(bytes.data() + nStart, i - nStart);
+      for (std::size_t k = 0; k < nLength; ++k) AppendByteEscape(out, static_cast<unsigned char>(bytes[i + k]));
+      nStart = i + nLength;
+    }
+    i += nLength;
   }
   out.append(bytes.data() + nStart, bytes.size() - nStart);
 }
@@ -107,15 +145,15 @@ void AppendScore(std::string& out, const HitFields& hit, bool bPrecise) {
   out.append(text, static_cast<std::size_t>(nLength));
 }
 
-void AppendNumber(std::string& out, int nValue) {
-  char text[16];
+void AppendNumber(std::string& out, std::int64_t nValue) {
+  char text[24];
   const std::to_chars_result result = std::to_chars(text, text + sizeof text, nValue);
   out.append(text, static_cast<std::size_t>(result.ptr - text));
 }
 
-void AppendText(std::string& out, std::string_view bytes, bool bEscapeControls) {
-  if (bEscapeControls) {
-    AppendControlEscaped(out, bytes);
+void AppendText(std::string& out, std::string_view bytes, const PrintStyle& style) {
+  if (style.bEscapeControls) {
+    AppendControlEscaped(out, bytes, style.charset);
   } else {
     out.append(bytes);
   }
@@ -130,11 +168,26 @@ std::string JsonEscape(std::string_view bytes) {
   return out;
 }
 
-std::string EscapeControlBytes(std::string_view bytes) {
+TerminalCharset CharsetOfEnvironmentLocale() {
+  // A locale object of its own: the program's locale stays "C", so that
+  // nothing else (number parsing, say) changes with the environment.
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return TerminalCharset::kEightBit;
+  const char* pszCodeset = ::nl_langinfo_l(CODESET, locale);
+  const bool bUtf8 = pszCodeset != nullptr && std::strcmp(pszCodeset, "UTF-8") == 0;
+  ::freelocale(locale);
+  return bUtf8 ? TerminalCharset::kUtf8 : TerminalCharset::kEightBit;
+}
+
+std::string EscapeControlBytes(std::string_view bytes, TerminalCharset charset) {
   std::string out;
   out.reserve(bytes.size());
-  AppendControlEscaped(out, bytes);
+  AppendControlEscaped(out, bytes, charset);
   return out;
+}
+
+std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset charset) {
+  return bTerminal ? EscapeControlBytes(bytes, charset) : std::string(bytes);
 }
 
 void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style) {
@@ -155,12 +208,12 @@ void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style) 
   if (style.bColor) out.append(kColorEnd);
   out.push_back('\t');
   if (style.bColor) out.append(kColorFile);
-  AppendText(out, hit.strFile, style.bEscapeControls);
+  AppendText(out, hit.strFile, style);
   if (style.bColor) out.append(kColorEnd);
   out.push_back('\t');
   AppendNumber(out, hit.nLine);
   out.push_back('\t');
-  AppendText(out, hit.strText, style.bEscapeControls);
+  AppendText(out, hit.strText, style);
   out.push_back('\n');
 }
 

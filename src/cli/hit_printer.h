@@ -1,6 +1,7 @@
 #pragma once
 // Writing wendax-cli's results: tab-separated lines, or JSON lines.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,20 @@ namespace wendax {
 
 enum class OutputFormat { kPlain, kJson };
 
+// What a terminal takes as text, by the character set of the locale: in a
+// UTF-8 locale valid UTF-8 is text; in any other, every byte but the
+// controls is a character of its own.
+enum class TerminalCharset { kUtf8, kEightBit };
+
+// The character set of the locale the environment chooses (LC_ALL,
+// LC_CTYPE, LANG), without changing the program's own locale.
+TerminalCharset CharsetOfEnvironmentLocale();
+
 struct PrintStyle {
   OutputFormat format = OutputFormat::kPlain;
   bool bPrecise = false;         // score with all 17 significant digits
   bool bEscapeControls = false;  // plain output to a terminal
+  TerminalCharset charset = TerminalCharset::kEightBit;  // of that terminal
   bool bColor = false;           // highlight the score and the file name
 };
 
@@ -26,7 +37,7 @@ inline constexpr char kColorEnd[] = "\x1B[m";
 // What a result line shows of one hit.
 struct HitFields {
   std::string_view strFile;
-  int nLine = 0;
+  std::int64_t nLine = 0;
   double dScore = 0.0;
   std::string_view strScoreText;
   std::string_view strText;
@@ -34,6 +45,10 @@ struct HitFields {
 
 // One result line, with its line end.
 std::string FormatHit(const SearchHit& hit, const PrintStyle& style);
+
+// Shows a name or message for a terminal: EscapeControlBytes when
+// `bTerminal`, else the bytes as they are.
+std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset charset);
 
 // The same line, appended to `out`.
 void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
@@ -43,9 +58,13 @@ void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
 // not part of valid UTF-8 becomes \udc80 to \udcff (0xDC00 plus the byte).
 std::string JsonEscape(std::string_view bytes);
 
-// `bytes` with control bytes (below 0x20, and 0x7F) written as \xHH, so that
-// printing a name or a line to a terminal cannot move the cursor or change
-// colours; everything else stays.
-std::string EscapeControlBytes(std::string_view bytes);
+// `bytes` with the bytes a terminal could take as controls written as \xHH,
+// so that printing a name or a line to a terminal cannot move the cursor,
+// change colours or the window title: always the C0 controls (below 0x20)
+// and DEL (0x7F); in a UTF-8 locale also every byte that is not part of
+// valid UTF-8 and the C1 controls U+0080 to U+009F in their UTF-8 form
+// (each of their two bytes); in another locale the C1 bytes 0x80 to 0x9F.
+// Everything else stays.
+std::string EscapeControlBytes(std::string_view bytes, TerminalCharset charset);
 
 }  // namespace wendax

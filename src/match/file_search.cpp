@@ -9,20 +9,26 @@
 #include <cstdio>
 
 #include "match/file_type.h"
-#include "match/open_file.h"
 #include "match/html_strip.h"
 #include "match/oem_convert.h"
 #include "match/text_reader.h"
 
 namespace wendax {
 
+OpenedFile OpenListedFile(const ListedFile& file) {
+  if (file.walked.dir) return OpenRegularFile(file.walked.dir->Fd(), file.walked.strName);
+  return OpenRegularFile(AT_FDCWD, file.strPath);
+}
+
 void CFileSearcher::PrepareLine(std::string& strLine, int nType) {
-  if (nType == FILETYPE_TEXT && m_options.bOemConvert) OemToAnsi(strLine);
+  // Text converted from UTF-16 is no DOS text.
+  if (nType == FILETYPE_TEXT && m_options.bOemConvert && !m_reader.IsTranscoded()) OemToAnsi(strLine);
   if (nType == FILETYPE_HTML) StripHtmlTags(strLine, m_bInTag);
 }
 
-int CFileSearcher::SearchFile(const std::string& strFile, int nFilesHandedOver) {
-  const bool bStandardInput = m_options.bDashIsStandardInput && strFile == "-";
+int CFileSearcher::SearchFile(const ListedFile& file, int nFilesHandedOver) {
+  const std::string& strFile = file.strPath;
+  const bool bStandardInput = m_options.bDashIsStandardInput && !file.walked.dir && strFile == "-";
   int nType = FILETYPE_TEXT;
   if (m_options.bCheckType && !bStandardInput) {
     nType = ClassifyFile(strFile);
@@ -30,13 +36,17 @@ int CFileSearcher::SearchFile(const std::string& strFile, int nFilesHandedOver) 
   }
   if (bStandardInput) return SearchOpenFile(STDIN_FILENO, strFile, nType, nFilesHandedOver);
 
-  const int nFd = OpenForReading(strFile);
-  if (nFd < 0) {
-    m_sink.OnUnreadable(strFile, errno);
+  const OpenedFile opened = OpenListedFile(file);
+  if (opened.bNotRegular) {
+    m_sink.OnNotRegularFile(strFile);
     return 0;
   }
-  const int nResult = SearchOpenFile(nFd, strFile, nType, nFilesHandedOver);
-  ::close(nFd);
+  if (opened.nFd < 0) {
+    m_sink.OnUnreadable(strFile, opened.nErrno);
+    return 0;
+  }
+  const int nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
+  ::close(opened.nFd);
   return nResult;
 }
 
@@ -64,16 +74,18 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
   return range;
 }
 
-int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
-  // Text read without conversion is scored where it stands in the reader's
-  // buffer; other lines are prepared in a copy.
-  const bool bPrepared = nType == FILETYPE_HTML || (nType == FILETYPE_TEXT && m_options.bOemConvert);
+std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
   // Counted in 64 bits: a sparse file can hold more reads than an int.
   std::int64_t nLine = 0;
   std::string_view read;
   while (m_reader.NextRead(read)) {
     nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
     ++nLine;
+    // Text read without conversion is scored where it stands in the
+    // reader's buffer; other lines are prepared in a copy. (Whether a file
+    // is UTF-16 is known once its first read is in.)
+    const bool bPrepared = nType == FILETYPE_HTML ||
+                           (nType == FILETYPE_TEXT && m_options.bOemConvert && !m_reader.IsTranscoded());
     std::string_view line = read;
     if (bPrepared) {
       m_strLine.assign(read);
@@ -88,7 +100,7 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
     // The hit is built in m_hit, whose strings keep their buffers from hit
     // to hit.
     const float fScore = static_cast<float>(dScore);
-    m_hit.record.nLine = static_cast<int>(nLine);  // beyond INT_MAX it wraps, as an int count would
+    m_hit.record.nLine = nLine;
     m_hit.record.nScore = static_cast<int>(static_cast<double>(fScore) * 100.0);
     if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
     m_hit.dScore = dScore;
@@ -98,7 +110,7 @@ int CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFiles
     m_sink.OnHit(m_hit);
     m_sink.OnProgress(m_nRows, nFilesHandedOver);
   }
-  return static_cast<int>(nLine);
+  return nLine;
 }
 
 }  // namespace wendax

@@ -13,15 +13,21 @@
 #include <string>
 
 #include "match/fuzzy_matcher.h"
+#include "match/open_file.h"
 #include "match/search_options.h"
 #include "match/search_sink.h"
 #include "match/text_reader.h"
+#include "searchlist/search_list_files.h"
 
 namespace wendax {
 
+// Opens a file of a search list as OpenRegularFile does: a walked file
+// relative to the directory that listed it, a file row by its name.
+OpenedFile OpenListedFile(const ListedFile& file);
+
 // What the search of a byte range of a file found out besides its hits.
 struct RangeSearch {
-  int nReads = 0;              // reads in the range: the next range's lines count on from here
+  std::int64_t nReads = 0;     // reads in the range: the next range's lines count on from here
   bool bEndedAtCtrlZ = false;  // the file's text ended in this range
   int nErrno = 0;              // a failed read, or 0
 };
@@ -36,10 +42,17 @@ class CFileSearcher {
         m_sink(sink),
         m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {}
 
-  // Searches the file `strFile` (opened relative to the process's current
-  // directory when relative). `nFilesHandedOver` is the number of files
-  // handed over before this one. Returns 1 when it added a hit, else 0.
-  int SearchFile(const std::string& strFile, int nFilesHandedOver);
+  // Searches `file` (see OpenListedFile), whose hits carry file.strPath.
+  // `nFilesHandedOver` is the number of files handed over before this one.
+  // A file that is not regular is reported to the sink and not read.
+  // Returns 1 when it added a hit, else 0.
+  int SearchFile(const ListedFile& file, int nFilesHandedOver);
+
+  // Searches the file named `strFile` (relative names from the process's
+  // current directory).
+  int SearchFile(const std::string& strFile, int nFilesHandedOver) {
+    return SearchFile(ListedFile{strFile, WalkedFile{}, 0}, nFilesHandedOver);
+  }
 
   // Searches the open `nFd` under the name `strFile` as a file of `nType`.
   int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
@@ -57,7 +70,7 @@ class CFileSearcher {
 
  private:
   void PrepareLine(std::string& strLine, int nType);
-  int SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the reads
+  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the reads
 
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;

@@ -2,6 +2,7 @@
 // One hit of a search run as the result list keeps it, and the comparison by
 // which the result list is sorted.
 
+#include <cstdint>
 #include <string>
 
 namespace wendax {
@@ -9,7 +10,8 @@ namespace wendax {
 // The record behind one result row. The sort reads only these records, never
 // the cell texts.
 struct HitRecord {
-  int nLine = 0;        // line number in the file, counting reads from 1
+  std::int64_t nLine = 0;  // line number in the file, counting reads from 1 (a sparse file holds
+                           // more than 2^31)
   int nScore = 0;       // score in hundredths of a percent, 0 to 10000
   std::string strFile;  // the file name exactly as the search received it
 };

@@ -1,8 +1,10 @@
-// OpenForReading: open(2), and openat(2) step by step for long names.
+// OpenRegularFile: openat(2) with O_NONBLOCK, step by step for long names,
+// then fstat(2).
 
 #include "match/open_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +14,14 @@ namespace wendax {
 
 namespace {
 
-// Walks `strPath` one component at a time (from the root or the current
-// directory) and opens the last one for reading. Each directory is held
-// only as long as the next step needs it.
-int OpenByComponents(const std::string& strPath) {
+constexpr int kFileOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Walks `strPath` one component at a time (from the root or `nStartFd`) and
+// opens the last one for reading. Each directory is held only as long as
+// the next step needs it.
+int OpenByComponents(int nStartFd, const std::string& strPath) {
   std::size_t nPos = 0;
-  int nDirFd = AT_FDCWD;
+  int nDirFd = nStartFd;
   if (!strPath.empty() && strPath[0] == '/') {
     nDirFd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (nDirFd < 0) return -1;
@@ -28,10 +32,10 @@ int OpenByComponents(const std::string& strPath) {
     const std::size_t nEnd = strPath.find('/', nPos);
     const std::string strPart = strPath.substr(nPos, nEnd == std::string::npos ? std::string::npos : nEnd - nPos);
     const bool bLast = nEnd == std::string::npos || strPath.find_first_not_of('/', nEnd) == std::string::npos;
-    const int nNext = bLast ? ::openat(nDirFd, strPart.c_str(), O_RDONLY | O_CLOEXEC)
+    const int nNext = bLast ? ::openat(nDirFd, strPart.c_str(), kFileOpenFlags)
                             : ::openat(nDirFd, strPart.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     const int nErrno = errno;
-    if (nDirFd != AT_FDCWD) ::close(nDirFd);
+    if (nDirFd != nStartFd) ::close(nDirFd);
     if (nNext < 0 || bLast) {
       errno = nErrno;
       return nNext;
@@ -43,9 +47,33 @@ int OpenByComponents(const std::string& strPath) {
 
 }  // namespace
 
+OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
+  OpenedFile opened;
+  const int nFd = strName.size() < PATH_MAX ? ::openat(nDirFd, strName.c_str(), kFileOpenFlags)
+                                            : OpenByComponents(nDirFd, strName);
+  if (nFd < 0) {
+    opened.nErrno = errno;
+    return opened;
+  }
+  struct stat status {};
+  if (::fstat(nFd, &status) != 0) {
+    opened.nErrno = errno;
+    ::close(nFd);
+    return opened;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    opened.bNotRegular = true;
+    ::close(nFd);
+    return opened;
+  }
+  opened.nFd = nFd;
+  return opened;
+}
+
 int OpenForReading(const std::string& strPath) {
-  if (strPath.size() < PATH_MAX) return ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-  return OpenByComponents(strPath);
+  const OpenedFile opened = OpenRegularFile(AT_FDCWD, strPath);
+  if (opened.nFd < 0) errno = opened.bNotRegular ? EINVAL : opened.nErrno;
+  return opened.nFd;
 }
 
 }  // namespace wendax

@@ -1,14 +1,30 @@
 #pragma once
-// Opening a file of the search by its name, however long the name is.
+// Opening a file of the search: by its name, however long the name is, or
+// relative to the directory that listed it; and only if it is a regular file.
 
 #include <string>
 
 namespace wendax {
 
-// Opens `strPath` for reading (close-on-exec) and returns the descriptor,
-// or -1 with errno set. Names longer than the kernel takes in one call
-// (PATH_MAX) are opened one directory at a time, so that the files found
-// below a deep tree open as well as any other.
+// What opening a file of the search gave.
+struct OpenedFile {
+  int nFd = -1;              // open for reading (close-on-exec), when it is a regular file
+  int nErrno = 0;            // why it could not be opened
+  bool bNotRegular = false;  // it is a FIFO, a device, a socket or a directory: not read
+};
+
+// Opens `strName` relative to the directory open as `nDirFd` (AT_FDCWD: the
+// process's current directory). The open never blocks (O_NONBLOCK: a FIFO
+// would wait for a writer, a tape for its drive) and never takes a
+// terminal as the controlling one; then fstat decides, so that a file
+// replaced by a FIFO or a device after it was listed is not read either.
+// Names longer than the kernel takes in one call (PATH_MAX) are opened one
+// directory at a time, so that the files found below a deep tree open as
+// well as any other.
+OpenedFile OpenRegularFile(int nDirFd, const std::string& strName);
+
+// OpenRegularFile from the current directory: the descriptor, or -1 with
+// errno set (EINVAL for a file that is not regular).
 int OpenForReading(const std::string& strPath);
 
 }  // namespace wendax

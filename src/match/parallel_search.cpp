@@ -13,6 +13,7 @@
 #include "match/file_search.h"
 #include "match/file_type.h"
 #include "match/open_file.h"
+#include "match/text_reader.h"
 
 namespace wendax {
 
@@ -25,11 +26,14 @@ struct CParallelSearch::Job {
   enum class Kind { kFile, kPiece, kDirectoryError };
   Kind kind = Kind::kFile;
   std::string strFile;
+  ListedFile file;           // a file's: how it is opened
+  bool bHoldsNewDir = false;  // the first pending job to hold its directory
   int nErrno = 0;  // of a directory error
   // What a worker found: the hits, then, when the file could not be opened
   // or read, the error. A split file's findings are in its pieces.
   HitBatch batch;
   int nUnreadableErrno = 0;
+  bool bNotRegular = false;
   bool bDone = false;
   // A split file: its pieces in order, the file open as nFd for all of
   // them (closed when they have been replayed), and how many are not done.
@@ -55,6 +59,10 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     static_cast<void>(strFile);
     m_pJob->nUnreadableErrno = nErrno;
+  }
+  void OnNotRegularFile(const std::string& strFile) override {
+    static_cast<void>(strFile);
+    m_pJob->bNotRegular = true;
   }
   void RecordInto(Job& job) { m_pJob = &job; }
 
@@ -151,21 +159,24 @@ void CParallelSearch::Complete(Job& job) {
 // piece's.
 CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) {
   CFileSearcher& searcher = worker.Searcher(job);
-  if (m_options.bDashIsStandardInput && job.strFile == "-") {
-    searcher.SearchFile(job.strFile, 0);
+  if (m_options.bDashIsStandardInput && !job.file.walked.dir && job.strFile == "-") {
+    searcher.SearchFile(job.file, 0);
     return &job;
   }
   const int nType = m_options.bCheckType ? ClassifyFile(job.strFile) : FILETYPE_TEXT;
   if (nType == FILETYPE_NONE) return &job;
-  const int nFd = OpenForReading(job.strFile);
-  if (nFd < 0) {
-    job.nUnreadableErrno = errno;
+  const OpenedFile opened = OpenListedFile(job.file);
+  job.bNotRegular = opened.bNotRegular;
+  if (opened.nFd < 0) {
+    job.nUnreadableErrno = opened.nErrno;
     return &job;
   }
+  const int nFd = opened.nFd;
   struct stat status {};
-  // HTML's tag state runs from line to line, so only plain text is split.
-  if (nType == FILETYPE_TEXT && ::fstat(nFd, &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<std::uint64_t>(status.st_size) >= 2 * m_nPieceSize &&
+  // HTML's tag state runs from line to line, so only plain text is split;
+  // text read from UTF-16 is cut where its converted lines end, so not here.
+  if (nType == FILETYPE_TEXT && ::fstat(nFd, &status) == 0 &&
+      static_cast<std::uint64_t>(status.st_size) >= 2 * m_nPieceSize && !StartsWithUtf16ByteOrderMark(nFd) &&
       SplitIntoPieces(job, nFd, static_cast<std::uint64_t>(status.st_size))) {
     Job& first = *job.pieces.front();
     first.range = worker.Searcher(first).SearchRange(nFd, first.strFile, first.nBegin, first.nEnd, first.bLastPiece);
@@ -250,19 +261,29 @@ void CParallelSearch::Submit(std::unique_ptr<Job> job) {
   if (bWake) m_workReady.notify_one();
 }
 
-void CParallelSearch::OnFile(const std::string& strFile) {
-  if (m_options.bDashIsStandardInput && strFile == "-") {
+void CParallelSearch::OnFile(const ListedFile& file) {
+  if (m_options.bDashIsStandardInput && !file.walked.dir && file.strPath == "-") {
     // Standard input is read on this thread, after everything before it.
     ReplayReady(true, 0);
     auto job = std::make_unique<Job>();
-    job->strFile = strFile;
+    job->strFile = file.strPath;
+    job->file = file;
     CWorker worker(m_matcher, m_options);
     SearchFileJob(worker, *job);  // standard input is never split
     Replay(*job);
     return;
   }
   auto job = std::make_unique<Job>();
-  job->strFile = strFile;
+  job->strFile = file.strPath;
+  job->file = file;
+  // The files of one directory come one after the other: a job holds a
+  // directory of its own when it is another than the one before.
+  const CDirHandle* pDir = file.walked.dir.get();
+  if (pDir != nullptr && pDir != m_pLastDir) {
+    job->bHoldsNewDir = true;
+    ++m_nPendingDirs;
+  }
+  m_pLastDir = pDir;
   Submit(std::move(job));
   ReplayReady(false, m_nMaxPending);
 }
@@ -292,7 +313,7 @@ void CParallelSearch::ReplayReady(bool bWaitForAll, std::size_t nMaxPending) {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       if (m_pending.empty()) return;
-      const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending;
+      const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending || m_nPendingDirs > kMaxPendingDirs;
       if (!m_pending.front()->bDone) {
         if (!bMustWait) return;
         m_bCallerWaiting = true;
@@ -302,6 +323,7 @@ void CParallelSearch::ReplayReady(bool bWaitForAll, std::size_t nMaxPending) {
       job = std::move(m_pending.front());
       m_pending.pop_front();
     }
+    if (job->bHoldsNewDir) --m_nPendingDirs;
     Replay(*job);
   }
 }
@@ -317,6 +339,7 @@ void CParallelSearch::Replay(Job& job) {
     job.batch.strFile = job.strFile;
     ReplayBatch(job.batch);
     if (job.nUnreadableErrno != 0) m_sink.OnUnreadable(job.strFile, job.nUnreadableErrno);
+    if (job.bNotRegular) m_sink.OnNotRegularFile(job.strFile);
   }
   ++m_nFilesHandedOver;
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
@@ -333,7 +356,7 @@ void CParallelSearch::ReplayBatch(HitBatch& batch) {
 // the pieces; after a piece whose text ended at a 0x1A, or whose read
 // failed, the rest of the file is not there.
 void CParallelSearch::ReplayPieces(Job& job) {
-  int nLineBase = 0;
+  std::int64_t nLineBase = 0;
   for (const std::unique_ptr<Job>& piece : job.pieces) {
     for (HitBatch::Hit& hit : piece->batch.hits) hit.nLine += nLineBase;
     piece->batch.strFile = job.strFile;

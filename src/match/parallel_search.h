@@ -21,7 +21,11 @@
 // in the single-thread order, with the same arguments.
 //
 // At most a few jobs per thread are in flight, so memory does not grow with
-// the number of files; only the hits themselves are kept until replayed.
+// the number of files; only the hits themselves are kept until replayed. A
+// walked file's job holds the directory that listed it open until the file
+// has been searched; the jobs in flight hold at most kMaxPendingDirs
+// directories, so that a tree of one file per directory cannot use up the
+// process's descriptors.
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,6 +50,8 @@ class CParallelSearch final : public CRunFileVisitor {
   static constexpr std::uint64_t kPieceSize = 1024 * 1024;
   // How far a cut looks for the next line feed; a longer line is not cut.
   static constexpr std::uint64_t kMaxLineFeedScan = 8 * 1024 * 1024;
+  // Directories that the jobs in flight may hold open.
+  static constexpr int kMaxPendingDirs = 256;
 
   // Starts `nThreads` workers; `matcher`, `options` and `sink` outlive the
   // search. Files of at least twice nPieceSize bytes are split.
@@ -55,7 +61,7 @@ class CParallelSearch final : public CRunFileVisitor {
   CParallelSearch(const CParallelSearch&) = delete;
   CParallelSearch& operator=(const CParallelSearch&) = delete;
 
-  void OnFile(const std::string& strFile) override;
+  void OnFile(const ListedFile& file) override;
   void OnDirectoryError(const std::string& strPath, int nErrno) override;
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override;
 
@@ -87,6 +93,8 @@ class CParallelSearch final : public CRunFileVisitor {
   std::uint64_t m_nPieceSize;
   int m_nRows = 0;
   int m_nFilesHandedOver = 0;
+  const CDirHandle* m_pLastDir = nullptr;  // the directory of the job handed over last
+  int m_nPendingDirs = 0;                  // directories first held by the pending jobs
 
   std::mutex m_mutex;
   std::condition_variable m_workReady;  // a job to start, or stop

@@ -9,6 +9,8 @@ struct SearchOptions {
   bool bOemConvert = false;  // convert text files from DOS code page 850
   // The command-line tool reads its standard input as the file named "-".
   bool bDashIsStandardInput = false;
+  // Whether symbolic links to directories below a path row are walked.
+  bool bFollowLinks = false;
   // Threads that read and score files; 1 searches on the caller's thread.
   // The sink hears the same calls in the same order either way.
   int nThreads = 1;

@@ -8,33 +8,10 @@
 #include "match/file_search.h"
 #include "match/fuzzy_matcher.h"
 #include "match/parallel_search.h"
-#include "walk/file_walker.h"
-#include "walk/mask_matcher.h"
 
 namespace wendax {
 
 namespace {
-
-// Walks one path row and names each file whose bare name matches its mask.
-// False when the directory could not be opened and the visitor chose to stop.
-bool VisitPathRow(const SearchListRow& row, CRunFileVisitor& visitor) {
-  CFileWalker walker;
-  if (!walker.SetStartDirectory(row.strText)) {
-    return visitor.OnPathUnavailable(row.strText, errno);
-  }
-  walker.SetErrorHandler([&visitor](const std::string& strPath, int nErrno) {
-    visitor.OnDirectoryError(strPath, nErrno);
-  });
-  // Levels are kept unsigned; the walker takes them as int, so a value above
-  // INT_MAX acts as a negative depth, which is depth 0.
-  walker.Init("*.*", static_cast<int>(row.pathEntry->nLevels));
-  const CMaskMatcher mask(row.pathEntry->strMask);
-  std::string strName;
-  while (walker.NextFile(strName)) {
-    if (mask.Matches(strName)) visitor.OnFile(walker.CurrentFilePath());
-  }
-  return true;
-}
 
 // Hands each file of a run to the file searcher and keeps the counts.
 class CSearchingVisitor final : public CRunFileVisitor {
@@ -42,8 +19,8 @@ class CSearchingVisitor final : public CRunFileVisitor {
   CSearchingVisitor(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink)
       : m_searcher(matcher, options, sink), m_sink(sink) {}
 
-  void OnFile(const std::string& strFile) override {
-    m_searcher.SearchFile(strFile, m_nFilesHandedOver);
+  void OnFile(const ListedFile& file) override {
+    m_searcher.SearchFile(file, m_nFilesHandedOver);
     ++m_nFilesHandedOver;
     m_sink.OnProgress(m_searcher.Rows(), m_nFilesHandedOver);
   }
@@ -65,17 +42,6 @@ class CSearchingVisitor final : public CRunFileVisitor {
 
 }  // namespace
 
-bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor) {
-  for (const SearchListRow& row : rows) {
-    if (!row.IsPathRow()) {
-      visitor.OnFile(row.strText);
-    } else if (!VisitPathRow(row, visitor)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<SearchListRow>& rows,
                            const SearchOptions& options, CSearchSink& sink) {
   CFuzzyMatcher matcher;
@@ -83,14 +49,14 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
   SearchRunSummary summary;
   if (options.nThreads > 1) {
     CParallelSearch search(matcher, options, sink, options.nThreads);
-    summary.bStopped = !VisitRunFiles(rows, search);
+    summary.bStopped = !VisitRunFiles(rows, search, options.bFollowLinks);
     search.Finish();
     summary.nRows = search.Rows();
     summary.nFilesHandedOver = search.FilesHandedOver();
     return summary;
   }
   CSearchingVisitor visitor(matcher, options, sink);
-  summary.bStopped = !VisitRunFiles(rows, visitor);
+  summary.bStopped = !VisitRunFiles(rows, visitor, options.bFollowLinks);
   summary.nRows = visitor.Rows();
   summary.nFilesHandedOver = visitor.FilesHandedOver();
   return summary;
@@ -119,7 +85,7 @@ std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
   struct Entry {
     int nScore;
     std::uint32_t nRank;
-    int nLine;
+    std::int64_t nLine;
     std::uint32_t nIndex;
   };
   const auto before = [](const Entry& first, const Entry& second) {
@@ -240,11 +206,11 @@ std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& 
     while (nTo < byName.size() && batches[byName[nTo]].strFile == batches[byName[nFrom]].strFile) ++nTo;
     const std::size_t nBegin = byNameAndLine.size();
     bool bLinesInOrder = true;
-    int nLastLine = 0;
+    std::int64_t nLastLine = 0;
     for (std::size_t k = nFrom; k < nTo; ++k) {
       const HitBatch& batch = batches[byName[k]];
       for (std::uint32_t h = 0; h < batch.hits.size(); ++h) {
-        const int nLine = batch.hits[h].nLine;
+        const std::int64_t nLine = batch.hits[h].nLine;
         if (byNameAndLine.size() > nBegin && nLine < nLastLine) bLinesInOrder = false;
         nLastLine = nLine;
         byNameAndLine.push_back(BatchedHitPlace{byName[k], h});

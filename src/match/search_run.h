@@ -4,7 +4,8 @@
 // A file row is searched by its text as given (relative names against the
 // process's current directory). A path row's directory is walked with
 // "*.*" to the row's depth, and every file whose bare name matches the row's
-// mask is searched under its full path. Every file handed to the search is
+// mask is searched under its full path, opened relative to the directory
+// that listed it (see VisitRunFiles). Every file handed to the search is
 // counted, also one that its type keeps from being opened. A path row whose
 // directory cannot be opened is reported to the sink, which decides whether
 // the run goes on with the next row. The run never changes the process's
@@ -20,6 +21,7 @@
 #include "match/search_options.h"
 #include "match/search_sink.h"
 #include "searchlist/path_entry.h"
+#include "searchlist/search_list_files.h"
 
 namespace wendax {
 
@@ -35,20 +37,6 @@ struct SearchRunSummary {
 SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<SearchListRow>& rows,
                            const SearchOptions& options, CSearchSink& sink);
 
-// Is told of each file a run would hand over, in the run's order.
-class CRunFileVisitor {
- public:
-  virtual ~CRunFileVisitor() = default;
-  virtual void OnFile(const std::string& strFile) = 0;
-  virtual void OnDirectoryError(const std::string& strPath, int nErrno) = 0;
-  // Return true to go on with the next row.
-  virtual bool OnPathUnavailable(const std::string& strPath, int nErrno) = 0;
-};
-
-// Goes through `rows` as a run does and names each file it would hand over;
-// false when the visitor ended the work on rows.
-bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor);
-
 // Sorts hits as a finished run shows them: by score, highest first, equal
 // scores by file name byte-wise ascending, then by line number; hits equal in
 // all three keep the order they were found in.
@@ -59,7 +47,7 @@ void SortHitsForDisplay(std::vector<SearchHit>& hits);
 struct DisplaySortKey {
   int nScore = 0;
   std::uint32_t nFile = 0;
-  int nLine = 0;
+  std::int64_t nLine = 0;
 };
 
 // The order SortHitsForDisplay gives, as indices into `keys` (which are in

@@ -16,7 +16,7 @@ std::string FormatScoreText(float fScore) {
   return std::string(text, result.ptr);
 }
 
-void HitBatch::Add(int nLine, int nScore, double dScore, std::string_view text) {
+void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
   hits.push_back(Hit{nLine, nScore, dScore, strTexts.size(), text.size()});
   strTexts.append(text);
 }

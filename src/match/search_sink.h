@@ -3,6 +3,7 @@
 // dialog inserts result rows where the command-line tool prints them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ std::string FormatScoreText(float fScore);
 // receiving them need not copy a line.
 struct HitBatch {
   struct Hit {
-    int nLine = 0;
+    std::int64_t nLine = 0;
     int nScore = 0;
     double dScore = 0.0;
     std::size_t nTextBegin = 0;  // the line, in strTexts
@@ -38,7 +39,7 @@ struct HitBatch {
   std::vector<Hit> hits;
   std::string strTexts;  // the hits' lines one after the other
 
-  void Add(int nLine, int nScore, double dScore, std::string_view text);
+  void Add(std::int64_t nLine, int nScore, double dScore, std::string_view text);
   std::string_view Text(const Hit& hit) const {
     return std::string_view(strTexts).substr(hit.nTextBegin, hit.nTextSize);
   }
@@ -75,6 +76,10 @@ class CSearchSink {
     static_cast<void>(strFile);
     static_cast<void>(nErrno);
   }
+
+  // A file that is no regular file (a FIFO, a device, a socket, a
+  // directory), passed over without being read; it counts as handed over.
+  virtual void OnNotRegularFile(const std::string& strFile) { static_cast<void>(strFile); }
 
   // A directory below a path row that could not be listed or entered; the
   // walk goes on without it.

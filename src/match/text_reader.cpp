@@ -57,6 +57,13 @@ bool NeedsCloserLook(unsigned char byte) {
 
 }  // namespace
 
+bool StartsWithUtf16ByteOrderMark(int nFd) {
+  unsigned char mark[2];
+  ByteOrder order = ByteOrder::kLittleEndian;
+  return ::pread(nFd, mark, sizeof mark, 0) == static_cast<ssize_t>(sizeof mark) &&
+         Utf16ByteOrderOf(mark, sizeof mark, order);
+}
+
 void CTextReader::FreeBuffer::operator()(unsigned char* pBuffer) const { std::free(pBuffer); }
 
 CTextReader::CTextReader(int nFd) : m_nFd(nFd) {
@@ -83,11 +90,14 @@ void CTextReader::Restart(int nFd) {
   m_nFileOffsetAtEnd = 0;
   m_nNextHoleCheck = 0;
   m_nSkippedReads = 0;
+  m_bOrderDecided = false;
+  m_bTranscoded = false;
 }
 
 void CTextReader::RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile) {
   Restart(nFd);
   m_bRange = true;
+  m_bOrderDecided = true;  // ranges are only of files read as they stand
   m_bRangeEndsFile = bEndsFile;
   m_nOffset = nBegin;
   m_nRangeEnd = nEnd;
@@ -102,7 +112,7 @@ void CTextReader::Fill() {
   for (;;) {
     ssize_t nRead = 0;
     if (!m_bRange) {
-      nRead = ::read(m_nFd, pBuffer + kFront, kChunkSize);
+      nRead = ReadChunk(pBuffer + kFront);
     } else if (m_nOffset < m_nRangeEnd) {
       const auto nWanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, m_nRangeEnd - m_nOffset));
       nRead = ::pread(m_nFd, pBuffer + kFront, nWanted, static_cast<off_t>(m_nOffset));
@@ -117,6 +127,34 @@ void CTextReader::Fill() {
     if (nRead < 0) m_nErrno = errno;
     m_bEndOfData = true;
     return;
+  }
+}
+
+ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
+  if (!m_bOrderDecided) {
+    // The first chunk is small enough to be converted in place of itself.
+    const ssize_t nRead = ::read(m_nFd, pOut, kRawChunkSize);
+    if (nRead < 0) return nRead;
+    m_bOrderDecided = true;
+    ByteOrder order = ByteOrder::kLittleEndian;
+    if (!Utf16ByteOrderOf(pOut, static_cast<std::size_t>(nRead), order)) return nRead;
+    m_bTranscoded = true;
+    m_bHolesUnknown = true;  // offsets in the text are no file offsets now
+    m_decoder = CUtf16Decoder(order);
+    if (!m_pRaw) m_pRaw = std::make_unique<unsigned char[]>(kRawChunkSize);
+    const std::size_t nAfterMark = static_cast<std::size_t>(nRead) - 2;
+    std::memcpy(m_pRaw.get(), pOut + 2, nAfterMark);
+    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), nAfterMark, pOut);
+    if (nOut > 0) return static_cast<ssize_t>(nOut);
+  }
+  if (!m_bTranscoded) return ::read(m_nFd, pOut, kChunkSize);
+  for (;;) {
+    const ssize_t nRead = ::read(m_nFd, m_pRaw.get(), kRawChunkSize);
+    if (nRead < 0) return nRead;
+    if (nRead == 0) return static_cast<ssize_t>(m_decoder.Finish(pOut));
+    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), static_cast<std::size_t>(nRead), pOut);
+    // A chunk of one byte completes no character yet.
+    if (nOut > 0) return static_cast<ssize_t>(nOut);
   }
 }
 

@@ -22,6 +22,11 @@
 // ahead of the next read (or the rest of the file); the few left-over bytes
 // move in front of the aligned area before it is filled again.
 //
+// A file that begins with a UTF-16 byte order mark (FF FE or FE FF) is
+// converted to UTF-8 as it is read, and its lines are those of the UTF-8
+// text; the mark itself is not part of the text. Other files are read as
+// their bytes stand.
+//
 // Memory is one fixed buffer and one read, whatever the file's size.
 
 #include <cstddef>
@@ -30,7 +35,13 @@
 #include <string>
 #include <string_view>
 
+#include "match/utf16_decoder.h"
+
 namespace wendax {
+
+// Whether the file open as `nFd` begins with a UTF-16 byte order mark
+// (read with pread, so the file offset stays).
+bool StartsWithUtf16ByteOrderMark(int nFd);
 
 class CTextReader {
  public:
@@ -65,6 +76,10 @@ class CTextReader {
   // The errno of a failed read from the file, or 0.
   int Errno() const { return m_nErrno; }
 
+  // Whether the text is being converted from UTF-16 (known once the first
+  // read is in).
+  bool IsTranscoded() const { return m_bTranscoded; }
+
   // Lets NextRead pass over the reads of a hole of a sparse file (a run of
   // NUL bytes the file system does not store, found with SEEK_DATA) instead
   // of reading them: each 511 NUL bytes are an empty read, so a file of a
@@ -95,6 +110,7 @@ class CTextReader {
   };
 
   void Fill();                // moves the left-over bytes to the front and reads a chunk
+  ssize_t ReadChunk(unsigned char* pOut);  // one chunk of text into pOut: read, converted when UTF-16
   void EnsureLookahead();     // fills until kLookahead bytes are ahead or the data ends
   int NextByte();             // the next byte after the text-mode translation
   bool AssembleRead(std::string_view& text);  // the byte-by-byte read
@@ -120,6 +136,13 @@ class CTextReader {
   std::uint64_t m_nFileOffsetAtEnd = 0; // file offset of the buffer's end (m_nEnd)
   std::uint64_t m_nNextHoleCheck = 0;   // no hole is looked for before this offset
   std::uint64_t m_nSkippedReads = 0;
+  // UTF-16: the raw bytes are read here and converted into the buffer, so
+  // that a chunk of them fills at most the buffer's chunk.
+  static constexpr std::size_t kRawChunkSize = (kChunkSize - 16) / CUtf16Decoder::kMaxOutputPerInputByte;
+  bool m_bOrderDecided = false;  // the start of the file has been looked at
+  bool m_bTranscoded = false;
+  CUtf16Decoder m_decoder{ByteOrder::kLittleEndian};
+  std::unique_ptr<unsigned char[]> m_pRaw;
 };
 
 }  // namespace wendax

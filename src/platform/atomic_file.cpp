@@ -131,6 +131,12 @@ std::string ResolveSymbolicLinks(const std::string& strPath) {
 
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes, AtomicWriteError& error) {
   const std::string strTarget = ResolveSymbolicLinks(strPath);
+  // A FIFO or a device of that name is someone else's; it is not replaced.
+  struct stat target {};
+  if (::stat(strTarget.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    error.strReason = "it is not a regular file";
+    return false;
+  }
   // What earlier saves left when they were killed goes first, which also
   // gives its space back to a full disk.
   RemoveAbandonedTemporaries(FolderOf(strTarget), BaseNameOf(strTarget));

@@ -3,9 +3,10 @@
 // it, which is flushed to the disk and then renamed over the old one, so a
 // crash or a full disk during the write leaves the old file as it was. A
 // name that is a symbolic link is followed, so the target is replaced and
-// the link stays a link. A save that is killed may leave its temporary file
-// behind; the next save in that folder removes it. File names are byte
-// strings.
+// the link stays a link. Something that is not a regular file (a FIFO, a
+// device, a directory) is not replaced. A save that is killed may leave its
+// temporary file behind; the next save in that folder removes it. File
+// names are byte strings.
 
 #include <string>
 #include <string_view>

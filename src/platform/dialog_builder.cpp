@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include <QCheckBox>
 #include <QFont>
@@ -53,6 +54,9 @@ QWidget* CreateEdit(QWidget& dialog, const ControlTemplate& control) {
   pEdit->setFrame(control.HasStyle("border"));
   // Dropped files go to the dialog, not into the text.
   pEdit->setAcceptDrops(false);
+  // A field holds its text whole: QLineEdit would cut anything beyond 32767
+  // characters unseen (a long search text, a name from a deep tree).
+  pEdit->setMaxLength(std::numeric_limits<int>::max());
   pEdit->setText(BytesToDisplay(control.strText));
   return pEdit;
 }

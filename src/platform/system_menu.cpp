@@ -25,6 +25,29 @@ void CSystemMenu::AppendItem(unsigned nId, std::string_view strText) {
   pAction->setData(nId);
 }
 
+void CSystemMenu::AppendCheckItem(unsigned nId, std::string_view strText, bool bChecked) {
+  AppendItem(nId, strText);
+  QAction* pAction = m_menu.actions().last();
+  pAction->setCheckable(true);
+  pAction->setChecked(bChecked);
+}
+
+QAction* CSystemMenu::FindItem(unsigned nId) const {
+  for (QAction* pAction : m_menu.actions()) {
+    if (!pAction->isSeparator() && CommandOf(pAction) == nId) return pAction;
+  }
+  return nullptr;
+}
+
+void CSystemMenu::CheckItem(unsigned nId, bool bChecked) {
+  if (QAction* pAction = FindItem(nId)) pAction->setChecked(bChecked);
+}
+
+bool CSystemMenu::IsItemChecked(unsigned nId) const {
+  const QAction* pAction = FindItem(nId);
+  return pAction != nullptr && pAction->isChecked();
+}
+
 unsigned CSystemMenu::Track(const QPoint& globalPos) {
   UpdateStates();
   return CommandOf(m_menu.exec(globalPos));

@@ -19,6 +19,12 @@ class CSystemMenu {
   // (bytes; "&" marks the mnemonic).
   void AppendSeparator();
   void AppendItem(unsigned nId, std::string_view strText);
+  // An item that shows a check mark while its setting is on.
+  void AppendCheckItem(unsigned nId, std::string_view strText, bool bChecked);
+
+  // Sets or clears the check mark of the item `nId`; whether it is checked.
+  void CheckItem(unsigned nId, bool bChecked);
+  bool IsItemChecked(unsigned nId) const;
 
   // Pops the menu up at `globalPos` and returns the command chosen, or 0.
   unsigned Track(const QPoint& globalPos);
@@ -31,6 +37,7 @@ class CSystemMenu {
 
  private:
   void UpdateStates();
+  QAction* FindItem(unsigned nId) const;
 
   QWidget* m_pWindow;
   QMenu m_menu;

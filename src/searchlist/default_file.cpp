@@ -3,13 +3,14 @@
 #include "searchlist/default_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "searchlist/decimal_number.h"
@@ -21,27 +22,10 @@ namespace {
 
 constexpr std::uint32_t kMaxLevels = 99;
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAsciiCopy(std::string_view text) {
-  std::string strLower(text);
-  for (char& c : strLower) c = LowerAscii(c);
-  return strLower;
-}
-
-// The file is written as a text-mode stream would write it: every LF, the
-// line ends and any LF inside a text alike, goes to disk as CR LF.
-void AppendText(std::string& strOut, std::string_view text) {
-  for (const char c : text) {
-    if (c == '\n') strOut += '\r';
-    strOut += c;
-  }
-}
-
+// The file is written as a text-mode stream would write it, each line
+// ending in CR LF. The texts hold no line feed (the writer refuses them).
 void AppendLine(std::string& strOut, std::string_view text) {
-  AppendText(strOut, text);
+  strOut += text;
   strOut += "\r\n";
 }
 
@@ -99,68 +83,17 @@ class CFileDescriptor {
   int m_nFd;
 };
 
-// The whole content of the file, or the errno of the failed open or read.
-bool ReadWholeFile(const std::string& strPath, std::string& strBytes, int& nErrno) {
-  const CFileDescriptor file(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    nErrno = errno;
-    return false;
-  }
-  strBytes.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t nRead = ::read(file.Get(), buffer, sizeof buffer);
-    if (nRead == 0) return true;
-    if (nRead < 0) {
-      if (errno == EINTR) continue;
-      nErrno = errno;
-      return false;
-    }
-    strBytes.append(buffer, static_cast<std::size_t>(nRead));
-  }
+// Why a setting or row text cannot be written, or "".
+std::string TextProblem(const char* pszWhat, std::string_view text) {
+  const char* pszWhy = WhyNotOneTextModeLine(text);
+  return pszWhy == nullptr ? std::string() : std::string(pszWhat) + " " + pszWhy;
 }
 
-}  // namespace
-
-bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (LowerAscii(first[i]) != LowerAscii(second[i])) return false;
-  }
-  return true;
-}
-
-std::string FormatDefaultFile(const DefaultFileSettings& settings,
-                              const std::vector<SearchListRow>& rows) {
-  std::string strOut;
-  AppendLine(strOut, kDefaultFileHeader);
-  AppendLine(strOut, settings.strSearch);
-  AppendLine(strOut, std::to_string(ThresholdToHundredths(settings.fThreshold)));
-  AppendLine(strOut, FlagLine(settings.bCheckType));
-  AppendLine(strOut, FlagLine(settings.bOemConvert));
-  AppendLine(strOut, FlagLine(settings.bStaticFiles));
-  AppendLine(strOut, settings.strMask);
-  AppendLine(strOut, std::to_string(settings.nLevels));
-
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const SearchListRow& row = rows[i];
-    AppendLine(strOut, row.strText);
-    if (!row.IsPathRow()) {
-      strOut += "\r\n\r\n";
-      continue;
-    }
-    AppendLine(strOut, row.pathEntry->strMask);
-    // The last path row's levels are the last bytes of the file.
-    strOut += std::to_string(row.pathEntry->nLevels);
-    if (i + 1 < rows.size()) strOut += "\r\n";
-  }
-  return strOut;
-}
-
-std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes) {
+// The settings and rows of the lines `reader` gives, or nothing when the
+// first is not the header.
+std::optional<DefaultFileContents> ParseLines(CTextModeLineReader& reader) {
   // Lines are read whole at any length, so a text longer than 255 bytes
   // comes back as written and every later line stays in its place.
-  CTextModeLineReader reader(bytes);
   if (reader.ReadLine() != kDefaultFileHeader) return std::nullopt;
 
   // Lines missing at the end read as empty: texts become empty, numbers 0.
@@ -174,17 +107,14 @@ std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes) {
   settings.strMask = reader.ReadLine();
   settings.nLevels = LevelsFromLine(reader.ReadLine());
 
-  // Texts already taken, with ASCII letters lowered: a repeat in other
-  // letter case is skipped as the search list would refuse it.
-  std::unordered_set<std::string> takenTexts;
+  // Rows go in as the search list takes stored rows: a repeat in other
+  // letter case, or an empty text, is passed over.
+  const CSearchList::CBatch batch(contents.list);
   while (!reader.AtEnd()) {
-    std::string strText = reader.ReadLine();
-    std::string strMask = reader.ReadLine();
-    std::string strLevels = reader.ReadLine();
-    if (strText.empty() || !takenTexts.insert(LowerAsciiCopy(strText)).second) continue;
-
     SearchListRow row;
-    row.strText = std::move(strText);
+    row.strText = reader.ReadLine();
+    std::string strMask = reader.ReadLine();
+    const std::string strLevels = reader.ReadLine();
     // A non-empty mask line makes a path row; a file row's levels line is
     // not looked at. Row levels are kept as read, without the limit of 99.
     if (!strMask.empty()) {
@@ -193,19 +123,90 @@ std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes) {
       entry.nLevels = ReadDecimalNumberBits(strLevels);
       row.pathEntry = std::move(entry);
     }
-    contents.rows.push_back(std::move(row));
+    contents.list.AddStored(std::move(row));
   }
   return contents;
 }
 
+}  // namespace
+
+std::optional<std::string> FormatDefaultFile(const DefaultFileSettings& settings,
+                                             const std::vector<SearchListRow>& rows, std::string* pstrProblem) {
+  std::string strProblem = TextProblem("the search text", settings.strSearch);
+  if (strProblem.empty()) strProblem = TextProblem("the mask", settings.strMask);
+  for (std::size_t i = 0; i < rows.size() && strProblem.empty(); ++i) {
+    strProblem = TextProblem("a row's name", rows[i].strText);
+    if (strProblem.empty() && rows[i].IsPathRow()) strProblem = TextProblem("a row's mask", rows[i].pathEntry->strMask);
+  }
+
+  std::string strOut;
+  if (strProblem.empty()) {
+    AppendLine(strOut, kDefaultFileHeader);
+    AppendLine(strOut, settings.strSearch);
+    AppendLine(strOut, std::to_string(ThresholdToHundredths(settings.fThreshold)));
+    AppendLine(strOut, FlagLine(settings.bCheckType));
+    AppendLine(strOut, FlagLine(settings.bOemConvert));
+    AppendLine(strOut, FlagLine(settings.bStaticFiles));
+    AppendLine(strOut, settings.strMask);
+    AppendLine(strOut, std::to_string(settings.nLevels));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const SearchListRow& row = rows[i];
+      AppendLine(strOut, row.strText);
+      if (!row.IsPathRow()) {
+        strOut += "\r\n\r\n";
+        continue;
+      }
+      AppendLine(strOut, row.pathEntry->strMask);
+      // The last path row's levels are the last bytes of the file.
+      strOut += std::to_string(row.pathEntry->nLevels);
+      if (i + 1 < rows.size()) strOut += "\r\n";
+    }
+    // A file the reader would not take whole is not written.
+    if (strOut.size() > kMaxDefaultFileBytes) {
+      strProblem = "the file would be larger than the " + std::to_string(kMaxDefaultFileBytes >> 20) +
+                   " MiB that can be read back";
+    }
+  }
+  if (!strProblem.empty()) {
+    if (pstrProblem != nullptr) *pstrProblem = std::move(strProblem);
+    return std::nullopt;
+  }
+  return strOut;
+}
+
+std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes) {
+  CTextModeLineReader reader(bytes);
+  return ParseLines(reader);
+}
+
 DefaultFileLoad ReadDefaultFile(const std::string& strPath) {
   DefaultFileLoad load;
-  std::string strBytes;
-  if (!ReadWholeFile(strPath, strBytes, load.nErrno)) {
-    load.status = DefaultFileStatus::kCannotOpen;
+  // Without blocking: a FIFO would wait for a writer. Only a regular file
+  // is read; a device such as /dev/zero would never end.
+  const CFileDescriptor file(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    load.nErrno = errno;
     return load;
   }
-  std::optional<DefaultFileContents> contents = ParseDefaultFile(strBytes);
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) {
+    load.nErrno = errno;
+    return load;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    load.status = DefaultFileStatus::kNotAFile;
+    return load;
+  }
+  CTextModeLineReader reader(file.Get(), kMaxDefaultFileBytes);
+  std::optional<DefaultFileContents> contents = ParseLines(reader);
+  if (reader.TooLarge()) {
+    load.status = contents ? DefaultFileStatus::kTooLarge : DefaultFileStatus::kBadHeader;
+    return load;
+  }
+  if (reader.Errno() != 0) {
+    load.nErrno = reader.Errno();
+    return load;
+  }
   if (!contents) {
     load.status = DefaultFileStatus::kBadHeader;
     return load;
@@ -213,6 +214,18 @@ DefaultFileLoad ReadDefaultFile(const std::string& strPath) {
   load.status = DefaultFileStatus::kLoaded;
   load.contents = std::move(*contents);
   return load;
+}
+
+std::string DefaultFileLoadProblem(const DefaultFileLoad& load) {
+  switch (load.status) {
+    case DefaultFileStatus::kCannotOpen: return std::strerror(load.nErrno);
+    case DefaultFileStatus::kNotAFile: return "not a regular file";
+    case DefaultFileStatus::kTooLarge:
+      return "larger than the " + std::to_string(kMaxDefaultFileBytes >> 20) + " MiB a default file may have";
+    case DefaultFileStatus::kLoaded:
+    case DefaultFileStatus::kBadHeader: break;
+  }
+  return std::string();
 }
 
 }  // namespace wendax

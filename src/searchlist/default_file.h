@@ -14,6 +14,11 @@
 //
 // Numbers are read as atoi does (leading white space, one sign, digits up to
 // the first non-digit, 0 without digits) with 32-bit wraparound.
+//
+// A text that holds a line feed, a 0x1A or a NUL cannot be one line of the
+// file: the writer refuses settings and rows with such a text rather than
+// write a file that reads back as something else. The reader reads the file
+// piece by piece and takes at most kMaxDefaultFileBytes of it.
 
 #include <cstdint>
 #include <optional>
@@ -22,11 +27,15 @@
 #include <vector>
 
 #include "searchlist/path_entry.h"
+#include "searchlist/search_list.h"
 
 namespace wendax {
 
 inline constexpr char kDefaultFileName[] = "wendxl02.txt";
 inline constexpr char kDefaultFileHeader[] = "Wendax 0.21 Defaultfile";
+// The largest default file that is read, and written: far more than a
+// search list of a hundred thousand long names takes.
+inline constexpr std::uint64_t kMaxDefaultFileBytes = 64ull << 20;
 
 // The settings that the default file keeps, with the built-in defaults.
 struct DefaultFileSettings {
@@ -41,12 +50,16 @@ struct DefaultFileSettings {
 
 struct DefaultFileContents {
   DefaultFileSettings settings;
-  std::vector<SearchListRow> rows;
+  CSearchList list;
 };
 
-// The bytes of a default file holding `settings` and `rows`.
-std::string FormatDefaultFile(const DefaultFileSettings& settings,
-                              const std::vector<SearchListRow>& rows);
+// The bytes of a default file holding `settings` and `rows`; nothing when it
+// cannot hold them, with `pstrProblem` (when given) saying why: a text that
+// cannot be one line ("the search text holds a line feed"), or a file
+// larger than kMaxDefaultFileBytes.
+std::optional<std::string> FormatDefaultFile(const DefaultFileSettings& settings,
+                                             const std::vector<SearchListRow>& rows,
+                                             std::string* pstrProblem = nullptr);
 
 // The settings and rows that `bytes` hold, or nothing when the first line is
 // not exactly the header. Missing lines read as empty; rows with an empty text
@@ -54,7 +67,13 @@ std::string FormatDefaultFile(const DefaultFileSettings& settings,
 // are skipped.
 std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes);
 
-enum class DefaultFileStatus { kLoaded, kCannotOpen, kBadHeader };
+enum class DefaultFileStatus {
+  kLoaded,
+  kCannotOpen,  // missing or not readable (nErrno)
+  kBadHeader,
+  kNotAFile,    // a FIFO, a device or a directory: not read, so nothing can block
+  kTooLarge,    // its text goes on beyond kMaxDefaultFileBytes
+};
 
 struct DefaultFileLoad {
   DefaultFileStatus status = DefaultFileStatus::kCannotOpen;
@@ -62,11 +81,13 @@ struct DefaultFileLoad {
   int nErrno = 0;                // why it could not be opened or read
 };
 
-// Reads and parses the default file at `strPath`.
+// Reads and parses the default file at `strPath`. Only a regular file is
+// read (it is opened without blocking, so a FIFO of that name cannot hang
+// the reader), in pieces, up to kMaxDefaultFileBytes.
 DefaultFileLoad ReadDefaultFile(const std::string& strPath);
 
-// True when the two texts are equal with ASCII letters compared without case,
-// the rule by which the search list refuses duplicate rows.
-bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second);
+// What a failed load says about the file, for a message: the errno text, or
+// that it is no regular file, or too large; empty for kLoaded and kBadHeader.
+std::string DefaultFileLoadProblem(const DefaultFileLoad& load);
 
 }  // namespace wendax

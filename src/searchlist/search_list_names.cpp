@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "walk/dir_open.h"
+
 namespace wendax {
 
 bool OpensAsReadableFile(const std::string& strName) {
@@ -18,6 +20,13 @@ bool OpensAsReadableFile(const std::string& strName) {
   const bool bFile = ::fstat(nFd, &info) == 0 && !S_ISDIR(info.st_mode);
   ::close(nFd);
   return bFile;
+}
+
+bool OpensAsDirectory(const std::string& strName) {
+  const int nFd = OpenListableDir(AT_FDCWD, strName.c_str(), false);
+  if (nFd < 0) return false;
+  ::close(nFd);
+  return true;
 }
 
 std::string CurrentDirectory() {

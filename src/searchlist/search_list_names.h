@@ -12,6 +12,10 @@ namespace wendax {
 // does not block (a FIFO opens at once) and the descriptor is closed again.
 bool OpensAsReadableFile(const std::string& strName);
 
+// True when `strName` opens as a directory that can be listed (the walker's
+// test for a start directory).
+bool OpensAsDirectory(const std::string& strName);
+
 // The process's current directory, however long; empty when it cannot be
 // read (it was removed).
 std::string CurrentDirectory();

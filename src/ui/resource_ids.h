@@ -15,6 +15,10 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr int IDS_ABOUTBOX = 101;
 
+// The window-menu command that turns following links to directories on or
+// off (a check item; window-menu commands are multiples of 16).
+inline constexpr unsigned IDM_FOLLOW_LINKS = 0x0020;
+
 // Tooltip texts.
 inline constexpr int IDS_TIP_SEARCH_LIST = 102;
 inline constexpr int IDS_TIP_RESULT_LIST = 103;

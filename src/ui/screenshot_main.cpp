@@ -39,11 +39,9 @@ constexpr SampleHit kSampleHits[] = {
 void FillSample(wendax::CWendaxDlg& dlg) {
   dlg.m_strSearch = "hello world";
   dlg.m_strFilePath = "/home/anna/web";
-  for (const char* pszRow : {"/home/anna/notes", "/home/anna/web", "/home/anna/todo.txt"}) {
-    dlg.m_searchList.AddString(pszRow);
-  }
-  dlg.m_searchList.SetItemData(0, std::make_unique<wendax::PathEntry>());
-  dlg.m_searchList.SetItemData(1, std::make_unique<wendax::PathEntry>());
+  dlg.m_searchList.Rows().AddStored(wendax::SearchListRow{"/home/anna/notes", wendax::PathEntry{}});
+  dlg.m_searchList.Rows().AddStored(wendax::SearchListRow{"/home/anna/web", wendax::PathEntry{}});
+  dlg.m_searchList.Rows().AddStored(wendax::SearchListRow{"/home/anna/todo.txt", std::nullopt});
   dlg.m_strFiles = std::to_string(dlg.m_searchList.GetCount());
   for (auto it = std::rbegin(kSampleHits); it != std::rend(kSampleHits); ++it) {
     dlg.m_resultList.SetCellText(0, 0, it->pszScore);

@@ -21,12 +21,12 @@
 #include "platform/message_boxes.h"
 #include "platform/wait_cursor.h"
 #include "searchlist/default_file.h"
+#include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
+#include "searchlist/text_mode_lines.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_search_sink.h"
 #include "ui/resource_ids.h"
-#include "walk/file_walker.h"
-#include "walk/mask_matcher.h"
 
 namespace wendax {
 
@@ -116,6 +116,26 @@ constexpr char kDropFailedCaption[] = "File/Path could not be set !";
 constexpr char kDropProceedQuestion[] = " Proceed next file ?";
 constexpr char kBadHeaderText[] = "The dafaultfile could not be read !";
 constexpr char kDefaultFileCaption[] = "WARNING!";
+constexpr char kFollowLinksMenu[] = "Follow links to directories";
+constexpr char kNotStorableCaption[] = "File/Path could not be set !";
+// Names shown in one message at most; the rest are counted.
+constexpr std::size_t kMaxNamesShown = 10;
+
+// `bytes` for a message box: control bytes (a line feed in a name, say) as
+// \xHH, so that each name stays on its line.
+std::string Visible(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string strOut;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      strOut += c;
+    } else {
+      strOut += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+  }
+  return strOut;
+}
 
 }  // namespace
 
@@ -150,12 +170,17 @@ bool CWendaxDlg::OnInitDialog() {
     GetSystemMenu().AppendSeparator();
     GetSystemMenu().AppendItem(IDM_ABOUTBOX, strAboutMenu);
   }
+  // Off unless the user settings say otherwise; it holds for every walk.
+  GetSystemMenu().AppendCheckItem(IDM_FOLLOW_LINKS, kFollowLinksMenu, m_userSettings.FollowLinks());
   auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(pAboutKey, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });
 
   setWindowIcon(m_hIcon);
   DragAcceptFiles(true);
-  m_strStartDir = CurrentDirectory() + "/";
+  // A start directory that is already gone has no default file: the
+  // file is neither read nor written anywhere else.
+  const std::string strStartDir = CurrentDirectory();
+  m_strStartDir = strStartDir.empty() ? std::string() : strStartDir + "/";
   m_resultList.SetupColumns();
 
   m_bCheckType = 1;
@@ -163,7 +188,7 @@ bool CWendaxDlg::OnInitDialog() {
   m_strFound = std::to_string(m_resultList.GetItemCount());
   m_strMask = "*.*";
   m_nLevels = 99;
-  LoadDefaultFile(m_strStartDir + kDefaultFileName);
+  if (!m_strStartDir.empty()) LoadDefaultFile(DefaultFilePath());
   UpdateData(false);
 
   SetUpLayout();
@@ -203,9 +228,21 @@ void CWendaxDlg::OnSysCommand(unsigned nId, std::intptr_t lParam) {
   if ((nId & 0xFFF0u) == IDM_ABOUTBOX) {
     CAboutDlg dlgAbout(Platform(), this);
     dlgAbout.DoModal();
+  } else if ((nId & 0xFFF0u) == IDM_FOLLOW_LINKS) {
+    OnFollowLinks();
   } else {
     CDialog::OnSysCommand(nId, lParam);
   }
+}
+
+void CWendaxDlg::OnFollowLinks() {
+  const bool bFollowLinks = !m_userSettings.FollowLinks();
+  m_userSettings.SetFollowLinks(bFollowLinks);
+  GetSystemMenu().CheckItem(IDM_FOLLOW_LINKS, bFollowLinks);
+}
+
+std::string CWendaxDlg::DefaultFilePath() const {
+  return m_strStartDir.empty() ? std::string() : m_strStartDir + kDefaultFileName;
 }
 
 void CWendaxDlg::OnSize(int nType, int nWidth, int nHeight) {
@@ -217,13 +254,16 @@ void CWendaxDlg::OnSize(int nType, int nWidth, int nHeight) {
   update();
 }
 
-void CWendaxDlg::ShowFilesCount() { m_strFiles = std::to_string(m_searchList.GetCount()); }
+void CWendaxDlg::ShowFilesCount() { m_strFiles = std::to_string(m_searchList.Rows().Count()); }
 
-SearchListRow CWendaxDlg::SearchListRowAt(int nIndex) const {
-  SearchListRow row;
-  row.strText = m_searchList.GetText(nIndex);
-  if (const PathEntry* pEntry = m_searchList.GetItemData(nIndex)) row.pathEntry = *pEntry;
-  return row;
+void CWendaxDlg::ShowNotStorable(const std::vector<std::string>& names) {
+  std::string strText = names.size() == 1 ? "This name cannot be kept in the defaultfile"
+                                          : std::to_string(names.size()) + " names cannot be kept in the defaultfile";
+  strText += " (a line feed or the byte 0x1A in a name would change the file's lines), so ";
+  strText += names.size() == 1 ? "it was not added:" : "they were not added:";
+  for (std::size_t n = 0; n < names.size() && n < kMaxNamesShown; ++n) strText += "\n" + Visible(names[n]);
+  if (names.size() > kMaxNamesShown) strText += "\n... and " + std::to_string(names.size() - kMaxNamesShown) + " more";
+  MessageBox(strText, kNotStorableCaption, MB_OK | MB_ICONERROR);
 }
 
 void CWendaxDlg::ShowFoundNow() {
@@ -246,14 +286,15 @@ void CWendaxDlg::OnGo() {
 
   std::vector<SearchListRow> rows;
   if (m_searchList.GetSelCount() != 0) {
-    for (const int nIndex : m_searchList.GetSelItems()) rows.push_back(SearchListRowAt(nIndex));
+    for (const int nIndex : m_searchList.GetSelItems()) rows.push_back(m_searchList.Rows().Row(nIndex));
   } else {
-    for (int nIndex = 0; nIndex < m_searchList.GetCount(); ++nIndex) rows.push_back(SearchListRowAt(nIndex));
+    rows = m_searchList.Rows().Rows();
   }
   SearchOptions options;
   options.fThreshold = m_fThreshold;
   options.bCheckType = m_bCheckType != 0;
   options.bOemConvert = m_bOemConvert != 0;
+  options.bFollowLinks = m_userSettings.FollowLinks();
   // Files are read and scored on every core; the rows, counts and their
   // order are those of a search on one thread.
   options.nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
@@ -266,24 +307,17 @@ void CWendaxDlg::OnGo() {
   m_resultList.SortHits(SORT_BY_SCORE);
 }
 
-int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate) {
-  // With Check type on, only names of a searchable type get in, directory
-  // names included.
-  if (m_bCheckType != 0 && ClassifyFile(strName) == FILETYPE_NONE) return -1;
-  const int nFound = m_searchList.FindStringExact(-1, strName);
-  if (strName.empty()) return -1;
-  if (nFound != LB_ERR) {
-    PathEntry* pEntry = m_searchList.GetItemData(nFound);
-    if (bUpdate && pEntry != nullptr) {
-      pEntry->strMask = m_strMask;
-      pEntry->nLevels = m_nLevels;
-    }
-    return -1;
-  }
-  const int nIndex = m_searchList.AddString(strName);
+int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry) {
+  // The rules (Check type, empty names, names the default file cannot
+  // keep, repeats) are the search list's own.
+  const PathEntry update{m_nLevels, m_strMask};
+  const AddResult added = m_searchList.Rows().Add(strName, AddRules{m_bCheckType != 0, bUpdate ? &update : nullptr},
+                                                  std::move(entry));
+  if (added.outcome == AddOutcome::kNotStorable) ShowNotStorable({strName});
+  if (added.outcome != AddOutcome::kAdded) return -1;
   ShowFilesCount();
   UpdateData(false);
-  return nIndex;
+  return added.nIndex;
 }
 
 bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
@@ -296,26 +330,26 @@ bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
   // A directory: opened, never made the process's current directory, so
   // relative names elsewhere keep their meaning.
   const CWaitCursor wait;
-  CFileWalker walker;
-  if (walker.SetStartDirectory(strName) == 0) return false;
-
-  if (m_bStaticFiles != 0) {
-    // Every matching file below the directory becomes a file row.
-    if (m_strMask.empty()) m_strMask = "*.*";
-    walker.Init("*.*", static_cast<int>(m_nLevels));
-    const CMaskMatcher mask(m_strMask);
-    std::string strFile;
-    while (walker.NextFile(strFile)) {
-      if (mask.Matches(strFile)) AddToSearchList(walker.CurrentFilePath(), bUpdate);
-    }
-  } else {
+  if (m_bStaticFiles == 0) {
+    if (!OpensAsDirectory(strName)) return false;
     // One path row with the Mask and Levels settings as they are.
-    PathEntry entry;
-    entry.nLevels = m_nLevels;
-    entry.strMask = m_strMask;
-    const int nIndex = AddToSearchList(strName, bUpdate);
-    if (nIndex >= 0) m_searchList.SetItemData(nIndex, std::make_unique<PathEntry>(entry));
+    AddToSearchList(strName, bUpdate, PathEntry{m_nLevels, m_strMask});
+    return true;
   }
+
+  // Every matching file below the directory becomes a file row, all shown
+  // at once when the walk is done.
+  if (m_strMask.empty()) m_strMask = "*.*";
+  const PathEntry walk{m_nLevels, m_strMask};
+  const ExpansionResult expansion = ExpandDirectory(
+      m_searchList.Rows(), strName, walk, AddRules{m_bCheckType != 0, bUpdate ? &walk : nullptr},
+      m_userSettings.FollowLinks());
+  if (!expansion.bOpened) return false;
+  if (expansion.nAdded > 0) {
+    ShowFilesCount();
+    UpdateData(false);
+  }
+  if (!expansion.notStorable.empty()) ShowNotStorable(expansion.notStorable);
   return true;
 }
 
@@ -349,15 +383,15 @@ void CWendaxDlg::OnDropFiles(const std::vector<std::string>& names) {
 
 void CWendaxDlg::OnDelete() {
   UpdateData(true);
-  // Removing a row frees its PathEntry with it.
-  while (m_searchList.GetSelCount() > 0) m_searchList.DeleteString(m_searchList.GetSelItems().front());
+  // Every selected row at once; a row's PathEntry goes with it.
+  m_searchList.Rows().Remove(m_searchList.GetSelItems());
   ShowFilesCount();
   UpdateData(false);
 }
 
 void CWendaxDlg::OnDeleteAll() {
   UpdateData(true);
-  m_searchList.ResetContent();
+  m_searchList.Rows().Clear();
   ShowFilesCount();
   UpdateData(false);
 }
@@ -367,7 +401,7 @@ void CWendaxDlg::OnSelChangeSearchList() {
   const int nCurrent = m_searchList.GetCurSel();
   if (nCurrent == LB_ERR) return;
   m_strFilePath = m_searchList.GetText(nCurrent);
-  if (const PathEntry* pEntry = m_searchList.GetItemData(nCurrent)) {
+  if (const PathEntry* pEntry = m_searchList.GetPathEntry(nCurrent)) {
     m_strMask = pEntry->strMask;
     m_nLevels = pEntry->nLevels;
   } else {
@@ -395,10 +429,18 @@ void CWendaxDlg::OnDblClkSearchList() {
 }
 
 bool CWendaxDlg::LoadDefaultFile(const std::string& strPath) {
-  const DefaultFileLoad load = ReadDefaultFile(strPath);
+  DefaultFileLoad load = ReadDefaultFile(strPath);
   if (load.status == DefaultFileStatus::kCannotOpen) return false;
   if (load.status == DefaultFileStatus::kBadHeader) {
     MessageBox(kBadHeaderText, kDefaultFileCaption, MB_ICONERROR | MB_OK);
+    return false;
+  }
+  // No regular file (a FIFO, say, which is not read) or one too large: said
+  // as clearly, and nothing is taken over.
+  if (load.status != DefaultFileStatus::kLoaded) {
+    MessageBox(std::string("The defaultfile could not be read !\n") + Visible(strPath) + "\n" +
+                   DefaultFileLoadProblem(load),
+               kDefaultFileCaption, MB_ICONERROR | MB_OK);
     return false;
   }
   const DefaultFileSettings& settings = load.contents.settings;
@@ -411,13 +453,9 @@ bool CWendaxDlg::LoadDefaultFile(const std::string& strPath) {
   m_nLevels = settings.nLevels;
   UpdateData(false);
 
-  // The rows are taken as they are: no type test, no test that they exist.
-  m_searchList.ResetContent();
-  for (const SearchListRow& row : load.contents.rows) {
-    if (row.strText.empty() || m_searchList.FindStringExact(-1, row.strText) != LB_ERR) continue;
-    const int nIndex = m_searchList.AddString(row.strText);
-    if (row.pathEntry) m_searchList.SetItemData(nIndex, std::make_unique<PathEntry>(*row.pathEntry));
-  }
+  // The rows are taken as they are: no type test, no test that they exist;
+  // they replace the list in one change.
+  m_searchList.Rows().Assign(std::move(load.contents.list));
   ShowFilesCount();
   UpdateData(false);
   return true;
@@ -433,20 +471,27 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   settings.bStaticFiles = m_bStaticFiles != 0;
   settings.strMask = m_strMask;
   settings.nLevels = m_nLevels;
-  std::vector<SearchListRow> rows;
-  for (int nIndex = 0; nIndex < m_searchList.GetCount(); ++nIndex) rows.push_back(SearchListRowAt(nIndex));
 
+  // A file that would read back as something else is not written.
+  std::string strReason;
+  const std::optional<std::string> bytes = FormatDefaultFile(settings, m_searchList.Rows().Rows(), &strReason);
   AtomicWriteError error;
-  if (WriteFileAtomically(strPath, FormatDefaultFile(settings, rows), error)) return true;
+  if (strPath.empty()) {
+    strReason = "the start directory is gone";
+  } else if (bytes) {
+    if (WriteFileAtomically(strPath, *bytes, error)) return true;
+    strReason = error.strReason;
+  }
   // The old file is still there as it was; the user decides whether the
   // settings may be lost.
-  const std::string strText = "The defaultfile could not be written !\n" + strPath + "\n" +
-                              error.strReason + "\n Exit without saving ?";
+  const std::string strText = "The defaultfile could not be written !\n" +
+                              (strPath.empty() ? std::string(kDefaultFileName) : Visible(strPath)) + "\n" + strReason +
+                              "\n Exit without saving ?";
   return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 
 void CWendaxDlg::OnSaveAndExit() {
-  if (!SaveDefaultFile(m_strStartDir + kDefaultFileName)) return;
+  if (!SaveDefaultFile(DefaultFilePath())) return;
   OnOK();
 }
 

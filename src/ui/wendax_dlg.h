@@ -6,18 +6,20 @@
 // item and the routing of every control's command to its handler.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QIcon>
 
 #include "platform/dialog.h"
-#include "platform/list_box.h"
 #include "platform/repaint_throttle.h"
 #include "platform/tool_tip_ctrl.h"
 #include "searchlist/path_entry.h"
 #include "ui/layout_manager.h"
 #include "ui/result_list.h"
+#include "ui/search_list_box.h"
+#include "ui/user_settings.h"
 
 namespace wendax {
 
@@ -40,11 +42,12 @@ class CWendaxDlg : public CDialog {
   void OnSize(int nType, int nWidth, int nHeight) override;
   void OnSysCommand(unsigned nId, std::intptr_t lParam) override;
 
-  // Adds a row `strName` to the search list; the index of the new row, or -1
-  // when Check type refuses the name, it is empty or a row has the same text
-  // ignoring case (with `bUpdate`, an existing path row then takes the Mask
-  // and Levels settings).
-  int AddToSearchList(const std::string& strName, bool bUpdate);
+  // Adds a row `strName` to the search list, a path row with `entry`; the
+  // index of the new row, or -1 when Check type refuses the name, it is
+  // empty, a row has the same text ignoring case (with `bUpdate`, an
+  // existing path row then takes the Mask and Levels settings), or the
+  // default file could not keep it (which a message says).
+  int AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry = std::nullopt);
 
   // Adds `strName` as a file row when it is a readable file; as a path row,
   // or with Static files on as a file row per matching file below it, when
@@ -70,12 +73,17 @@ class CWendaxDlg : public CDialog {
   }
 
   CLayoutManager& Layout() { return m_layout; }
+  // The start directory with a '/' appended; empty when it was gone at the
+  // start (then no default file is read or written).
   const std::string& StartDir() const { return m_strStartDir; }
+  // The default file in the start directory; empty without one.
+  std::string DefaultFilePath() const;
+  CUserSettings& UserSettings() { return m_userSettings; }
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
   const QIcon& Icon() const { return m_hIcon; }
 
   CResultList m_resultList;            // control 1017
-  CListBox<PathEntry> m_searchList;    // control 1005
+  CSearchListBox m_searchList;         // control 1005
 
   // The search settings, exchanged with their controls by DoDataExchange.
   std::string m_strSearch;             // 1000 search text
@@ -98,7 +106,9 @@ class CWendaxDlg : public CDialog {
   void SetUpLayout();
   void SetUpToolTips();
   void ShowFilesCount();
-  SearchListRow SearchListRowAt(int nIndex) const;
+  // Tells that `names` were not added: the default file could not keep them.
+  void ShowNotStorable(const std::vector<std::string>& names);
+  void OnFollowLinks();
 
   CLayoutManager m_layout;
   std::string m_strStartDir;           // the start directory with a '/' appended
@@ -106,6 +116,7 @@ class CWendaxDlg : public CDialog {
   // About 30 paints of the "Found:" control a second during a run.
   CRepaintThrottle m_foundRepaints{std::chrono::milliseconds(33)};
   QIcon m_hIcon;                       // icon 128
+  CUserSettings m_userSettings;        // the settings beyond the default file
 };
 
 }  // namespace wendax

@@ -24,25 +24,27 @@ EntryKind KindOfMode(mode_t nMode) {
 }
 
 // A symbolic link counts as a file only when it leads to a regular file; a
-// link to a directory could lead back up the tree, so it is not followed.
-EntryKind KindOfLinkTarget(int nDirFd, const char* name) {
+// link to a directory could lead back up the tree, so it is followed only
+// when asked to (the walker then watches for loops).
+EntryKind KindOfLinkTarget(int nDirFd, const char* name, bool bFollowDirLinks) {
   struct stat target {};
   if (fstatat(nDirFd, name, &target, 0) != 0) {
     return EntryKind::kOther;  // dangling, looping or vanished
   }
+  if (S_ISDIR(target.st_mode) && bFollowDirLinks) return EntryKind::kDirectory;
   return S_ISREG(target.st_mode) ? EntryKind::kRegularFile : EntryKind::kOther;
 }
 
 }  // namespace
 
-EntryKind ClassifyEntry(int nDirFd, const dirent& entry) {
+EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks) {
   switch (entry.d_type) {
     case DT_DIR:
       return EntryKind::kDirectory;
     case DT_REG:
       return EntryKind::kRegularFile;
     case DT_LNK:
-      return KindOfLinkTarget(nDirFd, entry.d_name);
+      return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
     case DT_UNKNOWN:
       break;
     default:
@@ -55,7 +57,7 @@ EntryKind ClassifyEntry(int nDirFd, const dirent& entry) {
     return EntryKind::kOther;
   }
   if (S_ISLNK(info.st_mode)) {
-    return KindOfLinkTarget(nDirFd, entry.d_name);
+    return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
   }
   return KindOfMode(info.st_mode);
 }

@@ -9,7 +9,7 @@
 namespace wendax {
 
 enum class EntryKind {
-  kDirectory,    // a real directory, not a symbolic link to one
+  kDirectory,    // a real directory (or, when links are followed, a symbolic link to one)
   kRegularFile,  // a regular file, or a symbolic link to one
   kOther,        // anything else: FIFO, device, socket, link to a directory, dangling link
 };
@@ -17,8 +17,9 @@ enum class EntryKind {
 // The kind of `entry`, read from the directory open as `nDirFd`. The entry's
 // d_type decides where it can; an unknown type or a symbolic link is looked
 // up with fstatat. Nothing is opened, so FIFOs and devices cannot block. An
-// entry that vanished or cannot be examined counts as kOther.
-EntryKind ClassifyEntry(int nDirFd, const dirent& entry);
+// entry that vanished or cannot be examined counts as kOther. A symbolic
+// link to a directory counts as a directory only with `bFollowDirLinks`.
+EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks = false);
 
 // Whether a listing pattern takes `name`: "*" and "*.*" take every name, any
 // other pattern is matched with fnmatch(3).

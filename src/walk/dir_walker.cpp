@@ -5,6 +5,7 @@
 #include "walk/dir_walker.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void CDirLevel::Restart(int nDirFd, std::string strDirPath, std::string_view pat
   m_bFirstStep = 1;
 }
 
-int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError) {
+int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks) {
   m_bFound = 0;
   m_strName.clear();
 
@@ -83,7 +84,7 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError) {
     if (!ListingPatternAccepts(m_strPattern, pEntry->d_name)) {
       continue;
     }
-    if (ClassifyEntry(dirfd(m_pDir), *pEntry) != EntryKind::kDirectory) {
+    if (ClassifyEntry(dirfd(m_pDir), *pEntry, bFollowLinks) != EntryKind::kDirectory) {
       continue;
     }
     m_strName = pEntry->d_name;
@@ -94,20 +95,22 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError) {
 
 // --------------------------------------------------------------- CDirWalker
 
-CDirWalker::CDirWalker() { m_dirFds.fill(-1); }
+CDirWalker::CDirWalker() = default;
 
 CDirWalker::~CDirWalker() { CloseDirsFrom(0); }
 
 void CDirWalker::CloseDirsFrom(int nDepth) {
   for (int d = nDepth; d < kLevelCount; ++d) {
-    const auto nIndex = static_cast<std::size_t>(d);
-    m_levels[nIndex].Restart(-1, std::string(), m_strPattern);
-    if (m_dirFds[nIndex] >= 0) {
-      close(m_dirFds[nIndex]);
-      m_dirFds[nIndex] = -1;
-    }
-    m_dirPaths[nIndex].clear();
+    m_levels[Level(d)].Restart(-1, std::string(), m_strPattern);
+    m_dirs[Level(d)].reset();
+    m_dirPaths[Level(d)].clear();
+    m_relativePaths[Level(d)].clear();
   }
+}
+
+int CDirWalker::CurrentDirFd() const {
+  const DirHandle& dir = CurrentDir();
+  return dir ? dir->Fd() : -1;
 }
 
 int CDirWalker::EffectiveMaxDepth() const {
@@ -120,26 +123,49 @@ void CDirWalker::ReportError(const std::string& strPath, int nErrno) const {
   }
 }
 
+bool CDirWalker::SetLevelDir(int nDepth, int nFd, std::string strPath, std::string strRelative) {
+  struct stat status {};
+  if (::fstat(nFd, &status) != 0) {
+    const int nErrno = errno;
+    ::close(nFd);
+    errno = nErrno;
+    return false;
+  }
+  const std::size_t nLevel = Level(nDepth);
+  m_dirs[nLevel] = MakeDirHandle(nFd);
+  m_dirIds[nLevel] = DirId{status.st_dev, status.st_ino};
+  m_dirPaths[nLevel] = std::move(strPath);
+  m_relativePaths[nLevel] = std::move(strRelative);
+  return true;
+}
+
+bool CDirWalker::IsAncestor(int nDepth, int nFd) const {
+  struct stat status {};
+  if (::fstat(nFd, &status) != 0) return false;
+  for (int d = 0; d < nDepth; ++d) {
+    const DirId& id = m_dirIds[Level(d)];
+    if (m_dirs[Level(d)] && id.nDevice == status.st_dev && id.nInode == status.st_ino) return true;
+  }
+  return false;
+}
+
 int CDirWalker::SetStartDirectory(const std::string& strDir) {
   // The start directory may itself be a symbolic link: the user chose it.
   const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
   if (nFd < 0) {
     return 0;
   }
-  std::string strBase = "/";
-  if (strDir.empty() || strDir.front() != '/') {
-    if (!CurrentWorkingDirectory(strBase)) {
-      const int nErrno = errno;
-      close(nFd);
-      errno = nErrno;
-      return 0;
-    }
+  std::string strPath;
+  if (!DirectoryPathOf(nFd, strDir, strPath)) {
+    const int nErrno = errno;
+    close(nFd);
+    errno = nErrno;
+    return 0;
   }
   CloseDirsFrom(0);
   m_nDepth = 0;
   m_bFound = 0;
-  m_dirFds[0] = nFd;
-  m_dirPaths[0] = LexicalAbsolutePath(strDir, strBase);
+  if (!SetLevelDir(0, nFd, std::move(strPath), std::string())) return 0;
   m_bStartChosen = 1;
   return 1;
 }
@@ -151,12 +177,9 @@ void CDirWalker::OpenCurrentDirAsStart() {
     return;
   }
   const int nFd = OpenListableDir(AT_FDCWD, ".", false);
-  if (nFd < 0) {
+  if (nFd < 0 || !SetLevelDir(0, nFd, strCwd, std::string())) {
     ReportError(strCwd, errno);
-    return;
   }
-  m_dirFds[0] = nFd;
-  m_dirPaths[0] = std::move(strCwd);
 }
 
 void CDirWalker::Init(std::string_view pattern, int nMaxDepth) {
@@ -170,7 +193,7 @@ void CDirWalker::Init(std::string_view pattern, int nMaxDepth) {
   if (m_bStartChosen == 0) {
     OpenCurrentDirAsStart();
   }
-  m_levels[0].Restart(m_dirFds[0], m_dirPaths[0], m_strPattern);
+  m_levels[0].Restart(CurrentDirFd(), m_dirPaths[0], m_strPattern);
 }
 
 int CDirWalker::ChangeDir(const std::string& name) {
@@ -194,19 +217,30 @@ int CDirWalker::ChangeDir(const std::string& name) {
 
   std::string strPath = JoinPath(CurrentDirPath(), name);
   // O_NOFOLLOW: a directory replaced by a symbolic link since it was listed
-  // is refused rather than followed.
-  const int nFd = OpenListableDir(CurrentDirFd(), name.c_str(), true);
+  // is refused rather than followed, unless links are followed anyway.
+  const int nFd = OpenListableDir(CurrentDirFd(), name.c_str(), !m_bFollowLinks);
   if (nFd < 0) {
     const int nErrno = errno;
     ReportError(strPath, nErrno);
     errno = nErrno;
     return 0;
   }
+  // A directory the walk already stands in would be walked again and again.
+  if (IsAncestor(m_nDepth + 1, nFd)) {
+    close(nFd);
+    ReportError(strPath, ELOOP);
+    errno = ELOOP;
+    return 0;
+  }
+  std::string strRelative = CurrentRelativePath().empty() ? name : CurrentRelativePath() + "/" + name;
+  if (!SetLevelDir(m_nDepth + 1, nFd, std::move(strPath), std::move(strRelative))) {
+    const int nErrno = errno;
+    ReportError(JoinPath(CurrentDirPath(), name), nErrno);
+    errno = nErrno;
+    return 0;
+  }
   ++m_nDepth;
-  const auto nIndex = static_cast<std::size_t>(m_nDepth);
-  m_dirFds[nIndex] = nFd;
-  m_dirPaths[nIndex] = std::move(strPath);
-  m_levels[nIndex].Restart(nFd, m_dirPaths[nIndex], m_strPattern);
+  m_levels[Level(m_nDepth)].Restart(CurrentDirFd(), m_dirPaths[Level(m_nDepth)], m_strPattern);
   return 1;
 }
 
@@ -216,8 +250,8 @@ int CDirWalker::NextDir(std::string& strName) {
     // A directory at exactly the maximum depth keeps its subdirectories
     // unopened.
     if (m_nDepth < EffectiveMaxDepth()) {
-      CDirLevel& level = m_levels[static_cast<std::size_t>(m_nDepth)];
-      while (level.FindNextSubdir(m_onError) == 1) {
+      CDirLevel& level = m_levels[Level(m_nDepth)];
+      while (level.FindNextSubdir(m_onError, m_bFollowLinks) == 1) {
         // A subdirectory that cannot be entered has been reported by
         // ChangeDir; the walk goes on with its next sibling.
         if (ChangeDir(level.Name()) == 1) {

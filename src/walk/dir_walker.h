@@ -11,16 +11,25 @@
 // its subdirectories entered only while d is below the effective maximum
 // depth, min(requested, 29), with negative depths acting as 0.
 // Subdirectories whose names begin with '.' are never entered. A symbolic
-// link to a directory is neither entered nor listed, since it could loop. A
-// directory that cannot be opened or entered is reported to the error handler
-// and contributes nothing; the walk goes on with the next one.
+// link to a directory is neither entered nor listed, unless links are
+// followed (SetFollowLinks). A directory that is one of the directories the
+// walk stands in (the same device and inode: a link or a bind mount back up
+// the tree) is not entered again but reported with ELOOP. A directory that
+// cannot be opened or entered is reported to the error handler and
+// contributes nothing; the walk goes on with the next one.
+//
+// Each level's directory is held as a shared handle, so that what was listed
+// there can be opened relative to it even after the walk has moved on.
 
 #include <dirent.h>
+#include <sys/types.h>
 
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "walk/dir_handle.h"
 
 namespace wendax {
 
@@ -42,8 +51,9 @@ class CDirLevel {
   void Restart(int nDirFd, std::string strDirPath, std::string_view pattern);
 
   // 1 with Name() holding the next subdirectory, 0 when none is left or the
-  // directory cannot be listed. After 0, it answers 0 until Restart.
-  int FindNextSubdir(const WalkErrorHandler& onError);
+  // directory cannot be listed. After 0, it answers 0 until Restart. With
+  // `bFollowLinks`, symbolic links to directories count as subdirectories.
+  int FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks = false);
 
   const std::string& Name() const { return m_strName; }
 
@@ -72,7 +82,12 @@ class CDirWalker {
   // Chooses the directory the next Init walks: absolute, or relative to the
   // process's current directory. Returns 1, or 0 with errno set when it cannot
   // be opened as a directory. Without it, Init walks the current directory.
+  // The paths the walk reports begin with the path of the directory that
+  // was opened (see DirectoryPathOf).
   int SetStartDirectory(const std::string& strDir);
+
+  // Whether symbolic links to directories are entered; off by default.
+  void SetFollowLinks(bool bFollowLinks) { m_bFollowLinks = bFollowLinks; }
 
   // Starts a walk of the start directory with the directory pattern and the
   // requested maximum depth.
@@ -90,9 +105,15 @@ class CDirWalker {
 
   // Absolute path of the walker's current directory, without a trailing '/'
   // unless it is the root.
-  const std::string& CurrentDirPath() const { return m_dirPaths[m_nDepth]; }
-  // Open descriptor of the walker's current directory, for openat().
-  int CurrentDirFd() const { return m_dirFds[m_nDepth]; }
+  const std::string& CurrentDirPath() const { return m_dirPaths[Level(m_nDepth)]; }
+  // The current directory's path below the start directory ("" at the start,
+  // "sub/deeper" two levels down).
+  const std::string& CurrentRelativePath() const { return m_relativePaths[Level(m_nDepth)]; }
+  // Open descriptor of the walker's current directory, for openat(); -1
+  // when it could not be opened.
+  int CurrentDirFd() const;
+  // The current directory as a handle that outlives the walk's stay there.
+  const DirHandle& CurrentDir() const { return m_dirs[Level(m_nDepth)]; }
   int Depth() const { return m_nDepth; }
   int EffectiveMaxDepth() const;
 
@@ -101,20 +122,35 @@ class CDirWalker {
   const WalkErrorHandler& ErrorHandler() const { return m_onError; }
 
  private:
+  // A directory's identity, for telling a loop.
+  struct DirId {
+    dev_t nDevice = 0;
+    ino_t nInode = 0;
+  };
+
+  static std::size_t Level(int nDepth) { return static_cast<std::size_t>(nDepth); }
   // Closes the levels from `nDepth` down, with their directory descriptors.
   void CloseDirsFrom(int nDepth);
   // Opens the process's current directory as level 0 for a walk without a
   // chosen start directory.
   void OpenCurrentDirAsStart();
+  // Makes the open `nFd` the directory of level `nDepth`; false (and nFd
+  // closed) when its identity cannot be read.
+  bool SetLevelDir(int nDepth, int nFd, std::string strPath, std::string strRelative);
+  // Whether the directory open as `nFd` is one of the levels above nDepth.
+  bool IsAncestor(int nDepth, int nFd) const;
 
   int m_bStartChosen = 0;  // 1 after a successful SetStartDirectory
+  bool m_bFollowLinks = false;
   std::string m_strPattern = "*.*";
   int m_nMaxDepth = kLevelCount;
   int m_nDepth = 0;
   int m_bFound = 0;
   std::array<CDirLevel, kLevelCount> m_levels;
-  std::array<int, kLevelCount> m_dirFds{};          // owned; -1 when closed
-  std::array<std::string, kLevelCount> m_dirPaths;  // absolute path of each open level
+  std::array<DirHandle, kLevelCount> m_dirs;             // null when closed
+  std::array<DirId, kLevelCount> m_dirIds;
+  std::array<std::string, kLevelCount> m_dirPaths;       // absolute path of each open level
+  std::array<std::string, kLevelCount> m_relativePaths;  // each open level's path below the start
   WalkErrorHandler m_onError;
 };
 

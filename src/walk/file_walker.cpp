@@ -85,4 +85,10 @@ std::string CFileWalker::CurrentFilePath() const {
   return JoinPath(CurrentDirPath(), m_strCurrentName);
 }
 
+WalkedFile CFileWalker::CurrentFile() const {
+  if (m_strCurrentName.empty()) return WalkedFile{};
+  const std::string& strDir = CurrentRelativePath();
+  return WalkedFile{CurrentDir(), m_strCurrentName, strDir.empty() ? m_strCurrentName : strDir + "/" + m_strCurrentName};
+}
+
 }  // namespace wendax

@@ -12,9 +12,19 @@
 #include <string>
 #include <string_view>
 
+#include "walk/dir_handle.h"
 #include "walk/dir_walker.h"
 
 namespace wendax {
+
+// A file the walk listed: the directory that listed it, its name there, and
+// its path below the start directory. Opened as openat(dir, strName), it is
+// the file that was listed, wherever its directory has been moved since.
+struct WalkedFile {
+  DirHandle dir;
+  std::string strName;      // the bare name
+  std::string strRelative;  // e.g. "sub/a.txt"; the bare name in the start directory
+};
 
 class CFileWalker : public CDirWalker {
  public:
@@ -31,6 +41,9 @@ class CFileWalker : public CDirWalker {
   // Full path of the file the last NextFile returned: the absolute directory,
   // a '/' unless that already ends in one, and the name.
   std::string CurrentFilePath() const;
+
+  // The file the last NextFile returned; empty before the first.
+  WalkedFile CurrentFile() const;
 
  private:
   void CloseFinder();

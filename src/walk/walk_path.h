@@ -22,4 +22,14 @@ std::string JoinPath(std::string_view strDir, std::string_view strName);
 // set (for example when the current directory has been removed).
 int CurrentWorkingDirectory(std::string& strDir);
 
+// The absolute path of the directory open as `nDirFd`, which was opened by
+// the name `strGiven` (a relative name from the process's current
+// directory). That is the tidy spelling of the name itself when it leads to
+// that very directory, so that a symbolic link the user named keeps its
+// name; otherwise the path the kernel has for the directory: after a
+// symbolic link, ".." is the parent of the link's target, not the directory
+// the link stands in, and a lexical tidying would name the wrong directory.
+// Returns 1, or 0 with errno set when no path of the directory is known.
+int DirectoryPathOf(int nDirFd, const std::string& strGiven, std::string& strPath);
+
 }  // namespace wendax

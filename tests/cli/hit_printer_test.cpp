@@ -25,7 +25,7 @@ TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesALoneSurrogate) {
 }
 
 TEST(EscapeControlBytes, ControlBytesCannotReachATerminal) {
-  EXPECT_EQ(EscapeControlBytes("a\x1B[2Jb\x07\x7F\xE9"), "a\\x1B[2Jb\\x07\\x7F\xE9");
+  EXPECT_EQ(EscapeControlBytes("a\x1B[2Jb\x07\x7F\xE9", TerminalCharset::kEightBit), "a\\x1B[2Jb\\x07\\x7F\xE9");
   SearchHit hit;
   hit.record = HitRecord{3, 5000, "evil\x1B]0;title\x07.txt"};
   hit.strScoreText = "50.0";

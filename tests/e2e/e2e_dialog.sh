@@ -56,6 +56,8 @@ done
 [ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
+# The program's own settings go to the test's folder, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 cd "$work/start"
 timeout 120 "$wendax" >"$work/wendax.log" 2>&1 &

@@ -1,11 +1,14 @@
-// The list box control: appending rows, the exact-string search that
-// ignores case, item data owned by the rows, the selection and the current
-// row, and which changes send notifications.
+// The list box control over rows its owner keeps: what the view shows after
+// the owner's changes (appends shown at once, in one update however many),
+// removals and resets, the selection and the current row, and which changes
+// send notifications.
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/dialog_constants.h"
 #include "platform/list_box.h"
@@ -14,13 +17,19 @@ using namespace wendax;
 
 namespace {
 
-struct TrackedEntry {
-  explicit TrackedEntry(int& nAliveCount) : pnAlive(&nAliveCount) { ++*pnAlive; }
-  ~TrackedEntry() { --*pnAlive; }
-  TrackedEntry(const TrackedEntry&) = delete;
-  TrackedEntry& operator=(const TrackedEntry&) = delete;
-  int* pnAlive;
+// Rows kept as plain texts, as an owner keeps them.
+class CTextRows final : public CListBoxRows {
+ public:
+  int RowCount() const override { return static_cast<int>(texts.size()); }
+  std::string_view RowText(int nRow) const override { return texts[static_cast<std::size_t>(nRow)]; }
+  std::vector<std::string> texts;
 };
+
+QStringList Shown(const CListBoxWidget& window) {
+  QStringList shown;
+  for (int nRow = 0; nRow < window.model()->rowCount(); ++nRow) shown << window.model()->index(nRow, 0).data().toString();
+  return shown;
+}
 
 }  // namespace
 
@@ -30,92 +39,85 @@ class TestListBox : public QObject {
  private slots:
   void init();
   void cleanup();
-  void appendsRowsInOrder();
-  void findsWholeTextsIgnoringCase_data();
-  void findsWholeTextsIgnoringCase();
-  void rowsOwnTheirItemData();
+  void showsTheRowsItIsToldOf();
+  void showsManyAppendedRowsInOneUpdate();
+  void removesAndResetsRows();
   void reportsSelectionAndCurrentRow();
   void onlyTheUserChangesSendNotifications();
 
  private:
+  void Append(std::initializer_list<const char*> texts);
+
+  CTextRows m_rows;
   std::unique_ptr<CListBoxWidget> m_pWindow;
-  std::unique_ptr<CListBox<TrackedEntry>> m_pList;
-  int m_nAlive = 0;
+  std::unique_ptr<CListBox> m_pList;
 };
 
 void TestListBox::init() {
-  m_nAlive = 0;
+  m_rows.texts.clear();
   m_pWindow = std::make_unique<CListBoxWidget>();
   m_pWindow->resize(300, 200);
-  m_pList = std::make_unique<CListBox<TrackedEntry>>();
+  m_pList = std::make_unique<CListBox>(m_rows);
   QVERIFY(m_pList->Attach(m_pWindow.get()));
 }
 
 void TestListBox::cleanup() {
   m_pList.reset();
   m_pWindow.reset();
-  QCOMPARE(m_nAlive, 0);
 }
 
-void TestListBox::appendsRowsInOrder() {
-  CListBox<TrackedEntry>& list = *m_pList;
-  QCOMPARE(list.AddString("/b/notes.txt"), 0);
-  QCOMPARE(list.AddString("/a/web"), 1);
-  QCOMPARE(list.GetCount(), 2);
+void TestListBox::Append(std::initializer_list<const char*> texts) {
+  for (const char* pszText : texts) m_rows.texts.emplace_back(pszText);
+  m_pList->RowsAppended();
+}
+
+void TestListBox::showsTheRowsItIsToldOf() {
+  CListBox& list = *m_pList;
+  m_rows.texts = {"/b/notes.txt"};
+  QCOMPARE(list.GetCount(), 0);  // not told yet
+  list.RowsAppended();
+  Append({"/a/web", "caf\xE9.txt"});
+  QCOMPARE(list.GetCount(), 3);
   QCOMPARE(list.GetText(1), std::string("/a/web"));
-  QCOMPARE(list.GetText(2), std::string());
-  QCOMPARE(m_pWindow->model()->index(0, 0).data().toString(), QStringLiteral("/b/notes.txt"));
-  QCOMPARE(list.DeleteString(0), 1);
-  QCOMPARE(list.GetText(0), std::string("/a/web"));
-  QCOMPARE(list.DeleteString(5), LB_ERR);
+  QCOMPARE(list.GetText(3), std::string());
+  QCOMPARE(Shown(*m_pWindow), QStringList({"/b/notes.txt", "/a/web", QStringLiteral(u"caf\u00E9.txt")}));
 }
 
-void TestListBox::findsWholeTextsIgnoringCase_data() {
-  QTest::addColumn<int>("startAfter");
-  QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<int>("found");
-
-  // Rows: 0 "Docs/A.TXT", 1 "docs", 2 "docs/a.txt", 3 "\xC4rger"
-  QTest::newRow("other case") << -1 << QByteArray("DOCS") << 1;
-  QTest::newRow("first of two") << -1 << QByteArray("docs/a.txt") << 0;
-  QTest::newRow("after the first") << 0 << QByteArray("docs/a.txt") << 2;
-  QTest::newRow("wraps round") << 2 << QByteArray("docs/a.txt") << 0;
-  QTest::newRow("prefix is no match") << -1 << QByteArray("doc") << LB_ERR;
-  QTest::newRow("longer is no match") << -1 << QByteArray("docs/") << LB_ERR;
-  QTest::newRow("bytes beyond ascii compare exactly") << -1 << QByteArray("\xE4rger") << LB_ERR;
-  QTest::newRow("same bytes beyond ascii") << -1 << QByteArray("\xC4RGER") << 3;
+void TestListBox::showsManyAppendedRowsInOneUpdate() {
+  QSignalSpy inserted(m_pWindow->model(), &QAbstractItemModel::rowsInserted);
+  for (int n = 0; n < 5000; ++n) m_rows.texts.push_back("row " + std::to_string(n));
+  m_pList->RowsAppended();
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+  QCOMPARE(inserted.at(0).at(2).toInt(), 4999);
+  QCOMPARE(m_pList->GetCount(), 5000);
+  QCOMPARE(m_pList->GetText(4999), std::string("row 4999"));
+  m_pList->RowsAppended();  // nothing new: no update
+  QCOMPARE(inserted.count(), 1);
 }
 
-void TestListBox::findsWholeTextsIgnoringCase() {
-  QFETCH(int, startAfter);
-  QFETCH(QByteArray, text);
-  QFETCH(int, found);
-  for (const char* pszRow : {"Docs/A.TXT", "docs", "docs/a.txt", "\xC4rger"}) m_pList->AddString(pszRow);
-  QCOMPARE(m_pList->FindStringExact(startAfter, text.toStdString()), found);
-}
+void TestListBox::removesAndResetsRows() {
+  CListBox& list = *m_pList;
+  Append({"a", "b", "c", "d", "e"});
+  QVERIFY(list.SetSel(1));
+  QVERIFY(list.SetSel(4));
+  list.BeginRemoveRows(2, 3);
+  m_rows.texts.erase(m_rows.texts.begin() + 2, m_rows.texts.begin() + 4);
+  list.EndRemoveRows();
+  QCOMPARE(Shown(*m_pWindow), QStringList({"a", "b", "e"}));
+  // The selected rows that stay are still selected, where they are now.
+  QCOMPARE(list.GetSelItems(), std::vector<int>({1, 2}));
 
-void TestListBox::rowsOwnTheirItemData() {
-  CListBox<TrackedEntry>& list = *m_pList;
-  for (const char* pszRow : {"file", "path 1", "path 2", "path 3"}) list.AddString(pszRow);
-  for (int nRow = 1; nRow < 4; ++nRow) list.SetItemData(nRow, std::make_unique<TrackedEntry>(m_nAlive));
-  QVERIFY(list.GetItemData(0) == nullptr);
-  QVERIFY(list.GetItemData(1) != nullptr);
-  QCOMPARE(m_nAlive, 3);
-  list.DeleteString(1);
-  QCOMPARE(m_nAlive, 2);
-  QVERIFY(list.GetItemData(1) != nullptr);
-  list.ResetContent();
-  QCOMPARE(m_nAlive, 0);
-  QCOMPARE(list.GetCount(), 0);
-  list.AddString("kept until the list goes");
-  list.SetItemData(0, std::make_unique<TrackedEntry>(m_nAlive));
-  m_pList.reset();
-  QCOMPARE(m_nAlive, 0);
+  list.BeginReset();
+  m_rows.texts = {"x"};
+  list.EndReset();
+  QCOMPARE(Shown(*m_pWindow), QStringList({"x"}));
+  QCOMPARE(list.GetSelCount(), 0);
 }
 
 void TestListBox::reportsSelectionAndCurrentRow() {
-  CListBox<TrackedEntry>& list = *m_pList;
-  for (const char* pszRow : {"a", "b", "c", "d", "e"}) list.AddString(pszRow);
+  CListBox& list = *m_pList;
+  Append({"a", "b", "c", "d", "e"});
   QCOMPARE(list.GetSelCount(), 0);
   QCOMPARE(list.GetCurSel(), LB_ERR);
   QVERIFY(list.SetSel(3));
@@ -135,15 +137,20 @@ void TestListBox::reportsSelectionAndCurrentRow() {
 }
 
 void TestListBox::onlyTheUserChangesSendNotifications() {
-  CListBox<TrackedEntry>& list = *m_pList;
-  for (const char* pszRow : {"a", "b", "c"}) list.AddString(pszRow);
+  CListBox& list = *m_pList;
+  Append({"a", "b", "c"});
   m_pWindow->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
   QSignalSpy notifications(m_pWindow.get(), &CListBoxWidget::Notify);
 
   list.SetSel(0);
   list.SetCaretIndex(2);
-  list.DeleteString(0);
+  // Removing the selected row changes the selection, without a notification.
+  list.BeginRemoveRows(0, 0);
+  m_rows.texts.erase(m_rows.texts.begin());
+  list.EndRemoveRows();
+  list.BeginReset();
+  list.EndReset();
   QCOMPARE(notifications.count(), 0);
 
   const QRect rcRow = m_pWindow->visualRect(m_pWindow->model()->index(1, 0));

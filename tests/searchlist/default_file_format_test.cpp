@@ -116,12 +116,54 @@ std::vector<LayoutCase> LayoutCases() {
                   "4294967295"})},
       {"FlagsAndEmptyMask", WithFlagsAndMask(false, true, true, ""), {},
        CrLfLines({"Wendax 0.21 Defaultfile", "fuzzy search", "5000", "0", "1", "1", "", "99"})},
-      {"LineFeedInsideTextGoesOutAsCrLf", WithSearch("one\ntwo"), {},
-       CrLfLines({"Wendax 0.21 Defaultfile", "one", "two", "5000", "1", "0", "0", "*.*", "99"})},
       {"BytesAreWrittenUnchanged", WithSearch("\xE4\xF6\xFC \xC3\xA9\t\r!"), {},
        CrLfLines({"Wendax 0.21 Defaultfile", "\xE4\xF6\xFC \xC3\xA9\t\r!", "5000", "1", "0", "0",
                   "*.*", "99"})},
   };
+}
+
+// A text with a line feed, a 0x1A or a NUL would read back as something else
+// (two lines, the end of the file, a cut text): such a file is not written.
+struct RefusalCase {
+  const char* szName;
+  DefaultFileSettings settings;
+  std::vector<SearchListRow> rows;
+  std::string strProblem;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* pOut) { *pOut << c.szName; }
+
+class DefaultFileRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DefaultFileRefusalTest, WritesNothingThatWouldReadBackOtherwise) {
+  const RefusalCase& c = GetParam();
+  std::string strProblem;
+  EXPECT_EQ(FormatDefaultFile(c.settings, c.rows, &strProblem), std::nullopt);
+  EXPECT_EQ(strProblem, c.strProblem);
+}
+
+std::vector<RefusalCase> RefusalCases() {
+  return {
+      {"LineFeedInTheSearchText", WithSearch("one\ntwo"), {}, "the search text holds a line feed"},
+      {"NulInTheSearchText", WithSearch(std::string("one\0two", 7)), {}, "the search text holds a NUL byte"},
+      {"CtrlZInTheMask", WithFlagsAndMask(true, false, false, "*.\x1A"), {}, "the mask holds the byte 0x1A"},
+      {"LineFeedInARowName", ExampleSettings(), {FileRow("a.txt"), FileRow("x\ny.txt")},
+       "a row's name holds a line feed"},
+      {"CtrlZInARowName", ExampleSettings(), {PathRow("d\x1A", "*.*", 2), FileRow("b.txt")},
+       "a row's name holds the byte 0x1A"},
+      {"LineFeedInAPathRowsMask", ExampleSettings(), {PathRow("d", "*.txt\n2", 2)}, "a row's mask holds a line feed"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileRefusalTest, ::testing::ValuesIn(RefusalCases()), fixtures::CaseName());
+
+TEST(DefaultFileSize, AFileLargerThanTheReaderTakesIsNotWritten) {
+  const std::vector<SearchListRow> rows = {PathRow(std::string(kMaxDefaultFileBytes, 'd'), "*.*", 2)};
+  std::string strProblem;
+  EXPECT_EQ(FormatDefaultFile(ExampleSettings(), rows, &strProblem), std::nullopt);
+  EXPECT_EQ(strProblem, "the file would be larger than the 64 MiB that can be read back");
+  const std::vector<SearchListRow> fitting = {PathRow(std::string(kMaxDefaultFileBytes - 200, 'd'), "*.*", 2)};
+  EXPECT_NE(FormatDefaultFile(ExampleSettings(), fitting), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileLayoutTest, ::testing::ValuesIn(LayoutCases()),
@@ -142,7 +184,7 @@ TEST_P(DefaultFileThresholdTest, WritesHundredthsCutTowardZero) {
   const ThresholdCase& c = GetParam();
   DefaultFileSettings settings = ExampleSettings();
   settings.fThreshold = c.fThreshold;
-  const std::string strBytes = FormatDefaultFile(settings, {});
+  const std::string strBytes = FormatDefaultFile(settings, {}).value();
   const std::string strPrefix = kHeaderLine + "fuzzy search\r\n";
   ASSERT_EQ(strBytes.substr(0, strPrefix.size()), strPrefix);
   const std::size_t nLineEnd = strBytes.find("\r\n", strPrefix.size());
@@ -186,7 +228,7 @@ TEST(DefaultFileThresholdStability, EveryHundredthReadBackIsWrittenUnchanged) {
     const std::string strFile = strBefore + std::to_string(nHundredths) + strAfter;
     const std::optional<DefaultFileContents> contents = ParseDefaultFile(strFile);
     ASSERT_TRUE(contents.has_value());
-    if (FormatDefaultFile(contents->settings, contents->rows) != strFile) ++nDrifting;
+    if (FormatDefaultFile(contents->settings, contents->list.Rows()) != strFile) ++nDrifting;
   }
   EXPECT_EQ(nDrifting, 0);
 }

@@ -43,7 +43,7 @@ class CDefaultFileGenerator {
 
     std::unordered_set<std::string> takenTexts;
     const int nRows = Between(0, 12);
-    while (static_cast<int>(contents.rows.size()) < nRows) {
+    while (contents.list.Count() < nRows) {
       std::string strText = Text(1, Coin(10) ? 300 : 30);
       if (!takenTexts.insert(LowerAscii(strText)).second) continue;
       SearchListRow row;
@@ -54,7 +54,7 @@ class CDefaultFileGenerator {
         entry.nLevels = static_cast<std::uint32_t>(m_random());
         row.pathEntry = std::move(entry);
       }
-      contents.rows.push_back(std::move(row));
+      EXPECT_TRUE(contents.list.AddStored(std::move(row))) << "the generator made a repeat";
     }
     return contents;
   }
@@ -97,12 +97,12 @@ TEST(DefaultFileRoundTrip, GeneratedContentsComeBackUnchanged) {
   for (int nRound = 0; nRound < 500; ++nRound) {
     SCOPED_TRACE("round " + std::to_string(nRound));
     const DefaultFileContents written = generator.Next();
-    const std::string strBytes = FormatDefaultFile(written.settings, written.rows);
+    const std::string strBytes = FormatDefaultFile(written.settings, written.list.Rows()).value();
 
     const std::optional<DefaultFileContents> read = ParseDefaultFile(strBytes);
     ASSERT_TRUE(read.has_value());
     fixtures::ExpectSameContents(*read, written);
-    EXPECT_EQ(FormatDefaultFile(read->settings, read->rows), strBytes);
+    EXPECT_EQ(FormatDefaultFile(read->settings, read->list.Rows()), strBytes);
     if (::testing::Test::HasFailure()) break;
   }
 }

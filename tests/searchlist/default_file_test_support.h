@@ -95,7 +95,7 @@ inline void ExpectSameRows(const std::vector<SearchListRow>& actual,
 inline void ExpectSameContents(const DefaultFileContents& actual,
                                const DefaultFileContents& expected) {
   ExpectSameSettings(actual.settings, expected.settings);
-  ExpectSameRows(actual.rows, expected.rows);
+  ExpectSameRows(actual.list.Rows(), expected.list.Rows());
 }
 
 }  // namespace wendax::fixtures

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "searchlist/default_file.h"
+#include "searchlist/search_list.h"
 
 namespace wendax {
 namespace {

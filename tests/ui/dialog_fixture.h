@@ -1,9 +1,10 @@
 #pragma once
 // The main dialog for a test: started in an empty directory of its own (the
-// start directory, where it looks for its default file), with the message
-// boxes, the Open dialog and the file opener scripted, and ways to drive it
-// as a user does: typing into fields, ticking boxes, pressing buttons and
-// selecting rows of the search list.
+// start directory, where it looks for its default file), with its user
+// settings in an empty folder of their own, the message boxes, the Open
+// dialog and the file opener scripted, and ways to drive it as a user does:
+// typing into fields, ticking boxes, pressing buttons and selecting rows of
+// the search list.
 
 #include <unistd.h>
 
@@ -29,13 +30,15 @@ namespace wendax::testing {
 
 class CDialogFixture {
  public:
-  CDialogFixture() : m_strPreviousDir(CurrentDirectory()) {
+  CDialogFixture() : m_strPreviousDir(CurrentDirectory()), m_previousConfig(qgetenv("XDG_CONFIG_HOME")) {
     if (::chdir(m_startDir.Path().c_str()) != 0) throw std::runtime_error("cannot enter the start directory");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_configDir.Path()));
     m_pPlatform = std::make_unique<CPlatformServices>(LoadWendaxResources());
     m_pPlatform->SetScripted(true);
   }
   ~CDialogFixture() {
     m_pDlg.reset();
+    qputenv("XDG_CONFIG_HOME", m_previousConfig);
     [[maybe_unused]] const int nResult = ::chdir(m_strPreviousDir.c_str());
   }
   CDialogFixture(const CDialogFixture&) = delete;
@@ -57,6 +60,8 @@ class CDialogFixture {
 
   // The start directory; fixture files live in it too.
   const CTempDir& Dir() const { return m_startDir; }
+  // What XDG_CONFIG_HOME names while the fixture lives.
+  const CTempDir& ConfigDir() const { return m_configDir; }
 
   void Type(int nId, const std::string& bytes) {
     auto* pEdit = qobject_cast<QLineEdit*>(m_pDlg->GetDlgItem(nId));
@@ -94,7 +99,7 @@ class CDialogFixture {
     std::vector<std::string> rows;
     for (int nRow = 0; nRow < m_pDlg->m_searchList.GetCount(); ++nRow) {
       std::string strRow = m_pDlg->m_searchList.GetText(nRow);
-      if (const PathEntry* pEntry = m_pDlg->m_searchList.GetItemData(nRow)) {
+      if (const PathEntry* pEntry = m_pDlg->m_searchList.GetPathEntry(nRow)) {
         strRow += "|" + pEntry->strMask + "|" + std::to_string(pEntry->nLevels);
       }
       rows.push_back(strRow);
@@ -104,7 +109,9 @@ class CDialogFixture {
 
  private:
   CTempDir m_startDir;
+  CTempDir m_configDir;
   std::string m_strPreviousDir;
+  QByteArray m_previousConfig;
   std::unique_ptr<CPlatformServices> m_pPlatform;
   std::unique_ptr<CWendaxDlg> m_pDlg;
 };

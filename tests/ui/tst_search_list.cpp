@@ -435,7 +435,7 @@ void TestSearchList::opensDoubleClickedRows_data() {
   QTest::newRow("command substitution") << QByteArray("$(touch pwned).txt") << false << true << kEditor;
   QTest::newRow("semicolon") << QByteArray("a;b.txt") << false << true << kEditor;
   QTest::newRow("leading dash") << QByteArray("-n.txt") << false << true << kEditor;
-  QTest::newRow("newline") << QByteArray("one\ntwo.txt") << false << true << kEditor;
+  QTest::newRow("tab") << QByteArray("one\ttwo.txt") << false << true << kEditor;
   QTest::newRow("blanks and quotes") << QByteArray("it's a \"page\".htm") << false << true << kDesktop;
   QTest::newRow("HTML page") << QByteArray("index.HTML") << false << true << kDesktop;
   QTest::newRow("csv without type test") << QByteArray("--help.csv") << false << false << kEditor;
@@ -489,7 +489,7 @@ void TestSearchList::startsTheRealEditorWithTheNameAsOneArgument_data() {
   QTest::newRow("semicolon") << QByteArray("a;b.txt");
   QTest::newRow("quotes") << QByteArray("a'b\"c.txt");
   QTest::newRow("comment and wildcard") << QByteArray("#x?y.txt");
-  QTest::newRow("line feed") << QByteArray("line\nfeed.txt");
+  QTest::newRow("tab and carriage return") << QByteArray("tab\tand\rreturn.txt");
 }
 
 void TestSearchList::startsTheRealEditorWithTheNameAsOneArgument() {

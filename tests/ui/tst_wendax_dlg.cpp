@@ -494,8 +494,7 @@ void TestWendaxDlg::endsHoldingRecordsInBothLists() {
     pRecord->strFile = std::string(200, 'f');  // beyond the short-string buffer
     dlg.m_resultList.SetItemData(0, std::move(pRecord));
   }
-  dlg.m_searchList.AddString("/tmp/path");
-  dlg.m_searchList.SetItemData(0, std::make_unique<PathEntry>());
+  dlg.m_searchList.Rows().AddStored(SearchListRow{std::string(200, 'p'), PathEntry{}});
   QCOMPARE(dlg.m_resultList.GetItemCount(), 3);
   QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
   QCOMPARE(dlg.result(), IDOK);
@@ -526,7 +525,7 @@ void TestWendaxDlg::opensAboutFromTheContextMenu() {
   QApplication::sendEvent(&dlg, &event);
 
   QCOMPARE(menuItems, QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-",
-                                   QStringLiteral(u"Inf&o \u00FCber Wendax...")}));
+                                   QStringLiteral(u"Inf&o \u00FCber Wendax..."), "Follow links to directories"}));
   QVERIFY(aboutWatch.Seen());
   VerifyAboutBox(shown);
   QVERIFY(dlg.isVisible());

@@ -1,0 +1,69 @@
+#pragma once
+// The files a search list stands for: a file row is its own text; a path
+// row is every file below its directory, to its depth, whose bare name
+// matches its mask. The one walk of a path row serves the search run, the
+// file listing of wendax-cli and the static expansion of a directory.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "searchlist/path_entry.h"
+#include "searchlist/search_list.h"
+#include "walk/file_walker.h"
+
+namespace wendax {
+
+// One file of a search list.
+struct ListedFile {
+  // The name the search knows the file by: a file row's text as given
+  // (relative names from the process's current directory), or the full
+  // path of a walked file (its directory's path as opened, then the names
+  // below it).
+  std::string strPath;
+  // How a walked file is opened: relative to the directory that listed it.
+  // A file row has no directory here and is opened by strPath.
+  WalkedFile walked;
+  int nRow = 0;  // the row it comes from, an index into the rows visited
+};
+
+// Is told of each file of the rows visited, in the run's order.
+class CRunFileVisitor {
+ public:
+  virtual ~CRunFileVisitor() = default;
+  virtual void OnFile(const ListedFile& file) = 0;
+  virtual void OnDirectoryError(const std::string& strPath, int nErrno) = 0;
+  // Return true to go on with the next row.
+  virtual bool OnPathUnavailable(const std::string& strPath, int nErrno) = 0;
+  // True once the visitor wants no more files (its output is gone, say).
+  virtual bool Stopped() const { return false; }
+};
+
+// Goes through `rows` in order and names each file they stand for; false
+// when the visitor ended the work on rows or stopped. With `bFollowLinks`, symbolic
+// links to directories below a path row are walked too.
+bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor, bool bFollowLinks = false);
+
+// Walks the directory `strDir` as a path row with `entry` is walked: to
+// entry.nLevels levels (as int: a value above INT_MAX acts as negative, so
+// as 0), each file whose bare name matches entry.strMask given to `onFile`
+// with the walker standing at it; the walk ends early when onFile returns
+// false. False, with errno set, when the directory cannot be opened.
+bool WalkPathRow(const std::string& strDir, const PathEntry& entry, bool bFollowLinks,
+                 const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError);
+
+// What a static expansion did.
+struct ExpansionResult {
+  bool bOpened = false;  // the directory could be opened; else errno is in nErrno
+  int nErrno = 0;
+  int nAdded = 0;
+  std::vector<std::string> notStorable;  // names that the default file cannot keep, not added
+};
+
+// The static expansion: each file below `strDir` that `entry` takes (see
+// WalkPathRow) is added to `list` as a file row under its full path, by
+// `rules`, in one batch.
+ExpansionResult ExpandDirectory(CSearchList& list, const std::string& strDir, const PathEntry& entry,
+                                const AddRules& rules, bool bFollowLinks);
+
+}  // namespace wendax
