@@ -85,6 +85,78 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NulThenEndOfFile", std::string("abc\0def", 7), {"abc"}}),
     [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.strName; });
 
+// UTF-16 code units of `units`, little- or big-endian, after a byte order
+// mark.
+std::string Utf16Bytes(const std::vector<unsigned>& units, bool bBigEndian, bool bMark = true) {
+  std::string bytes;
+  if (bMark) bytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const unsigned nUnit : units) {
+    const char high = static_cast<char>(nUnit >> 8);
+    const char low = static_cast<char>(nUnit & 0xFF);
+    bytes += bBigEndian ? high : low;
+    bytes += bBigEndian ? low : high;
+  }
+  return bytes;
+}
+
+std::vector<unsigned> Units(const std::string& ascii) { return std::vector<unsigned>(ascii.begin(), ascii.end()); }
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf16Files, TextModeReads,
+    ::testing::Values(
+        ReadCase{"LittleEndianWithCrLf", Utf16Bytes(Units("one\r\ntwo\r\n"), false), {"one", "two", ""}},
+        ReadCase{"BigEndianWithCrLf", Utf16Bytes(Units("one\r\ntwo\r\n"), true), {"one", "two", ""}},
+        ReadCase{"OnlyTheMarkIsAnEmptyText", Utf16Bytes({}, false), {""}},
+        ReadCase{"LatinAndEuroBecomeUtf8", Utf16Bytes({0xE4, 0x20AC, '\n'}, false), {"\xC3\xA4\xE2\x82\xAC", ""}},
+        ReadCase{"SurrogatePairBecomesFourBytes", Utf16Bytes({0xD83D, 0xDE00, 'x'}, true), {"\xF0\x9F\x98\x80x"}},
+        ReadCase{"LoneHighSurrogateIsReplaced", Utf16Bytes({'a', 0xD83D, 'b'}, false), {"a" + kReplacement + "b"}},
+        ReadCase{"LoneLowSurrogateIsReplaced", Utf16Bytes({'a', 0xDE00, 'b'}, false), {"a" + kReplacement + "b"}},
+        ReadCase{"HighSurrogateAtTheEndIsReplaced", Utf16Bytes({'a', 0xD83D}, false), {"a" + kReplacement}},
+        ReadCase{"OddByteAtTheEndIsReplaced", Utf16Bytes(Units("ab"), false) + "c", {"ab" + kReplacement}},
+        ReadCase{"CtrlZEndsTheConvertedText", Utf16Bytes(Units("one\ntw\x1Ao\n"), false), {"one", "tw"}},
+        // 200 two-byte characters are 400 bytes of UTF-8: the 511-byte reads
+        // count the converted bytes.
+        ReadCase{"ReadsAreCutByTheConvertedBytes", Utf16Bytes(std::vector<unsigned>(300, 0xE9), false),
+                 {[] {
+                    std::string s;
+                    for (int i = 0; i < 255; ++i) s += "\xC3\xA9";
+                    return s + "\xC3";
+                  }(),
+                  [] {
+                    std::string s = "\xA9";
+                    for (int i = 0; i < 44; ++i) s += "\xC3\xA9";
+                    return s;
+                  }()}},
+        // Without a mark the bytes are read as they stand, NULs and all.
+        ReadCase{"WithoutAMarkNothingIsConverted", Utf16Bytes(Units("ab\n"), false, false), {"a", ""}},
+        ReadCase{"OnlyTheFirstBytesCanBeAMark", "x\xFF\xFEy", {"x\xFF\xFEy"}}),
+    [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.strName; });
+
+TEST(TextReaderBuffers, Utf16SplitAcrossChunksDecodesWhole) {
+  // Lines of surrogate pairs and two-byte characters, long enough to span
+  // many chunks of the raw file, so that pairs and code units fall across
+  // every kind of chunk boundary.
+  std::vector<unsigned> units;
+  std::string expected;
+  std::vector<std::string> expectedReads;
+  for (int nLine = 0; nLine < 9000; ++nLine) {
+    std::string strLine;
+    for (int k = 0; k < 1 + nLine % 7; ++k) {
+      units.insert(units.end(), {0xD83D, 0xDE00, 0xE9, static_cast<unsigned>('a' + k)});
+      strLine += "\xF0\x9F\x98\x80\xC3\xA9";
+      strLine += static_cast<char>('a' + k);
+    }
+    units.push_back('\n');
+    expectedReads.push_back(strLine);
+  }
+  expectedReads.emplace_back();
+  const testing::CTempDir dir;
+  EXPECT_EQ(ReadsOfFile(dir.WriteFile("wide.txt", Utf16Bytes(units, false))), expectedReads);
+  EXPECT_EQ(ReadsOfFile(dir.WriteFile("wide-be.txt", Utf16Bytes(units, true))), expectedReads);
+}
+
 TEST(TextReaderBuffers, CrLfSplitAcrossTheInputBufferStillFolds) {
   // The reader fills 128 KiB at a time: put the CR at the last byte of the
   // first fill.

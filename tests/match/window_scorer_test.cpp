@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -228,6 +229,67 @@ TEST(WindowScorerRandom, LongPatternsBeyondTheTablesStillAgree) {
   }
   EXPECT_GT(nSearched, 10) << "the searched form must be exercised";
   EXPECT_EQ(check.Failures(), 0);
+}
+
+// Pseudo-words of a few letters: in a text of kilobytes most 3- and 5-byte
+// windows recur many times, and a line of it finds many of them, some more
+// than once.
+std::string RandomWords(std::mt19937& random, std::size_t nLength) {
+  std::string text;
+  while (text.size() < nLength) {
+    for (unsigned n = 2 + random() % 6; n > 0 && text.size() < nLength; --n) {
+      text += static_cast<char>("eatonishrdlucmfw"[random() % 16]);
+    }
+    if (text.size() < nLength) text += random() % 9 == 0 ? ", " : " ";
+  }
+  return text.substr(0, nLength);
+}
+
+TEST(WindowScorerRandom, PatternsOfKilobytesAgree) {
+  std::mt19937 random(1048576);
+  CAgreementCheck check;
+  for (const std::size_t nLength : {1000u, 4096u, 16384u}) {
+    const std::string strPattern = RandomWords(random, nLength);
+    CWindowScorer form;
+    form.Prepare(strPattern, 5);
+    ASSERT_FALSE(form.IsTableDriven()) << "the looked-up form must be exercised";
+    std::vector<std::string> lines;
+    for (int nLine = 0; nLine < 20; ++nLine) {
+      const std::size_t nFrom = random() % (strPattern.size() - 260);
+      std::string strPiece = strPattern.substr(nFrom, 1 + random() % 200);
+      lines.push_back(strPiece);
+      lines.push_back(strPiece + strPiece.substr(0, 40));  // windows found twice
+      lines.push_back(RandomWords(random, 1 + random() % 253));
+      lines.push_back(RandomText(random, 1 + random() % 253));
+    }
+    // The first byte stands twice in the scored text, raw and normalised.
+    lines.push_back(std::string(1, static_cast<char>(std::toupper(strPattern[0]))) + strPattern.substr(0, 30));
+    check.Check(strPattern, lines);
+  }
+  EXPECT_EQ(check.Failures(), 0);
+}
+
+TEST(WindowScorerHitRule, TheLeastHitWeightOfALongPatternIsFoundAsByCountingUp) {
+  std::mt19937 random(5);
+  CFuzzyMatcher matcher;
+  matcher.SetPattern(RandomWords(random, 50000));
+  // The counted weight, as the plain count gives it.
+  const std::string& strPattern = matcher.Pattern();
+  int nCounted1 = 0;
+  int nCounted2 = 0;
+  CFuzzyMatcher::CountHits("", strPattern.c_str(), matcher.PatternLength(), 3, nCounted1);
+  CFuzzyMatcher::CountHits("", strPattern.c_str(), matcher.PatternLength(), 5, nCounted2);
+  const int nCounted = nCounted1 + nCounted2;
+  for (const double dThreshold : {-3.0, 0.0, 0.001, 12.5, 33.33333333333333, 50.0, 99.999, 100.0}) {
+    int nLeast = nCounted + 1;
+    for (int nWeight = 0; nWeight <= nCounted; ++nWeight) {
+      if (static_cast<double>(nWeight) / static_cast<double>(nCounted) * 100.0 > dThreshold) {
+        nLeast = nWeight;
+        break;
+      }
+    }
+    EXPECT_EQ(matcher.MakeHitRule(dThreshold).nMinFoundWeight, nLeast) << dThreshold;
+  }
 }
 
 TEST(WindowScorerForms, TheTablesHoldUpToSixtyThreeDistinctPairs) {

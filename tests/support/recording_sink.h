@@ -18,6 +18,7 @@ class CRecordingSink : public CSearchSink {
     unreadable.push_back(strFile);
     lastErrno = nErrno;
   }
+  void OnNotRegularFile(const std::string& strFile) override { notRegular.push_back(strFile); }
   void OnDirectoryError(const std::string& strPath, int nErrno) override {
     directoryErrors.push_back(strPath);
     lastErrno = nErrno;
@@ -32,6 +33,7 @@ class CRecordingSink : public CSearchSink {
   std::vector<SearchHit> hits;
   std::vector<std::string> progress;  // "rows/files" after each report
   std::vector<std::string> unreadable;
+  std::vector<std::string> notRegular;
   std::vector<std::string> directoryErrors;
   std::vector<std::string> unavailablePaths;
   int lastErrno = 0;
