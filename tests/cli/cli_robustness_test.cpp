@@ -62,8 +62,8 @@ TEST(CliRobustness, FilesThatAreNotRegularArePassedOverNotOpened) {
 }
 
 // Runs wendax-cli with `args` (its output thrown away) and gives its peak
-// resident memory in KiB, or -1 when it failed.
-long PeakMemoryOfCli(const std::vector<std::string>& args) {
+// resident memory in KiB, or -1 when it did not end with `nStatus`.
+long PeakMemoryOfCli(const std::vector<std::string>& args, int nStatus = 0) {
 #ifdef WENDAX_TEST_UNDER_SANITIZER
   // AddressSanitizer holds freed memory back in a quarantine, which would
   // count as memory the program keeps.
@@ -75,8 +75,19 @@ long PeakMemoryOfCli(const std::vector<std::string>& args) {
   std::vector<std::string> command = {WENDAX_PEAK_MEMORY_PATH, WENDAX_CLI_PATH};
   command.insert(command.end(), args.begin(), args.end());
   const ProgramResult result = RunProgram(command);
-  if (result.nExitStatus != 0) return -1;
+  if (result.nExitStatus != nStatus) return -1;
   return std::stol(result.strOut);
+}
+
+TEST(CliRobustness, AProfileOfGigabytesIsRefusedInBoundedMemory) {
+  // The header, then 1.5 GB of NUL bytes in a hole: read piece by piece, the
+  // file is refused at its limit of 64 MiB, long before it is all read.
+  const CTempDir dir;
+  const std::string strProfile = dir.WriteFile("wendxl02.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n");
+  ASSERT_EQ(::truncate(strProfile.c_str(), 1536LL << 20), 0);
+  const long nPeak = PeakMemoryOfCli({"--profile", strProfile}, 2);
+  ASSERT_GT(nPeak, 0);
+  EXPECT_LT(nPeak, 256L * 1024) << "KiB";
 }
 
 TEST(CliRobustness, AGigabyteWithoutALineFeedIsReadInBoundedMemoryAndCountedExactly) {
