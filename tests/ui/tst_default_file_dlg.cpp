@@ -3,7 +3,10 @@
 // start; refused headers, files that end early; a failed write that keeps
 // the old file and lets the user choose, on a full or read-only file system
 // too; a default file that is a symbolic link staying a link; the leftover
-// of a killed save, which harms neither the next start nor the next save.
+// of a killed save, which harms neither the next start nor the next save; a
+// FIFO or an oversized file of that name, neither read nor replaced; texts
+// the file cannot keep, refused rather than saved otherwise; a search text
+// of any length kept whole; and a start directory that is gone.
 
 #include <QTest>
 
@@ -50,6 +53,13 @@ class TestDefaultFileDlg : public QObject {
   void writesThroughASymbolicLink();
   void startsAndSavesBesideAKilledSavesLeftover();
   void savesInTheStartDirectoryAfterBrowsing();
+  void neitherReadsNorReplacesWhatIsNoDefaultFile_data();
+  void neitherReadsNorReplacesWhatIsNoDefaultFile();
+  void savesNoTextThatWouldReadBackOtherwise_data();
+  void savesNoTextThatWouldReadBackOtherwise();
+  void keepsASearchTextOfAnyLengthWhole();
+  void hasNoDefaultFileWhenTheStartDirectoryIsGone();
+  void savesNowhereElseWhenTheStartDirectoryGoesAway();
 };
 
 void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
@@ -275,6 +285,142 @@ void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
   fixture.Press(IDCANCEL);
   QVERIFY(std::filesystem::exists(fixture.Dir() / kDefaultFileName));
   QVERIFY(!std::filesystem::exists(fixture.Dir() / (std::string("other/") + kDefaultFileName)));
+}
+
+void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("FIFO") << "fifo" << "not a regular file";
+  QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+  QTest::newRow("1.5 GB") << "huge" << "larger than the 64 MiB a default file may have";
+}
+
+void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile() {
+  // A FIFO would keep the window from ever appearing; /dev/zero or a huge
+  // file would take all memory.
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
+  CDialogFixture fixture;
+  const std::string strPath = fixture.Dir() / kDefaultFileName;
+  if (kind == "fifo") QVERIFY(::mkfifo(strPath.c_str(), 0644) == 0);
+  if (kind == "zero") QVERIFY(::symlink("/dev/zero", strPath.c_str()) == 0);
+  if (kind == "huge") {
+    fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nhuge\r\n");
+    QVERIFY(::truncate(strPath.c_str(), 1536LL << 20) == 0);
+  }
+  CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].strText, "The defaultfile could not be read !\n" + strPath + "\n" + reason.toStdString());
+  QCOMPARE(fixture.Boxes()[0].strCaption, std::string("WARNING!"));
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());  // the built-in defaults
+  QCOMPARE(fixture.Shown(IDC_MASK), QStringLiteral("*.*"));
+
+  // Saving does not replace what is no regular file; a huge default file is
+  // replaced as any other.
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNO});
+  fixture.Press(IDCANCEL);
+  if (kind == "huge") {
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(ReadDefaultFile(strPath).status, DefaultFileStatus::kLoaded);
+    return;
+  }
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(fixture.Boxes().size(), std::size_t{2});
+  QVERIFY2(fixture.Boxes()[1].strText.find("it is not a regular file") != std::string::npos,
+           fixture.Boxes()[1].strText.c_str());
+  struct stat status {};
+  QVERIFY(::lstat(strPath.c_str(), &status) == 0);
+  QVERIFY(kind == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode));
+}
+
+void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("problem");
+  QTest::newRow("line feed in the search text") << int(IDC_SEARCH_TEXT) << "one\ntwo" << "the search text holds a line feed";
+  QTest::newRow("0x1A in the search text") << int(IDC_SEARCH_TEXT) << "one\x1Atwo" << "the search text holds the byte 0x1A";
+  QTest::newRow("line feed in the mask") << int(IDC_MASK) << "*.txt\n1" << "the mask holds a line feed";
+}
+
+void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise() {
+  QFETCH(int, field);
+  QFETCH(QString, text);
+  QFETCH(QString, problem);
+  CDialogFixture fixture;
+  const std::string strOld = "Wendax 0.21 Defaultfile\r\nold\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+  const std::string strPath = fixture.Dir().WriteFile(kDefaultFileName, strOld);
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Type(field, text.toStdString());
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNO, IDYES});
+  fixture.Press(IDCANCEL);
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].strText,
+           "The defaultfile could not be written !\n" + strPath + "\n" + problem.toStdString() + "\n Exit without saving ?");
+  QCOMPARE(ReadBytes(strPath), strOld);
+  fixture.Press(IDCANCEL);  // Yes: exit without saving
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(ReadBytes(strPath), strOld);
+}
+
+void TestDefaultFileDlg::keepsASearchTextOfAnyLengthWhole() {
+  // Beyond an edit field's usual 32,767 characters.
+  CDialogFixture fixture;
+  const std::string strSearch = "A" + std::string(40000, 'q') + "Z";
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Type(IDC_SEARCH_TEXT, strSearch);
+  fixture.Press(IDCANCEL);
+  QVERIFY(!dlg.isVisible());
+  const DefaultFileLoad saved = ReadDefaultFile(fixture.Dir() / kDefaultFileName);
+  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
+  QVERIFY2(saved.contents.settings.strSearch == strSearch,
+           qPrintable(QString::number(saved.contents.settings.strSearch.size()) + " bytes saved"));
+
+  fixture.EndDialog();
+  CWendaxDlg& next = fixture.Start();
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT).size(), qsizetype{40002});
+  next.UpdateData(true);
+  QVERIFY(next.m_strSearch == strSearch);
+}
+
+void TestDefaultFileDlg::hasNoDefaultFileWhenTheStartDirectoryIsGone() {
+  // Started in a directory that was removed: there is no start directory,
+  // so nothing is read, and a save says why it writes nothing.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nnot this one\r\n");
+  const std::string strGone = fixture.Dir().MakeDir("gone");
+  QVERIFY(::chdir(strGone.c_str()) == 0);
+  QVERIFY(::rmdir(strGone.c_str()) == 0);
+  CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(dlg.StartDir(), std::string());
+  QCOMPARE(dlg.DefaultFilePath(), std::string());
+  QVERIFY(fixture.Boxes().empty());
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());
+  fixture.Platform().MessageBoxes().QueueAnswers({IDYES});
+  fixture.Press(IDCANCEL);
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].strText,
+           std::string("The defaultfile could not be written !\nwendxl02.txt\nthe start directory is gone\n"
+                       " Exit without saving ?"));
+  QVERIFY(!dlg.isVisible());
+}
+
+void TestDefaultFileDlg::savesNowhereElseWhenTheStartDirectoryGoesAway() {
+  CDialogFixture fixture;
+  const std::string strStart = fixture.Dir().MakeDir("start");
+  QVERIFY(::chdir(strStart.c_str()) == 0);
+  CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(dlg.StartDir(), strStart + "/");
+  QVERIFY(::chdir(fixture.Dir().Path().c_str()) == 0);
+  QVERIFY(::rmdir(strStart.c_str()) == 0);
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNO});
+  fixture.Press(IDCANCEL);
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  const std::string& strText = fixture.Boxes()[0].strText;
+  QVERIFY2(strText.find("\n" + strStart + "/" + kDefaultFileName + "\n") != std::string::npos, strText.c_str());
+  QVERIFY2(strText.find("No such file or directory") != std::string::npos, strText.c_str());
+  QVERIFY(dlg.isVisible());
+  QVERIFY(!std::filesystem::exists(fixture.Dir() / kDefaultFileName));
 }
 
 QTEST_MAIN(TestDefaultFileDlg)

@@ -3,9 +3,10 @@
 // the "not valid" question; updating a path row; selecting rows; "&Del" and
 // "ALL" with the "Files:" counter; "..." with its filters; dropped names
 // with the "could not be set" question; double clicks that hand the
-// absolute path to the launcher; and names that are not UTF-8, kept byte for
+// absolute path to the launcher; names that are not UTF-8, kept byte for
 // byte from adding through the search and the default file to the next
-// start.
+// start; and names that the default file could not keep (a line feed, a
+// 0x1A), refused with a message however they come.
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -132,6 +133,9 @@ class TestSearchList : public QObject {
   void keepsTheBytesOfNames();
   void keepsNamesThatAreNotUtf8FromAddToNextStart_data();
   void keepsNamesThatAreNotUtf8FromAddToNextStart();
+  void refusesNamesTheDefaultFileCannotKeep_data();
+  void refusesNamesTheDefaultFileCannotKeep();
+  void expandsWithoutTheNamesTheDefaultFileCannotKeep();
 };
 
 void TestSearchList::addsTypedNames_data() {
@@ -604,6 +608,60 @@ void TestSearchList::keepsNamesThatAreNotUtf8FromAddToNextStart() {
   CWendaxDlg& next = fixture.Start();
   QCOMPARE(fixture.Rows(), kRows);
   QCOMPARE(ShownRows(next), kShown);
+}
+
+void TestSearchList::refusesNamesTheDefaultFileCannotKeep_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QByteArray>("name");
+  for (const char* pszHow : {"typed", "dropped", "chosen"}) {
+    QTest::addRow("%s, line feed", pszHow) << pszHow << QByteArray("x\ny.txt");
+    QTest::addRow("%s, 0x1A", pszHow) << pszHow << QByteArray("x\x1Ay.txt");
+  }
+}
+
+void TestSearchList::refusesNamesTheDefaultFileCannotKeep() {
+  // Saved, the name would be two lines (the second read back as a mask),
+  // or the end of the file's text and of every later row.
+  QFETCH(QString, how);
+  QFETCH(QByteArray, name);
+  CDialogFixture fixture;
+  const std::string strFile = fixture.Dir().WriteFile(name.toStdString(), "x\n");
+  CWendaxDlg& dlg = fixture.Start();
+  if (how == "typed") {
+    fixture.Add(strFile);
+  } else if (how == "dropped") {
+    DropUris(dlg, "file://" + QUrl::toPercentEncoding(QString::fromStdString(strFile), "/").toStdString() + "\r\n");
+  } else {
+    fixture.Platform().FileDialogs().QueueAnswer(std::vector<std::string>{strFile});
+    fixture.Press(IDC_BROWSE);
+  }
+  QVERIFY(fixture.Rows().empty());
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  const MessageBoxRecord& box = fixture.Boxes()[0];
+  QCOMPARE(box.strCaption, std::string("File/Path could not be set !"));
+  QCOMPARE(box.nType, MB_OK | MB_ICONERROR);
+  std::string strShown = strFile;
+  strShown.replace(strShown.find(name.contains('\n') ? '\n' : '\x1A'), 1, name.contains('\n') ? "\\x0A" : "\\x1A");
+  QCOMPARE(box.strText, "This name cannot be kept in the defaultfile (a line feed or the byte 0x1A in a name would "
+                        "change the file's lines), so it was not added:\n" + strShown);
+}
+
+void TestSearchList::expandsWithoutTheNamesTheDefaultFileCannotKeep() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("docs/a.txt", "x\n");
+  fixture.Dir().WriteFile("docs/b\nc.txt", "x\n");
+  for (int n = 0; n < 12; ++n) fixture.Dir().WriteFile("docs/sub/z" + std::to_string(n) + "\x1A.txt", "x\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_STATIC_FILES, true);
+  QVERIFY(dlg.AddFileOrPath("docs", true));
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({fixture.Dir() / "docs/a.txt"}));
+  QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("1"));
+  // One message for all of them, naming the first ten.
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  const std::string& strText = fixture.Boxes()[0].strText;
+  QVERIFY2(strText.rfind("13 names cannot be kept in the defaultfile", 0) == 0, strText.c_str());
+  QVERIFY2(strText.find("\n... and 3 more") != std::string::npos, strText.c_str());
+  QCOMPARE(std::count(strText.begin(), strText.end(), '\n'), std::ptrdiff_t{11});
 }
 
 QTEST_MAIN(TestSearchList)

@@ -2,12 +2,22 @@
 // only or all of them in list order, hits inserted at the top and sorted by
 // score at the end, the "Found:" control painted with each new count while
 // the run holds the event loop, a path row that cannot be opened with the
-// user's Yes or No, and a file reached through two rows listed twice.
+// user's Yes or No, a file reached through two rows listed twice, the names
+// of the directory a path row opens, FIFOs passed over, links to
+// directories followed as the window menu says, and line numbers beyond
+// 2^31.
 
 #include <QEvent>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +102,10 @@ class TestSearchRun : public QObject {
   void asksAboutAPathThatIsGone();
   void listsAFileReachedTwiceTwice();
   void sortsByScoreThenFileName();
+  void namesTheFilesOfTheDirectoryAPathRowOpens();
+  void passesOverAFifo();
+  void followsLinksToDirectoriesAsTheMenuSays();
+  void showsLineNumbersBeyondTwoToTheThirtyFirst();
 };
 
 void TestSearchRun::doesNothingWithoutRowsOrText() {
@@ -288,6 +302,97 @@ void TestSearchRun::sortsByScoreThenFileName() {
                                                       "56.8|b.txt|help the world|3", "31.8|b.txt|hello|2"}));
   QCOMPARE(dlg.m_resultList.GetItemData(3)->nScore, 3181);
   QCOMPARE(dlg.m_resultList.GetItemData(3)->nLine, 2);
+}
+
+void TestSearchRun::namesTheFilesOfTheDirectoryAPathRowOpens() {
+  // deep is a link to real/sub, so deep/.. is real, not r: r/same.txt must
+  // not be listed under a name of real, and real/only.txt must be found.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("r/real/same.txt", "hello world REAL\n");
+  fixture.Dir().WriteFile("r/real/only.txt", "hello world ONLY\n");
+  fixture.Dir().MakeDir("r/real/sub");
+  fixture.Dir().WriteFile("r/same.txt", "hello world TOP\n");
+  QVERIFY(::symlink("real/sub", (fixture.Dir() / "r/deep").c_str()) == 0);
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("r/deep/..");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Type(IDC_THRESHOLD, "30");
+  fixture.Press(IDC_GO);
+  QCOMPARE(ResultRows(dlg),
+           std::vector<std::string>({"100.0|" + fixture.Dir() / "r/real/only.txt" + "|hello world ONLY|1",
+                                     "100.0|" + fixture.Dir() / "r/real/same.txt" + "|hello world REAL|1"}));
+  QVERIFY(fixture.Boxes().empty());
+}
+
+void TestSearchRun::passesOverAFifo() {
+  // Opening a FIFO for reading would wait for a writer for good.
+  CDialogFixture fixture;
+  QVERIFY(::mkfifo((fixture.Dir() / "pipe.txt").c_str(), 0644) == 0);
+  fixture.Dir().WriteFile("plain.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("pipe.txt");
+  fixture.Add("plain.txt");
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({"pipe.txt", "plain.txt"}));
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
+  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
+}
+
+void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("docs/dir/in.txt", "hello world\n");
+  fixture.Dir().WriteFile("away/far.txt", "hello world\n");
+  QVERIFY(::symlink("../away", (fixture.Dir() / "docs/link").c_str()) == 0);
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(!dlg.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("docs");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt"}));
+
+  // Chosen in the window menu: checked, kept in the settings file at once,
+  // and the next run walks the link.
+  dlg.SendSysCommand(IDM_FOLLOW_LINKS);
+  QVERIFY(dlg.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
+  const QString settingsFile = QString::fromStdString(fixture.ConfigDir() / "wendax/wendax.conf");
+  QCOMPARE(dlg.UserSettings().FilePath(), settingsFile);
+  QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("follow-links").toBool(), true);
+  fixture.Press(IDC_GO);
+  QCOMPARE(ResultFiles(dlg),
+           std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt", fixture.Dir() / "docs/link/far.txt"}));
+
+  // The next start begins with it on; choosing it again turns it off.
+  fixture.EndDialog();
+  CWendaxDlg& next = fixture.Start();
+  QVERIFY(next.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
+  next.SendSysCommand(IDM_FOLLOW_LINKS);
+  QVERIFY(!next.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
+  QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("follow-links").toBool(), false);
+}
+
+void TestSearchRun::showsLineNumbersBeyondTwoToTheThirtyFirst() {
+  CDialogFixture fixture;
+  // 1200 GiB of NUL bytes in a hole, then the line: its read is the
+  // 2,521,507,220th, beyond what an int counts.
+  const std::string strPath = fixture.Dir() / "sparse.txt";
+  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  QVERIFY(nFd >= 0);
+  const off_t nHole = static_cast<off_t>(1200) << 30;
+  if (::ftruncate(nFd, nHole) != 0) {
+    ::close(nFd);
+    QSKIP(qPrintable(QStringLiteral("this file system takes no file of 1200 GiB: ") + std::strerror(errno)));
+  }
+  QVERIFY(::pwrite(nFd, "\nhello world\n", 13, nHole) == 13);
+  ::close(nFd);
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("sparse.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|sparse.txt|hello world|2521507220"}));
+  QCOMPARE(dlg.m_resultList.GetItemData(0)->nLine, 2521507220LL);
 }
 
 QTEST_MAIN(TestSearchRun)
