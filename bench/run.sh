@@ -126,6 +126,11 @@ table=$(awk -F, -v bytes="$bytes" '
       printf "| `%s` | %.3f | %.0f | %.2f | %.2f |\n", names[i], mean[i], bytes / mean[i] / 1e6, wc1 / mean[i], wcp / mean[i]
   }' "$csv")
 
+# Sections of their own further down the file (made by other scripts, such
+# as bench/setup_scaling.sh) are kept.
+kept=""
+[[ -f $results ]] && kept=$(sed -n '/^## /,$p' "$results")
+
 {
   echo "# Benchmark results"
   echo
@@ -136,6 +141,10 @@ table=$(awk -F, -v bytes="$bytes" '
   echo "\`wendax-cli -j$cores\` on this corpus: $((rss_kib / 1024)) MiB."
   echo
   echo "$table"
+  if [[ -n $kept ]]; then
+    echo
+    echo "$kept"
+  fi
 } >"$results"
 cat "$results"
 echo "== written to $results"

@@ -131,7 +131,8 @@ std::string Visible(std::string_view bytes) {
     if (byte >= 0x20 && byte != 0x7F) {
       strOut += c;
     } else {
-      strOut += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      strOut.append(escape, sizeof escape);
     }
   }
   return strOut;
@@ -261,8 +262,15 @@ void CWendaxDlg::ShowNotStorable(const std::vector<std::string>& names) {
                                           : std::to_string(names.size()) + " names cannot be kept in the defaultfile";
   strText += " (a line feed or the byte 0x1A in a name would change the file's lines), so ";
   strText += names.size() == 1 ? "it was not added:" : "they were not added:";
-  for (std::size_t n = 0; n < names.size() && n < kMaxNamesShown; ++n) strText += "\n" + Visible(names[n]);
-  if (names.size() > kMaxNamesShown) strText += "\n... and " + std::to_string(names.size() - kMaxNamesShown) + " more";
+  for (std::size_t n = 0; n < names.size() && n < kMaxNamesShown; ++n) {
+    strText += '\n';
+    strText += Visible(names[n]);
+  }
+  if (names.size() > kMaxNamesShown) {
+    strText += "\n... and ";
+    strText += std::to_string(names.size() - kMaxNamesShown);
+    strText += " more";
+  }
   MessageBox(strText, kNotStorableCaption, MB_OK | MB_ICONERROR);
 }
 
