@@ -70,10 +70,4 @@ OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
   return opened;
 }
 
-int OpenForReading(const std::string& strPath) {
-  const OpenedFile opened = OpenRegularFile(AT_FDCWD, strPath);
-  if (opened.nFd < 0) errno = opened.bNotRegular ? EINVAL : opened.nErrno;
-  return opened.nFd;
-}
-
 }  // namespace wendax

@@ -23,8 +23,4 @@ struct OpenedFile {
 // well as any other.
 OpenedFile OpenRegularFile(int nDirFd, const std::string& strName);
 
-// OpenRegularFile from the current directory: the descriptor, or -1 with
-// errno set (EINVAL for a file that is not regular).
-int OpenForReading(const std::string& strPath);
-
 }  // namespace wendax
