@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -13,26 +14,9 @@ namespace wendax {
 namespace {
 
 using testing::CTempDir;
+using testing::Cli;
+using testing::Lines;
 using testing::ProgramResult;
-using testing::RunProgram;
-
-ProgramResult Cli(std::vector<std::string> args, const std::string& strInput = "",
-                  const std::string& strWorkDir = "") {
-  args.insert(args.begin(), WENDAX_CLI_PATH);
-  return RunProgram(args, strInput, strWorkDir);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t nStart = 0;
-  while (nStart < text.size()) {
-    const std::size_t nEnd = text.find('\n', nStart);
-    lines.push_back(text.substr(nStart, nEnd - nStart));
-    if (nEnd == std::string::npos) break;
-    nStart = nEnd + 1;
-  }
-  return lines;
-}
 
 class CliFixture : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -17,13 +18,8 @@ namespace wendax {
 namespace {
 
 using testing::CTempDir;
+using testing::Cli;
 using testing::ProgramResult;
-using testing::RunProgram;
-
-ProgramResult Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), WENDAX_CLI_PATH);
-  return RunProgram(args);
-}
 
 std::vector<std::string> Split(const std::string& text, char chSeparator) {
   std::vector<std::string> parts;

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "support/run_in_terminal.h"
 #include "support/run_program.h"
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -27,13 +29,10 @@ namespace wendax {
 namespace {
 
 using testing::CTempDir;
+using testing::Cli;
+using testing::Lines;
 using testing::ProgramResult;
 using testing::RunProgram;
-
-ProgramResult Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), WENDAX_CLI_PATH);
-  return RunProgram(args);
-}
 
 TEST(CliNames, ALinkFollowedByDotDotNamesTheDirectoryItLeadsTo) {
   const CTempDir dir;
@@ -60,12 +59,7 @@ TEST(CliNames, FollowWalksLinksToDirectoriesAndReportsLoops) {
   EXPECT_EQ(plain.nExitStatus, 0);
   for (const char* pszOption : {"-L", "--follow"}) {
     const ProgramResult followed = Cli({pszOption, "--files", dir / "top"});
-    std::vector<std::string> listed;
-    for (std::size_t nAt = 0; nAt < followed.strOut.size();) {
-      const std::size_t nEnd = followed.strOut.find('\n', nAt);
-      listed.push_back(followed.strOut.substr(nAt, nEnd - nAt));
-      nAt = nEnd + 1;
-    }
+    std::vector<std::string> listed = Lines(followed.strOut);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{dir / "top/dir/in.txt", dir / "top/link/far.txt"})) << pszOption;
     EXPECT_EQ(followed.strErr, "wendax-cli: " + dir / "top/self" + ": " + std::strerror(ELOOP) + "\n");
@@ -235,15 +229,10 @@ TEST(CliTerminal, NamesAndMessagesOnATerminalShowControlBytesAsEscapes) {
 TEST(CliLineNumbers, AreWrittenWholeBeyondTwoToTheThirtyFirst) {
   const CTempDir dir;
   const std::string strPath = dir / "s.txt";
-  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(nFd, 0);
-  const off_t nHole = static_cast<off_t>(1200) << 30;
-  if (::ftruncate(nFd, nHole) != 0) {
-    ::close(nFd);
-    GTEST_SKIP() << "this file system takes no file of 1200 GiB: " << std::strerror(errno);
+  std::string strError;
+  if (!testing::MakeSparseFile(strPath, testing::kBeyondIntHole, testing::kBeyondIntTail, strError)) {
+    GTEST_SKIP() << strError;
   }
-  ASSERT_EQ(::pwrite(nFd, "\nhello world\n", 13, nHole), 13);
-  ::close(nFd);
   EXPECT_EQ(Cli({"hello world", strPath}).strOut, "100.0\t" + strPath + "\t2521507220\thello world\n");
   EXPECT_EQ(Cli({"--json", "hello world", strPath}).strOut,
             "{\"score\":100.0,\"file\":\"" + strPath + "\",\"line\":2521507220,\"text\":\"hello world\"}\n");

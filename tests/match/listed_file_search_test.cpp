@@ -19,6 +19,7 @@
 #include "match/parallel_search.h"
 #include "match/search_run.h"
 #include "support/recording_sink.h"
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
 namespace wendax {
@@ -185,27 +186,19 @@ TEST(Utf16Search, TextWithAByteOrderMarkIsScoredAsUtf8) {
 }
 
 TEST(LineNumbers, AreCountedBeyondTwoToTheThirtyFirst) {
-  // 1200 GiB of NUL bytes the file system does not store, then a line feed
-  // and the line: each 511 NUL bytes are a read, so the line is read
-  // 2,521,507,220, beyond the 2^31 an int counts to.
   const CTempDir dir;
   const std::string strPath = dir / "sparse.txt";
-  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(nFd, 0);
-  const off_t nHole = static_cast<off_t>(1200) << 30;
-  if (::ftruncate(nFd, nHole) != 0) {
-    ::close(nFd);
-    GTEST_SKIP() << "this file system takes no file of 1200 GiB: " << std::strerror(errno);
+  std::string strError;
+  if (!testing::MakeSparseFile(strPath, testing::kBeyondIntHole, testing::kBeyondIntTail, strError)) {
+    GTEST_SKIP() << strError;
   }
-  ASSERT_EQ(::pwrite(nFd, "\nhello world\n", 13, nHole), 13);
-  ::close(nFd);
   for (const int nThreads : {1, 4}) {
     CRecordingSink sink;
     SearchOptions options;
     options.nThreads = nThreads;
     RunSearch("hello world", {FileRow(strPath)}, options, sink);
     ASSERT_EQ(sink.hits.size(), 1U) << nThreads;
-    EXPECT_EQ(sink.hits[0].record.nLine, 2521507220LL) << nThreads;
+    EXPECT_EQ(sink.hits[0].record.nLine, testing::kBeyondIntLine) << nThreads;
   }
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/sparse_file.h"
 #include "dialog_fixture.h"
 #include "match/hit_record.h"
 
@@ -375,24 +376,17 @@ void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
 
 void TestSearchRun::showsLineNumbersBeyondTwoToTheThirtyFirst() {
   CDialogFixture fixture;
-  // 1200 GiB of NUL bytes in a hole, then the line: its read is the
-  // 2,521,507,220th, beyond what an int counts.
-  const std::string strPath = fixture.Dir() / "sparse.txt";
-  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT, 0644);
-  QVERIFY(nFd >= 0);
-  const off_t nHole = static_cast<off_t>(1200) << 30;
-  if (::ftruncate(nFd, nHole) != 0) {
-    ::close(nFd);
-    QSKIP(qPrintable(QStringLiteral("this file system takes no file of 1200 GiB: ") + std::strerror(errno)));
+  std::string strError;
+  if (!wendax::testing::MakeSparseFile(fixture.Dir() / "sparse.txt", wendax::testing::kBeyondIntHole,
+                                       wendax::testing::kBeyondIntTail, strError)) {
+    QSKIP(strError.c_str());
   }
-  QVERIFY(::pwrite(nFd, "\nhello world\n", 13, nHole) == 13);
-  ::close(nFd);
   CWendaxDlg& dlg = fixture.Start();
   fixture.Add("sparse.txt");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Press(IDC_GO);
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|sparse.txt|hello world|2521507220"}));
-  QCOMPARE(dlg.m_resultList.GetItemData(0)->nLine, 2521507220LL);
+  QCOMPARE(dlg.m_resultList.GetItemData(0)->nLine, wendax::testing::kBeyondIntLine);
 }
 
 QTEST_MAIN(TestSearchRun)
