@@ -3,6 +3,7 @@
 #include "match/parallel_search.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,15 @@ namespace wendax {
 
 namespace {
 constexpr std::size_t kJobsPerThread = 64;  // in flight: room to pass a slow file, little memory
+
+// A quarter of the descriptors this process may open, within [16, nMost]:
+// the rest are the walk's, the workers' and the caller's.
+int PendingDirsAllowed(int nMost) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return nMost;
+  return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 16, static_cast<rlim_t>(nMost)));
 }
+}  // namespace
 
 // A file, a piece of a file, or a directory error, in the run's order.
 struct CParallelSearch::Job {
@@ -90,6 +99,7 @@ CParallelSearch::CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptio
       m_options(options),
       m_sink(sink),
       m_nMaxPending(kJobsPerThread * static_cast<std::size_t>(std::max(nThreads, 1))),
+      m_nMaxPendingDirs(PendingDirsAllowed(kMaxPendingDirs)),
       m_nPieceSize(std::max<std::uint64_t>(nPieceSize, 1)) {
   for (int i = 0; i < std::max(nThreads, 1); ++i) {
     m_threads.emplace_back([this] {
@@ -313,7 +323,7 @@ void CParallelSearch::ReplayReady(bool bWaitForAll, std::size_t nMaxPending) {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       if (m_pending.empty()) return;
-      const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending || m_nPendingDirs > kMaxPendingDirs;
+      const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending || m_nPendingDirs > m_nMaxPendingDirs;
       if (!m_pending.front()->bDone) {
         if (!bMustWait) return;
         m_bCallerWaiting = true;

@@ -24,8 +24,8 @@
 // the number of files; only the hits themselves are kept until replayed. A
 // walked file's job holds the directory that listed it open until the file
 // has been searched; the jobs in flight hold at most kMaxPendingDirs
-// directories, so that a tree of one file per directory cannot use up the
-// process's descriptors.
+// directories, and no more than a quarter of the descriptors the process
+// may open, so that a tree of one file per directory cannot use them up.
 
 #include <condition_variable>
 #include <cstdint>
@@ -50,7 +50,7 @@ class CParallelSearch final : public CRunFileVisitor {
   static constexpr std::uint64_t kPieceSize = 1024 * 1024;
   // How far a cut looks for the next line feed; a longer line is not cut.
   static constexpr std::uint64_t kMaxLineFeedScan = 8 * 1024 * 1024;
-  // Directories that the jobs in flight may hold open.
+  // Directories that the jobs in flight may hold open, at most.
   static constexpr int kMaxPendingDirs = 256;
 
   // Starts `nThreads` workers; `matcher`, `options` and `sink` outlive the
@@ -90,6 +90,7 @@ class CParallelSearch final : public CRunFileVisitor {
   const SearchOptions& m_options;
   CSearchSink& m_sink;
   std::size_t m_nMaxPending;
+  int m_nMaxPendingDirs;  // kMaxPendingDirs, or less under a low descriptor limit
   std::uint64_t m_nPieceSize;
   int m_nRows = 0;
   int m_nFilesHandedOver = 0;

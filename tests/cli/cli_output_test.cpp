@@ -67,6 +67,23 @@ TEST(CliNames, FollowWalksLinksToDirectoriesAndReportsLoops) {
   }
 }
 
+TEST(CliFiles, OneFilePerDirectoryIsSearchedUnderALowDescriptorLimit) {
+  // Each file waiting to be searched holds its directory open. A large
+  // HTML file first (searched whole, by one worker) keeps the files after
+  // it waiting to be replayed in order: those in flight (64 a thread) must
+  // not hold more directories than the process may open.
+  const CTempDir dir;
+  std::string strPage;
+  while (strPage.size() < (16u << 20)) strPage += "<p>nothing <b>here</b> at all</p>\n";
+  const std::string strBig = dir.WriteFile("big.htm", strPage);
+  for (int n = 0; n < 600; ++n) dir.WriteFile("tree/d" + std::to_string(n) + "/f.txt", "hello world\n");
+  const ProgramResult result = RunProgram(
+      {"/usr/bin/prlimit", "--nofile=64", WENDAX_CLI_PATH, "-j", "8", "hello world", strBig, dir / "tree"});
+  EXPECT_EQ(result.strErr, "");
+  EXPECT_EQ(result.nExitStatus, 0);
+  EXPECT_EQ(Lines(result.strOut).size(), 600U);
+}
+
 TEST(CliFiles, WhatIsNoRegularFileIsReportedAndNotRead) {
   const CTempDir dir;
   ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0644), 0);
