@@ -69,7 +69,11 @@ void AppendJsonEscaped(std::string& out, std::string_view bytes) {
       bytes.remove_prefix(1);
       continue;
     }
-    if (nValid > 1) {
+    if (nValid == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0) {
+      // U+0080 to U+009F, the C1 controls: escaped, so that no terminal
+      // the JSON is shown on takes them as commands.
+      AppendUnicodeEscape(out, static_cast<unsigned char>(bytes[1]));
+    } else if (nValid > 1) {
       out.append(bytes.substr(0, nValid));
     } else if (lead == '"' || lead == '\\') {
       out.push_back('\\');

@@ -54,8 +54,9 @@ std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset 
 void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
 
 // `bytes` as the contents of a JSON string (without the quotes): valid UTF-8
-// stays, '"', '\\' and control characters are escaped, and each byte that is
-// not part of valid UTF-8 becomes \udc80 to \udcff (0xDC00 plus the byte).
+// stays, '"', '\\' and control characters (C0, DEL and the C1 controls
+// U+0080 to U+009F) are escaped, and each byte that is not part of valid
+// UTF-8 becomes \udc80 to \udcff (0xDC00 plus the byte).
 std::string JsonEscape(std::string_view bytes);
 
 // `bytes` with the bytes a terminal could take as controls written as \xHH,

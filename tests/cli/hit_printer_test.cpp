@@ -20,8 +20,29 @@ TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesALoneSurrogate) {
       {"q\"b\\s", "q\\\"b\\\\s"},
       {std::string("\x01\x1B[31m\x7F", 7), "\\u0001\\u001b[31m\\u007f"},
       {"\t\r\n", "\\t\\r\\n"},
+      {"\xC2\x9B" "31m\xC2\xA0", "\\u009b31m\xC2\xA0"},  // U+009B (CSI) escaped, U+00A0 not
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(JsonEscape(input), expected) << input;
+}
+
+TEST(EscapeControlBytes, WhatATerminalTakesAsControlsDependsOnItsCharset) {
+  const struct {
+    const char* pszBytes;
+    const char* pszEightBit;
+    const char* pszUtf8;
+  } kCases[] = {
+      {"plain", "plain", "plain"},
+      {"\x1B[2J\x7F", "\\x1B[2J\\x7F", "\\x1B[2J\\x7F"},                       // C0 and DEL always
+      {"\x9B" "31m", "\\x9B31m", "\\x9B31m"},                                     // C1 byte; no UTF-8 either
+      {"\xC2\x9B" "31m", "\xC2\\x9B31m", "\\xC2\\x9B31m"},                      // U+009B in UTF-8
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // valid UTF-8
+      {"caf\xE9", "caf\xE9", "caf\\xE9"},                                          // Latin-1: no UTF-8
+      {"\xED\xA0\x80", "\xED\xA0\\x80", "\\xED\\xA0\\x80"},                   // an encoded surrogate
+  };
+  for (const auto& testCase : kCases) {
+    EXPECT_EQ(EscapeControlBytes(testCase.pszBytes, TerminalCharset::kEightBit), testCase.pszEightBit);
+    EXPECT_EQ(EscapeControlBytes(testCase.pszBytes, TerminalCharset::kUtf8), testCase.pszUtf8);
+  }
 }
 
 TEST(EscapeControlBytes, ControlBytesCannotReachATerminal) {
