@@ -238,6 +238,48 @@ CheckFinding ReadPieces(CTextReader& reader, int nFd, std::string_view bytes,
   return {};
 }
 
+void AppendUtf8(std::string& out, std::uint32_t nCode) {
+  if (nCode < 0x80) {
+    out += static_cast<char>(nCode);
+  } else if (nCode < 0x800) {
+    out += static_cast<char>(0xC0 | (nCode >> 6));
+    out += static_cast<char>(0x80 | (nCode & 0x3F));
+  } else if (nCode < 0x10000) {
+    out += static_cast<char>(0xE0 | (nCode >> 12));
+    out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (nCode & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (nCode >> 18));
+    out += static_cast<char>(0x80 | ((nCode >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((nCode >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (nCode & 0x3F));
+  }
+}
+
+// The UTF-8 of the UTF-16 after the byte order mark of `bytes`, all at once.
+std::string Utf16ToUtf8(std::string_view bytes) {
+  const bool bBigEndian = static_cast<unsigned char>(bytes[0]) == 0xFE;
+  std::vector<std::uint32_t> units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units.push_back(bBigEndian ? (first << 8 | second) : (second << 8 | first));
+  }
+  std::string out;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    const std::uint32_t nUnit = units[k];
+    const bool bHigh = nUnit >= 0xD800 && nUnit <= 0xDBFF;
+    if (bHigh && k + 1 < units.size() && units[k + 1] >= 0xDC00 && units[k + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((nUnit - 0xD800) << 10) + (units[k + 1] - 0xDC00));
+      ++k;
+    } else {
+      AppendUtf8(out, nUnit >= 0xD800 && nUnit <= 0xDFFF ? 0xFFFD : nUnit);
+    }
+  }
+  if (bytes.size() % 2 == 1) AppendUtf8(out, 0xFFFD);  // a byte left over
+  return out;
+}
+
 std::string RangesText(const std::vector<std::uint64_t>& bounds) {
   std::string strOut = "Reading the ranges split at";
   for (std::size_t k = 1; k + 1 < bounds.size(); ++k) strOut += " " + std::to_string(bounds[k]);
@@ -248,8 +290,14 @@ std::string RangesText(const std::vector<std::uint64_t>& bounds) {
 
 std::string_view ReferenceRead::Text() const { return std::string_view(strRaw).substr(0, strRaw.find('\0')); }
 
-ReferenceReading ReferenceReadFile(std::string_view bytes) {
+bool HasUtf16Mark(std::string_view bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+ReferenceReading ReferenceReadFile(std::string_view rawBytes) {
   ReferenceReading reading;
+  const std::string strConverted = HasUtf16Mark(rawBytes) ? Utf16ToUtf8(rawBytes) : std::string();
+  const std::string_view bytes = HasUtf16Mark(rawBytes) ? std::string_view(strConverted) : rawBytes;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == kCtrlZ) {
       reading.bEndedAtCtrlZ = true;
@@ -324,7 +372,9 @@ CheckFinding CheckLineReader(std::string_view input) {
     }
   }
 
-  // The file split at one line feed, and at all of the chosen ones at once.
+  // The file split at one line feed, and at all of the chosen ones at once;
+  // a file converted from UTF-16 is never split.
+  if (HasUtf16Mark(input)) return {};
   const std::vector<std::uint64_t> points = SplitPoints(input);
   std::vector<std::vector<std::uint64_t>> splits;
   for (const std::uint64_t nPoint : points) splits.push_back({0, nPoint, input.size()});

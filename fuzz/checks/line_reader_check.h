@@ -30,10 +30,14 @@ struct ReferenceReading {
   std::vector<ReferenceRead> reads;
 };
 
-// The reads of a file holding `bytes`, by the rules: CR LF as LF, a lone CR
-// kept, 0x1A ending the text, at most 511 bytes a read, the read that meets
-// the end a line too.
+// The reads of a file holding `bytes`, by the rules: a file that begins with
+// a UTF-16 byte order mark converted to UTF-8 first (unpaired surrogates and
+// an odd last byte as U+FFFD), then CR LF as LF, a lone CR kept, 0x1A ending
+// the text, at most 511 bytes a read, the read that meets the end a line too.
 ReferenceReading ReferenceReadFile(std::string_view bytes);
+
+// Whether `bytes` begin with a UTF-16 byte order mark (FF FE or FE FF).
+bool HasUtf16Mark(std::string_view bytes);
 
 CheckFinding CheckLineReader(std::string_view input);
 

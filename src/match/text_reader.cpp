@@ -133,7 +133,14 @@ void CTextReader::Fill() {
 ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
   if (!m_bOrderDecided) {
     // The first chunk is small enough to be converted in place of itself.
-    const ssize_t nRead = ::read(m_nFd, pOut, kRawChunkSize);
+    // A pipe may hand out one byte first: a mark takes two.
+    ssize_t nRead = ::read(m_nFd, pOut, kRawChunkSize);
+    while (nRead == 1) {
+      const ssize_t nMore = ::read(m_nFd, pOut + 1, kRawChunkSize - 1);
+      if (nMore < 0 && errno == EINTR) continue;
+      if (nMore <= 0) break;
+      nRead += nMore;
+    }
     if (nRead < 0) return nRead;
     m_bOrderDecided = true;
     ByteOrder order = ByteOrder::kLittleEndian;

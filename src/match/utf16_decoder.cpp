@@ -87,10 +87,14 @@ std::size_t CUtf16Decoder::Decode(const unsigned char* pIn, std::size_t nLength,
 }
 
 std::size_t CUtf16Decoder::Finish(unsigned char* pOut) {
-  const bool bLeftOver = m_nHighSurrogate != 0 || m_nPendingByte >= 0;
+  // A high surrogate without its low half and a byte without its partner
+  // are each one U+FFFD.
+  std::size_t nWritten = 0;
+  if (m_nHighSurrogate != 0) nWritten += PutUtf8(kReplacement, pOut);
+  if (m_nPendingByte >= 0) nWritten += PutUtf8(kReplacement, pOut + nWritten);
   m_nHighSurrogate = 0;
   m_nPendingByte = -1;
-  return bLeftOver ? PutUtf8(kReplacement, pOut) : 0;
+  return nWritten;
 }
 
 }  // namespace wendax

@@ -24,7 +24,8 @@ class CUtf16Decoder {
   // kMaxOutputPerInputByte * nLength + 8 bytes; returns the bytes written.
   std::size_t Decode(const unsigned char* pIn, std::size_t nLength, unsigned char* pOut);
 
-  // Ends the text: what is left over becomes U+FFFD. `pOut` holds 4 bytes.
+  // Ends the text: a high surrogate left over becomes U+FFFD, and so does a
+  // byte left over. `pOut` holds 8 bytes.
   std::size_t Finish(unsigned char* pOut);
 
  private:

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LoneLowSurrogateIsReplaced", Utf16Bytes({'a', 0xDE00, 'b'}, false), {"a" + kReplacement + "b"}},
         ReadCase{"HighSurrogateAtTheEndIsReplaced", Utf16Bytes({'a', 0xD83D}, false), {"a" + kReplacement}},
         ReadCase{"OddByteAtTheEndIsReplaced", Utf16Bytes(Units("ab"), false) + "c", {"ab" + kReplacement}},
+        ReadCase{"HighSurrogateThenAnOddByteAreTwoReplacements", Utf16Bytes({'a', 0xDADA}, false) + "u",
+                 {"a" + kReplacement + kReplacement}},
         ReadCase{"CtrlZEndsTheConvertedText", Utf16Bytes(Units("one\ntw\x1Ao\n"), false), {"one", "tw"}},
         // 200 two-byte characters are 400 bytes of UTF-8: the 511-byte reads
         // count the converted bytes.
