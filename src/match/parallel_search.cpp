@@ -287,7 +287,10 @@ void CParallelSearch::OnFile(const ListedFile& file) {
   job->strFile = file.strPath;
   job->file = file;
   // The files of one directory come one after the other: a job holds a
-  // directory of its own when it is another than the one before.
+  // directory of its own when it is another than the one before. (A new
+  // handle at the address of one already gone is missed, but only when
+  // every job before it has been replayed, so the count is off by one at
+  // most.)
   const CDirHandle* pDir = file.walked.dir.get();
   if (pDir != nullptr && pDir != m_pLastDir) {
     job->bHoldsNewDir = true;

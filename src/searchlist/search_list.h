@@ -69,7 +69,8 @@ class CSearchList {
  public:
   CSearchList() = default;
   // The list of `rows` as the default file's reader takes them (AddStored).
-  CSearchList(std::vector<SearchListRow> rows);  // NOLINT: a list is its rows
+  // Not explicit: a list may be written as its rows.
+  CSearchList(std::vector<SearchListRow> rows);
   CSearchList(const CSearchList& other) : m_rows(other.m_rows), m_nAnnounced(other.Count()) { RebuildIndex(); }
   CSearchList& operator=(const CSearchList& other);
   CSearchList(CSearchList&& other) noexcept;

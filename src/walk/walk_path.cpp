@@ -51,8 +51,8 @@ bool NamesFile(const std::string& strPath, const struct stat& target) {
   return ::stat(strPath.c_str(), &named) == 0 && named.st_dev == target.st_dev && named.st_ino == target.st_ino;
 }
 
-// The kernel's path of an open descriptor, from /proc; empty without /proc
-// or when the path no longer leads to it.
+// The kernel's path of an open descriptor, from /proc; empty without /proc.
+// The caller checks that it still leads to the descriptor's file.
 std::string ProcPathOf(int nFd) {
   const std::string strLink = "/proc/self/fd/" + std::to_string(nFd);
   std::string strBuffer(256, '\0');
