@@ -20,6 +20,9 @@ EntryKind KindOfMode(mode_t nMode) {
   if (S_ISREG(nMode)) {
     return EntryKind::kRegularFile;
   }
+  if (S_ISFIFO(nMode) || S_ISCHR(nMode) || S_ISBLK(nMode) || S_ISSOCK(nMode)) {
+    return EntryKind::kSpecial;
+  }
   return EntryKind::kOther;
 }
 
@@ -31,8 +34,8 @@ EntryKind KindOfLinkTarget(int nDirFd, const char* name, bool bFollowDirLinks) {
   if (fstatat(nDirFd, name, &target, 0) != 0) {
     return EntryKind::kOther;  // dangling, looping or vanished
   }
-  if (S_ISDIR(target.st_mode) && bFollowDirLinks) return EntryKind::kDirectory;
-  return S_ISREG(target.st_mode) ? EntryKind::kRegularFile : EntryKind::kOther;
+  if (S_ISDIR(target.st_mode)) return bFollowDirLinks ? EntryKind::kDirectory : EntryKind::kOther;
+  return KindOfMode(target.st_mode);
 }
 
 }  // namespace
@@ -45,6 +48,11 @@ EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks) {
       return EntryKind::kRegularFile;
     case DT_LNK:
       return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_SOCK:
+      return EntryKind::kSpecial;
     case DT_UNKNOWN:
       break;
     default:

@@ -11,7 +11,8 @@ namespace wendax {
 enum class EntryKind {
   kDirectory,    // a real directory (or, when links are followed, a symbolic link to one)
   kRegularFile,  // a regular file, or a symbolic link to one
-  kOther,        // anything else: FIFO, device, socket, link to a directory, dangling link
+  kSpecial,      // a FIFO, a device or a socket, or a symbolic link to one
+  kOther,        // anything else: a link to a directory, a dangling link
 };
 
 // The kind of `entry`, read from the directory open as `nDirFd`. The entry's

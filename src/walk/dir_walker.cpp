@@ -15,6 +15,7 @@
 
 #include "walk/dir_entry.h"
 #include "walk/dir_open.h"
+#include "walk/walk_filter.h"
 #include "walk/walk_path.h"
 
 namespace wendax {
@@ -149,14 +150,14 @@ bool CDirWalker::IsAncestor(int nDepth, int nFd) const {
   return false;
 }
 
-int CDirWalker::SetStartDirectory(const std::string& strDir) {
+int CDirWalker::SetStartDirectory(const std::string& strDir, WalkNaming naming) {
   // The start directory may itself be a symbolic link: the user chose it.
   const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
   if (nFd < 0) {
     return 0;
   }
-  std::string strPath;
-  if (!DirectoryPathOf(nFd, strDir, strPath)) {
+  std::string strPath = strDir;
+  if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) {
     const int nErrno = errno;
     close(nFd);
     errno = nErrno;
@@ -194,6 +195,9 @@ void CDirWalker::Init(std::string_view pattern, int nMaxDepth) {
     OpenCurrentDirAsStart();
   }
   m_levels[0].Restart(CurrentDirFd(), m_dirPaths[0], m_strPattern);
+  if (m_pFilter != nullptr && CurrentDirFd() >= 0) {
+    m_pFilter->EnterDirectory(0, CurrentDirFd(), std::string());
+  }
 }
 
 int CDirWalker::ChangeDir(const std::string& name) {
@@ -241,6 +245,9 @@ int CDirWalker::ChangeDir(const std::string& name) {
   }
   ++m_nDepth;
   m_levels[Level(m_nDepth)].Restart(CurrentDirFd(), m_dirPaths[Level(m_nDepth)], m_strPattern);
+  if (m_pFilter != nullptr) {
+    m_pFilter->EnterDirectory(m_nDepth, CurrentDirFd(), name);
+  }
   return 1;
 }
 
@@ -252,6 +259,9 @@ int CDirWalker::NextDir(std::string& strName) {
     if (m_nDepth < EffectiveMaxDepth()) {
       CDirLevel& level = m_levels[Level(m_nDepth)];
       while (level.FindNextSubdir(m_onError, m_bFollowLinks) == 1) {
+        if (m_pFilter != nullptr && m_pFilter->Excludes(m_nDepth, level.Name(), true)) {
+          continue;
+        }
         // A subdirectory that cannot be entered has been reported by
         // ChangeDir; the walk goes on with its next sibling.
         if (ChangeDir(level.Name()) == 1) {

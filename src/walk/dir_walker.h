@@ -33,9 +33,19 @@
 
 namespace wendax {
 
-// Told about each directory that cannot be listed or entered: its full path
-// and the errno value.
+// Told about each directory that cannot be listed or entered: its path (as
+// the walk names it, see WalkNaming) and the errno value.
 using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
+
+// How a walk names its directories and files. Either way a name below the
+// start directory is its directory's name, one '/' (none after a name that
+// ends in '/') and the entry's name.
+enum class WalkNaming {
+  kAbsolute,  // from the absolute path of the start directory as opened (see DirectoryPathOf)
+  kAsGiven,   // from the start directory exactly as it was written: "docs/", "../x", "."
+};
+
+class CWalkFilter;
 
 // The enumeration of the subdirectories of one directory.
 class CDirLevel {
@@ -80,11 +90,16 @@ class CDirWalker {
   CDirWalker& operator=(const CDirWalker&) = delete;
 
   // Chooses the directory the next Init walks: absolute, or relative to the
-  // process's current directory. Returns 1, or 0 with errno set when it cannot
-  // be opened as a directory. Without it, Init walks the current directory.
-  // The paths the walk reports begin with the path of the directory that
-  // was opened (see DirectoryPathOf).
-  int SetStartDirectory(const std::string& strDir);
+  // process's current directory, and how the walk names what it finds.
+  // Returns 1, or 0 with errno set when it cannot be opened as a directory.
+  // Without it, Init walks the current directory. The paths the walk
+  // reports begin with the path of the directory that was opened (see
+  // DirectoryPathOf), or with `strDir` as it is written (WalkNaming).
+  int SetStartDirectory(const std::string& strDir, WalkNaming naming = WalkNaming::kAbsolute);
+
+  // Leaves out of the walk what `pFilter` excludes (null: nothing). The
+  // filter outlives the walk.
+  void SetFilter(CWalkFilter* pFilter) { m_pFilter = pFilter; }
 
   // Whether symbolic links to directories are entered; off by default.
   void SetFollowLinks(bool bFollowLinks) { m_bFollowLinks = bFollowLinks; }
@@ -103,8 +118,8 @@ class CDirWalker {
 
   void SetErrorHandler(WalkErrorHandler onError) { m_onError = std::move(onError); }
 
-  // Absolute path of the walker's current directory, without a trailing '/'
-  // unless it is the root.
+  // Path of the walker's current directory as the walk names it: absolute
+  // (without a trailing '/' unless it is the root), or as given.
   const std::string& CurrentDirPath() const { return m_dirPaths[Level(m_nDepth)]; }
   // The current directory's path below the start directory ("" at the start,
   // "sub/deeper" two levels down).
@@ -120,6 +135,7 @@ class CDirWalker {
  protected:
   void ReportError(const std::string& strPath, int nErrno) const;
   const WalkErrorHandler& ErrorHandler() const { return m_onError; }
+  CWalkFilter* Filter() const { return m_pFilter; }
 
  private:
   // A directory's identity, for telling a loop.
@@ -149,9 +165,10 @@ class CDirWalker {
   std::array<CDirLevel, kLevelCount> m_levels;
   std::array<DirHandle, kLevelCount> m_dirs;             // null when closed
   std::array<DirId, kLevelCount> m_dirIds;
-  std::array<std::string, kLevelCount> m_dirPaths;       // absolute path of each open level
+  std::array<std::string, kLevelCount> m_dirPaths;       // name of each open level (see WalkNaming)
   std::array<std::string, kLevelCount> m_relativePaths;  // each open level's path below the start
   WalkErrorHandler m_onError;
+  CWalkFilter* m_pFilter = nullptr;
 };
 
 }  // namespace wendax

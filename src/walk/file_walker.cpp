@@ -7,6 +7,7 @@
 
 #include "walk/dir_entry.h"
 #include "walk/dir_open.h"
+#include "walk/walk_filter.h"
 #include "walk/walk_path.h"
 
 namespace wendax {
@@ -25,6 +26,7 @@ void CFileWalker::Init(std::string_view filePattern, int nMaxDepth) {
   CDirWalker::Init("*", nMaxDepth);
   m_strFilePattern = std::string(filePattern);
   m_strCurrentName.clear();
+  m_nSpecialFiles = 0;
   m_bFilesPending = 1;
   m_bWalkOver = 0;
 }
@@ -60,10 +62,18 @@ int CFileWalker::NextFile(std::string& strName) {
       }
       // Directories (with "." and "..") are walked, not returned; FIFOs,
       // devices, sockets and links that lead nowhere are passed over.
-      if (ClassifyEntry(dirfd(m_pFinder), *pEntry) != EntryKind::kRegularFile) {
+      const EntryKind kind = ClassifyEntry(dirfd(m_pFinder), *pEntry);
+      if (kind != EntryKind::kRegularFile) {
+        if (kind == EntryKind::kSpecial) {
+          ++m_nSpecialFiles;
+        }
         continue;
       }
       m_strCurrentName = pEntry->d_name;
+      if (Filter() != nullptr && Filter()->Excludes(Depth(), m_strCurrentName, false)) {
+        m_strCurrentName.clear();
+        continue;
+      }
       strName = m_strCurrentName;
       return 1;
     }

@@ -38,12 +38,15 @@ class CFileWalker : public CDirWalker {
   // 1 with the bare name of the next file in `strName`, 0 when no file is left.
   int NextFile(std::string& strName);
 
-  // Full path of the file the last NextFile returned: the absolute directory,
-  // a '/' unless that already ends in one, and the name.
+  // Path of the file the last NextFile returned: its directory as the walk
+  // names it (see WalkNaming), a '/' unless that already ends in one, and
+  // the name.
   std::string CurrentFilePath() const;
 
   // The file the last NextFile returned; empty before the first.
   WalkedFile CurrentFile() const;
+  // FIFOs, devices and sockets passed over since Init.
+  int SpecialFilesPassedOver() const { return m_nSpecialFiles; }
 
  private:
   void CloseFinder();
@@ -53,6 +56,7 @@ class CFileWalker : public CDirWalker {
   int m_bFilesPending = 0;     // 1: the current directory's files are still to be listed
   int m_bWalkOver = 1;         // 1 before Init and once NextFile has returned 0
   std::string m_strCurrentName;
+  int m_nSpecialFiles = 0;
 };
 
 }  // namespace wendax

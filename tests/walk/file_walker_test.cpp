@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "temp_tree.h"
+#include "walk/walk_filter.h"
 #include "walk_test_support.h"
 
 namespace wendax::test {
@@ -351,6 +352,43 @@ TEST(FileWalker, LeavesNoDescriptorOpen) {
     EXPECT_EQ(OpenDescriptorCount(), nBefore + 1);
   }
   EXPECT_EQ(OpenDescriptorCount(), nBefore);
+}
+
+// ------------------------------------------------------- naming and filters
+
+// Leaves out the names it is given, and writes down what the walk tells it.
+class CNamesFilter final : public CWalkFilter {
+ public:
+  explicit CNamesFilter(std::set<std::string> excluded) : m_excluded(std::move(excluded)) {}
+  void EnterDirectory(int nDepth, int nDirFd, const std::string& strName) override {
+    EXPECT_GE(nDirFd, 0);
+    m_entered.push_back(std::to_string(nDepth) + ":" + strName);
+  }
+  bool Excludes(int nDepth, const std::string& strName, bool bDirectory) override {
+    m_asked.insert(std::to_string(nDepth) + ":" + strName + (bDirectory ? "/" : ""));
+    return m_excluded.count(strName) > 0;
+  }
+  std::set<std::string> m_excluded;
+  std::vector<std::string> m_entered;
+  std::set<std::string> m_asked;
+};
+
+TEST(FileWalker, NamesFilesAfterTheStartAsGivenAndLeavesOutWhatItsFilterExcludes) {
+  const CTempTree tree;
+  MakeSampleTree(tree);
+  CNamesFilter filter({"Y", "a2"});
+  CFileWalker walker;
+  ASSERT_EQ(walker.SetStartDirectory(tree.Path("S") + "/X/../", WalkNaming::kAsGiven), 1);
+  walker.SetFilter(&filter);
+  walker.Init("*.*", 99);
+  std::vector<std::string> files;
+  std::string strName;
+  while (walker.NextFile(strName) == 1) files.push_back(walker.CurrentFilePath());
+  const std::string strGiven = tree.Path("S") + "/X/../";
+  EXPECT_EQ(AsSet(files), (PathSet{strGiven + "a1", strGiven + "X/x1", strGiven + "W/w1"}));
+  // Y is never entered, so Z and their files are never asked about.
+  EXPECT_EQ(AsSet(filter.m_entered), (PathSet{"0:", "1:X", "1:W"}));
+  EXPECT_EQ(filter.m_asked, (PathSet{"0:a1", "0:a2", "0:X/", "0:W/", "1:x1", "1:Y/", "1:w1"}));
 }
 
 }  // namespace
