@@ -362,7 +362,9 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
 
   if (options.bListFiles) {
     CFileListVisitor visitor(settings.bCheckType, options.bNullSeparated ? '\0' : '\n', out, err);
-    VisitRunFiles(rows, visitor, options.bFollowLinks);
+    WalkOptions walk;
+    walk.bFollowLinks = options.bFollowLinks;
+    VisitRunFiles(rows, visitor, walk);
     if (WriteErrorStatus(out, err, visitor.WriteErrno()) != 0 || visitor.HadError() || bNameMissing) return 2;
     return visitor.Listed() ? 0 : 1;
   }
@@ -381,7 +383,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   searchOptions.bCheckType = settings.bCheckType;
   searchOptions.bOemConvert = settings.bOemConvert;
   searchOptions.bDashIsStandardInput = true;
-  searchOptions.bFollowLinks = options.bFollowLinks;
+  searchOptions.walk.bFollowLinks = options.bFollowLinks;
   searchOptions.nThreads = options.nJobs ? *options.nJobs : CoreCount();
 
   CCliSink sink(err);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "match/binary_probe.h"
 #include "match/file_type.h"
 #include "match/html_strip.h"
 #include "match/oem_convert.h"
@@ -22,7 +23,7 @@ OpenedFile OpenListedFile(const ListedFile& file) {
 
 void CFileSearcher::PrepareLine(std::string& strLine, int nType) {
   // Text converted from UTF-16 is no DOS text.
-  if (nType == FILETYPE_TEXT && m_options.bOemConvert && !m_reader.IsTranscoded()) OemToAnsi(strLine);
+  if (nType == FILETYPE_TEXT && m_options.bOemConvert && !IsTranscoded()) OemToAnsi(strLine);
   if (nType == FILETYPE_HTML) StripHtmlTags(strLine, m_bInTag);
 }
 
@@ -45,21 +46,44 @@ int CFileSearcher::SearchFile(const ListedFile& file, int nFilesHandedOver) {
     m_sink.OnUnreadable(strFile, opened.nErrno);
     return 0;
   }
-  const int nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
+  int nResult = 0;
+  if (!PassesOverAsBinary(opened.nFd, strFile)) nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
   ::close(opened.nFd);
   return nResult;
+}
+
+bool CFileSearcher::PassesOverAsBinary(int nFd, const std::string& strFile) {
+  if (!m_options.bSkipBinaryFiles || !IsBinaryFile(nFd)) return false;
+  m_sink.OnBinaryFileSkipped(strFile);
+  return true;
 }
 
 int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType,
                                   int nFilesHandedOver) {
   if (nType == FILETYPE_HTML) m_bInTag = false;
-  m_reader.Restart(nFd);
-  // Holes of sparse files are empty reads; pass over them unless an empty
-  // line, which scores 0.0 and prepares to itself, could be a hit.
-  m_reader.SetSkipHoles(!(0.0 > static_cast<double>(m_options.fThreshold)));
   const int nRowsBefore = m_nRows;
-  SearchReads(strFile, nType, nFilesHandedOver);
-  if (m_reader.Errno() != 0) m_sink.OnUnreadable(strFile, m_reader.Errno());
+  FileReadCounts counts;
+  int nErrno = 0;
+  if (m_options.bWholeLines) {
+    if (!m_pWholeLineReader) m_pWholeLineReader = std::make_unique<CWholeLineReader>();
+    m_pWholeLineReader->Restart(nFd);
+    counts.nLines = static_cast<std::uint64_t>(SearchWholeLines(strFile, nType, nFilesHandedOver));
+    counts.nBytes = m_pWholeLineReader->BytesTaken();
+    nErrno = m_pWholeLineReader->Errno();
+  } else {
+    m_reader.Restart(nFd);
+    // Holes of sparse files are empty reads; pass over them unless an empty
+    // line, which scores 0.0 and prepares to itself, could be a hit.
+    m_reader.SetSkipHoles(!(0.0 > static_cast<double>(m_options.fThreshold)));
+    counts.nLines = static_cast<std::uint64_t>(SearchReads(strFile, nType, nFilesHandedOver));
+    counts.nBytes = m_reader.BytesTaken();
+    nErrno = m_reader.Errno();
+  }
+  if (nErrno != 0) {
+    m_sink.OnUnreadable(strFile, nErrno);
+  } else {
+    m_sink.OnFileSearched(strFile, counts);
+  }
   return m_nRows > nRowsBefore ? 1 : 0;
 }
 
@@ -68,9 +92,10 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
   m_reader.RestartRange(nFd, nBegin, nEnd, bEndsFile);
   m_reader.SetSkipHoles(false);
   RangeSearch range;
-  range.nReads = SearchReads(strFile, FILETYPE_TEXT, 0);
+  range.nReads = static_cast<int>(SearchReads(strFile, FILETYPE_TEXT, 0));
   range.bEndedAtCtrlZ = m_reader.EndedAtCtrlZ();
   range.nErrno = m_reader.Errno();
+  range.nBytes = m_reader.BytesTaken();
   return range;
 }
 
@@ -84,33 +109,58 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
     // Text read without conversion is scored where it stands in the
     // reader's buffer; other lines are prepared in a copy. (Whether a file
     // is UTF-16 is known once its first read is in.)
-    const bool bPrepared = nType == FILETYPE_HTML ||
-                           (nType == FILETYPE_TEXT && m_options.bOemConvert && !m_reader.IsTranscoded());
-    std::string_view line = read;
-    if (bPrepared) {
-      m_strLine.assign(read);
-      PrepareLine(m_strLine, nType);
-      line = m_strLine;
-    }
+    const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     // A score strictly above the threshold; not-a-number never is. Reads
     // end before any NUL, and preparing a line adds none.
     double dScore = 0.0;
-    if (!m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) continue;
-
-    // The hit is built in m_hit, whose strings keep their buffers from hit
-    // to hit.
-    const float fScore = static_cast<float>(dScore);
-    m_hit.record.nLine = nLine;
-    m_hit.record.nScore = static_cast<int>(static_cast<double>(fScore) * 100.0);
-    if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
-    m_hit.dScore = dScore;
-    m_hit.strScoreText = FormatScoreText(fScore);
-    m_hit.strText.assign(line);
-    ++m_nRows;
-    m_sink.OnHit(m_hit);
-    m_sink.OnProgress(m_nRows, nFilesHandedOver);
+    if (m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) ReportHit(line, nLine, dScore, strFile, nFilesHandedOver);
   }
   return nLine;
+}
+
+std::int64_t CFileSearcher::SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver) {
+  std::int64_t nLine = 0;
+  std::string_view read;
+  while (m_pWholeLineReader->NextLine(read)) {
+    ++nLine;
+    const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
+    double dScore = 0.0;
+    if (m_matcher.IsHitAnyLength(line, m_hitRule, dScore, m_strScored)) {
+      ReportHit(line, nLine, dScore, strFile, nFilesHandedOver);
+    }
+  }
+  return nLine;
+}
+
+bool CFileSearcher::IsTranscoded() const {
+  if (m_options.bWholeLines) return m_pWholeLineReader && m_pWholeLineReader->IsTranscoded();
+  return m_reader.IsTranscoded();
+}
+
+bool CFileSearcher::IsPrepared(int nType) const {
+  return nType == FILETYPE_HTML || (nType == FILETYPE_TEXT && m_options.bOemConvert && !IsTranscoded());
+}
+
+std::string_view CFileSearcher::Prepared(std::string_view read, int nType) {
+  m_strLine.assign(read);
+  PrepareLine(m_strLine, nType);
+  return m_strLine;
+}
+
+void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
+                              int nFilesHandedOver) {
+  // The hit is built in m_hit, whose strings keep their buffers from hit
+  // to hit.
+  const float fScore = static_cast<float>(dScore);
+  m_hit.record.nLine = nLine;
+  m_hit.record.nScore = ScoreInHundredths(fScore);
+  if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
+  m_hit.dScore = dScore;
+  m_hit.strScoreText = FormatScoreText(fScore);
+  m_hit.strText.assign(line);
+  ++m_nRows;
+  m_sink.OnHit(m_hit);
+  m_sink.OnProgress(m_nRows, nFilesHandedOver);
 }
 
 }  // namespace wendax

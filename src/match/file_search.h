@@ -7,10 +7,16 @@
 // is prepared by its type (text converted from DOS when OemConvert is on,
 // HTML stripped of its tags) and scored; a score strictly above the threshold
 // makes a hit. The hit's score text is "%.1f" of the score rounded to float,
-// and nScore that float times 100, truncated.
+// and nScore that float times 100, truncated. With options.bWholeLines the
+// file is read in whole lines (CWholeLineReader) and lines of any length are
+// scored; with options.bSkipBinaryFiles a file whose start holds a NUL byte
+// is passed over (IsBinaryFile). A file read to its end is reported with
+// its counts after its hits.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "match/fuzzy_matcher.h"
 #include "match/open_file.h"
@@ -18,6 +24,7 @@
 #include "match/search_sink.h"
 #include "match/text_reader.h"
 #include "searchlist/search_list_files.h"
+#include "match/whole_line_reader.h"
 
 namespace wendax {
 
@@ -30,6 +37,7 @@ struct RangeSearch {
   std::int64_t nReads = 0;     // reads in the range: the next range's lines count on from here
   bool bEndedAtCtrlZ = false;  // the file's text ended in this range
   int nErrno = 0;              // a failed read, or 0
+  std::uint64_t nBytes = 0;    // bytes taken from the range
 };
 
 class CFileSearcher {
@@ -57,6 +65,10 @@ class CFileSearcher {
   // Searches the open `nFd` under the name `strFile` as a file of `nType`.
   int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
 
+  // Whether the file open as `nFd` is to be passed over as binary; if so,
+  // the sink has been told.
+  bool PassesOverAsBinary(int nFd, const std::string& strFile);
+
   // Searches the bytes [nBegin, nEnd) of the text file open as `nFd` under
   // the name `strFile`, as one piece of a file split at line feeds (see
   // CTextReader::RestartRange). Hits carry line numbers counted from 1 in
@@ -71,6 +83,17 @@ class CFileSearcher {
  private:
   void PrepareLine(std::string& strLine, int nType);
   std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the reads
+  std::int64_t SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the lines
+  // Whether the file being read is converted from UTF-16 (known once its
+  // first read is in).
+  bool IsTranscoded() const;
+  // Whether lines of nType are prepared in a copy before they are scored.
+  bool IsPrepared(int nType) const;
+  // `read` prepared by nType, in m_strLine.
+  std::string_view Prepared(std::string_view read, int nType);
+  // Reports line nLine of the file, of score dScore, as a hit.
+  void ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
+                 int nFilesHandedOver);
 
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;
@@ -81,6 +104,8 @@ class CFileSearcher {
   std::string m_strLine;  // reused for every prepared read
   SearchHit m_hit;        // reused for every hit
   CTextReader m_reader{-1};  // its buffer is reused for every file
+  std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed
+  std::string m_strScored;  // the scored text of a line longer than the scorer's tables take
 };
 
 }  // namespace wendax

@@ -146,6 +146,35 @@ bool CFuzzyMatcher::IsHitWithoutNul(std::string_view line, const HitRule& rule, 
   return true;
 }
 
+int CFuzzyMatcher::LongLineWeight(std::string_view line, std::string& strScored) const {
+  // The line's first byte stands twice: once as it is, once normalised.
+  strScored.resize(line.size() + 1);
+  strScored[0] = line[0];
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    strScored[i + 1] = static_cast<char>(NormaliseByte(static_cast<unsigned char>(line[i])));
+  }
+  int nCounted = 0;
+  return CountHits(strScored.c_str(), m_strPattern.c_str(), m_nPatternLen, m_nGramSize1, nCounted) +
+         CountHits(strScored.c_str(), m_strPattern.c_str(), m_nPatternLen, m_nGramSize2, nCounted);
+}
+
+double CFuzzyMatcher::ScoreAnyLength(std::string_view line) const {
+  line = UpToNul(line);
+  if (line.size() <= kMaxScoredLineLength) return Score(line);
+  std::string strScored;
+  return ScoreOfWeight(LongLineWeight(line, strScored));
+}
+
+bool CFuzzyMatcher::IsHitAnyLength(std::string_view line, const HitRule& rule, double& dScore,
+                                   std::string& strScored) const {
+  if (line.size() <= kMaxScoredLineLength) return IsHitWithoutNul(line, rule, dScore);
+  if (m_scorer.CountedWeight() == 0) return false;
+  const int nWeight = LongLineWeight(line, strScored);
+  if (nWeight < rule.nMinFoundWeight) return false;
+  dScore = ScoreOfWeight(nWeight);
+  return true;
+}
+
 double CFuzzyMatcher::ReferenceScore(std::string_view line) const {
   line = UpToNul(line);
   const std::size_t nLength = line.size();

@@ -16,9 +16,10 @@
 //
 // with K the counted and F the found windows of each size. Word order,
 // position and repetition in the line do not matter. A line that is empty or
-// longer than kMaxScoredLineLength scores 0.0; a pattern shorter than two
-// bytes counts no window, and every score is then not-a-number, which no
-// threshold is below.
+// longer than kMaxScoredLineLength scores 0.0 (ScoreAnyLength and
+// IsHitAnyLength score the longer ones too, by the same formula); a pattern
+// shorter than two bytes counts no window, and every score is then
+// not-a-number, which no threshold is below.
 //
 // Everything is bytes; nothing depends on the locale.
 //
@@ -78,6 +79,16 @@ class CFuzzyMatcher {
   // IsHit for a line known to hold no NUL byte, as the reader hands them out.
   bool IsHitWithoutNul(std::string_view line, const HitRule& rule, double& dScore) const;
 
+  // Score for a line (up to its first NUL byte) of any length: a line of up
+  // to kMaxScoredLineLength bytes scores exactly as with Score, a longer one
+  // by the same formula over its whole scored text, computed the plain way.
+  double ScoreAnyLength(std::string_view line) const;
+
+  // IsHitWithoutNul for a line of any length, scored as ScoreAnyLength
+  // does; `strScored` is room for a long line's scored text, reused from
+  // call to call.
+  bool IsHitAnyLength(std::string_view line, const HitRule& rule, double& dScore, std::string& strScored) const;
+
   const std::string& Pattern() const { return m_strPattern; }
   int PatternLength() const { return m_nPatternLen; }
   int GramSize1() const { return m_nGramSize1; }
@@ -101,6 +112,10 @@ class CFuzzyMatcher {
  private:
   // The score of a found weight, exactly as the plain algorithm divides.
   double ScoreOfWeight(int nFoundWeight) const;
+
+  // The found weight of a line longer than kMaxScoredLineLength, with
+  // CountHits over its scored text, built in `strScored`.
+  int LongLineWeight(std::string_view line, std::string& strScored) const;
 
   std::string m_strPattern;  // the normalised pattern
   int m_nPatternLen = 0;

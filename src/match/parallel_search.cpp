@@ -30,19 +30,25 @@ int PendingDirsAllowed(int nMost) {
 }
 }  // namespace
 
-// A file, a piece of a file, or a directory error, in the run's order.
+// A file, a piece of a file, a directory error or the end of a path row's
+// walk, in the run's order.
 struct CParallelSearch::Job {
-  enum class Kind { kFile, kPiece, kDirectoryError };
+  enum class Kind { kFile, kPiece, kDirectoryError, kPathRowWalked };
   Kind kind = Kind::kFile;
   std::string strFile;
   ListedFile file;           // a file's: how it is opened
   bool bHoldsNewDir = false;  // the first pending job to hold its directory
   int nErrno = 0;  // of a directory error
+  PathRowWalk walk;  // of the end of a walk
   // What a worker found: the hits, then, when the file could not be opened
-  // or read, the error. A split file's findings are in its pieces.
+  // or read, the error, or else whether it was passed over as binary or
+  // read to its end. A split file's findings are in its pieces.
   HitBatch batch;
   int nUnreadableErrno = 0;
   bool bNotRegular = false;
+  bool bBinary = false;
+  bool bSearched = false;
+  FileReadCounts counts;
   bool bDone = false;
   // A split file: its pieces in order, the file open as nFd for all of
   // them (closed when they have been replayed), and how many are not done.
@@ -62,8 +68,12 @@ struct CParallelSearch::Job {
 // after its hits.
 class CParallelSearch::CRecordingSink final : public CSearchSink {
  public:
+  explicit CRecordingSink(std::size_t nBest) : m_nBest(nBest) {}
+
   void OnHit(const SearchHit& hit) override {
-    m_pJob->batch.Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+    HitBatch& batch = m_pJob->batch;
+    batch.Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+    if (m_nBest != 0 && batch.hits.size() >= 2 * m_nBest) batch.KeepBest(m_nBest);
   }
   void OnUnreadable(const std::string& strFile, int nErrno) override {
     static_cast<void>(strFile);
@@ -73,15 +83,26 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
     static_cast<void>(strFile);
     m_pJob->bNotRegular = true;
   }
+  void OnBinaryFileSkipped(const std::string& strFile) override {
+    static_cast<void>(strFile);
+    m_pJob->bBinary = true;
+  }
+  void OnFileSearched(const std::string& strFile, const FileReadCounts& counts) override {
+    static_cast<void>(strFile);
+    m_pJob->bSearched = true;
+    m_pJob->counts = counts;
+  }
   void RecordInto(Job& job) { m_pJob = &job; }
 
  private:
+  std::size_t m_nBest;  // the hits a job keeps at most, 0: all
   Job* m_pJob = nullptr;
 };
 
 class CParallelSearch::CWorker {
  public:
-  CWorker(const CFuzzyMatcher& matcher, const SearchOptions& options) : m_searcher(matcher, options, m_sink) {}
+  CWorker(const CFuzzyMatcher& matcher, const SearchOptions& options)
+      : m_sink(options.nBestHitsPerFile), m_searcher(matcher, options, m_sink) {}
 
   CFileSearcher& Searcher(Job& job) {
     m_sink.RecordInto(job);
@@ -141,6 +162,7 @@ void CParallelSearch::WorkerLoop(CWorker& worker) {
       // gone as soon as they are: what is completed here is its first piece.
       pJob = SearchFileJob(worker, *pJob);
     }
+    if (m_options.nBestHitsPerFile != 0) pJob->batch.KeepBest(m_options.nBestHitsPerFile);
     // The batch may be kept until the run ends: without the room it grew
     // into, it holds a third less memory.
     pJob->batch.hits.shrink_to_fit();
@@ -182,10 +204,15 @@ CParallelSearch::Job* CParallelSearch::SearchFileJob(CWorker& worker, Job& job) 
     return &job;
   }
   const int nFd = opened.nFd;
+  if (searcher.PassesOverAsBinary(nFd, job.strFile)) {
+    ::close(nFd);
+    return &job;
+  }
   struct stat status {};
-  // HTML's tag state runs from line to line, so only plain text is split;
+  // HTML's tag state runs from line to line, so only plain text is split,
+  // and only into reads of at most 511 bytes, which begin after line feeds;
   // text read from UTF-16 is cut where its converted lines end, so not here.
-  if (nType == FILETYPE_TEXT && ::fstat(nFd, &status) == 0 &&
+  if (nType == FILETYPE_TEXT && !m_options.bWholeLines && ::fstat(nFd, &status) == 0 &&
       static_cast<std::uint64_t>(status.st_size) >= 2 * m_nPieceSize && !StartsWithUtf16ByteOrderMark(nFd) &&
       SplitIntoPieces(job, nFd, static_cast<std::uint64_t>(status.st_size))) {
     Job& first = *job.pieces.front();
@@ -261,7 +288,7 @@ void CParallelSearch::Submit(std::unique_ptr<Job> job) {
   bool bWake = false;
   {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (job->kind != Job::Kind::kDirectoryError) {
+    if (job->kind == Job::Kind::kFile || job->kind == Job::Kind::kPiece) {
       m_toStart.push_back(job.get());
       // A busy worker looks for the next job itself; only an idle one needs waking.
       bWake = m_nIdleWorkers > 0;
@@ -311,6 +338,16 @@ void CParallelSearch::OnDirectoryError(const std::string& strPath, int nErrno) {
   ReplayReady(false, m_nMaxPending);
 }
 
+void CParallelSearch::OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
+  auto job = std::make_unique<Job>();
+  job->kind = Job::Kind::kPathRowWalked;
+  job->strFile = strPath;
+  job->walk = walk;
+  job->bDone = true;
+  Submit(std::move(job));
+  ReplayReady(false, m_nMaxPending);
+}
+
 bool CParallelSearch::OnPathUnavailable(const std::string& strPath, int nErrno) {
   ReplayReady(true, 0);
   return m_sink.OnPathUnavailable(strPath, nErrno);
@@ -346,6 +383,10 @@ void CParallelSearch::Replay(Job& job) {
     m_sink.OnDirectoryError(job.strFile, job.nErrno);
     return;
   }
+  if (job.kind == Job::Kind::kPathRowWalked) {
+    m_sink.OnPathRowWalked(job.strFile, job.walk);
+    return;
+  }
   if (!job.pieces.empty()) {
     ReplayPieces(job);
   } else {
@@ -353,6 +394,8 @@ void CParallelSearch::Replay(Job& job) {
     ReplayBatch(job.batch);
     if (job.nUnreadableErrno != 0) m_sink.OnUnreadable(job.strFile, job.nUnreadableErrno);
     if (job.bNotRegular) m_sink.OnNotRegularFile(job.strFile);
+    if (job.bBinary) m_sink.OnBinaryFileSkipped(job.strFile);
+    if (job.bSearched) m_sink.OnFileSearched(job.strFile, job.counts);
   }
   ++m_nFilesHandedOver;
   m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
@@ -370,14 +413,20 @@ void CParallelSearch::ReplayBatch(HitBatch& batch) {
 // failed, the rest of the file is not there.
 void CParallelSearch::ReplayPieces(Job& job) {
   std::int64_t nLineBase = 0;
+  FileReadCounts counts;
+  bool bFailed = false;
   for (const std::unique_ptr<Job>& piece : job.pieces) {
     for (HitBatch::Hit& hit : piece->batch.hits) hit.nLine += nLineBase;
     piece->batch.strFile = job.strFile;
     ReplayBatch(piece->batch);
     nLineBase += piece->range.nReads;
-    if (piece->range.nErrno != 0) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
-    if (piece->range.bEndedAtCtrlZ || piece->range.nErrno != 0) break;
+    counts.nBytes += piece->range.nBytes;
+    bFailed = piece->range.nErrno != 0;
+    if (bFailed) m_sink.OnUnreadable(job.strFile, piece->range.nErrno);
+    if (piece->range.bEndedAtCtrlZ || bFailed) break;
   }
+  counts.nLines = static_cast<std::uint64_t>(nLineBase);
+  if (!bFailed) m_sink.OnFileSearched(job.strFile, counts);
   ::close(job.nFd);
   job.nFd = -1;
 }

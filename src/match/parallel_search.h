@@ -17,7 +17,8 @@
 // dropped, since the text ended there). Directory errors are replayed in
 // their place in the same order; before a path row that cannot be opened is
 // reported, everything before it is, since the sink's answer decides whether
-// the run goes on. So every call of the sink comes on the caller's thread,
+// the run goes on; the end of a path row's walk is replayed in its place
+// too. So every call of the sink comes on the caller's thread,
 // in the single-thread order, with the same arguments.
 //
 // At most a few jobs per thread are in flight, so memory does not grow with
@@ -64,6 +65,7 @@ class CParallelSearch final : public CRunFileVisitor {
   void OnFile(const ListedFile& file) override;
   void OnDirectoryError(const std::string& strPath, int nErrno) override;
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override;
+  void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override;
 
   // Replays everything still outstanding; call when the walk is over.
   void Finish();

@@ -1,5 +1,9 @@
 #pragma once
-// The settings a file is searched with.
+// The settings a file is searched with, and how a run walks its path rows.
+
+#include <cstddef>
+
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -9,11 +13,22 @@ struct SearchOptions {
   bool bOemConvert = false;  // convert text files from DOS code page 850
   // The command-line tool reads its standard input as the file named "-".
   bool bDashIsStandardInput = false;
-  // Whether symbolic links to directories below a path row are walked.
-  bool bFollowLinks = false;
+  // Pass over a file whose first kBinaryProbeSize bytes hold a NUL byte
+  // (see IsBinaryFile), telling the sink.
+  bool bSkipBinaryFiles = false;
+  // Read each line whole, however long, instead of in reads of at most 511
+  // bytes, and score lines of any length (see CWholeLineReader).
+  bool bWholeLines = false;
   // Threads that read and score files; 1 searches on the caller's thread.
   // The sink hears the same calls in the same order either way.
   int nThreads = 1;
+  // For a sink that keeps only the best hits of all (or of each file): on
+  // several threads, each file (or piece of one) then hands over only its
+  // nBestHitsPerFile best hits and counts the others (HitBatch::nDropped),
+  // so that memory stays bounded by it. 0 hands over every hit.
+  std::size_t nBestHitsPerFile = 0;
+  // How path rows are walked: links followed, names as given, filters.
+  WalkOptions walk;
 };
 
 }  // namespace wendax

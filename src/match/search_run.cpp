@@ -30,6 +30,9 @@ class CSearchingVisitor final : public CRunFileVisitor {
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override {
     return m_sink.OnPathUnavailable(strPath, nErrno);
   }
+  void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
+    m_sink.OnPathRowWalked(strPath, walk);
+  }
 
   int Rows() const { return m_searcher.Rows(); }
   int FilesHandedOver() const { return m_nFilesHandedOver; }
@@ -49,17 +52,25 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
   SearchRunSummary summary;
   if (options.nThreads > 1) {
     CParallelSearch search(matcher, options, sink, options.nThreads);
-    summary.bStopped = !VisitRunFiles(rows, search, options.bFollowLinks);
+    summary.bStopped = !VisitRunFiles(rows, search, options.walk);
     search.Finish();
     summary.nRows = search.Rows();
     summary.nFilesHandedOver = search.FilesHandedOver();
     return summary;
   }
   CSearchingVisitor visitor(matcher, options, sink);
-  summary.bStopped = !VisitRunFiles(rows, visitor, options.bFollowLinks);
+  summary.bStopped = !VisitRunFiles(rows, visitor, options.walk);
   summary.nRows = visitor.Rows();
   summary.nFilesHandedOver = visitor.FilesHandedOver();
   return summary;
+}
+
+int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second) {
+  if (first.nScore != second.nScore) return first.nScore > second.nScore ? -1 : 1;
+  // As CompareFileNames: char_traits<char> compares bytes as unsigned char.
+  if (const int nNames = first.strFile.compare(second.strFile); nNames != 0) return nNames;
+  if (first.nLine != second.nLine) return first.nLine < second.nLine ? -1 : 1;
+  return 0;
 }
 
 std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,

@@ -4,8 +4,9 @@
 // A file row is searched by its text as given (relative names against the
 // process's current directory). A path row's directory is walked with
 // "*.*" to the row's depth, and every file whose bare name matches the row's
-// mask is searched under its full path, opened relative to the directory
-// that listed it (see VisitRunFiles). Every file handed to the search is
+// mask is searched under its full path (or under the row's text and the
+// path below it, options.walk), opened relative to the directory that
+// listed it (see VisitRunFiles). Every file handed to the search is
 // counted, also one that its type keeps from being opened. A path row whose
 // directory cannot be opened is reported to the sink, which decides whether
 // the run goes on with the next row. The run never changes the process's
@@ -41,6 +42,21 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
 // scores by file name byte-wise ascending, then by line number; hits equal in
 // all three keep the order they were found in.
 void SortHitsForDisplay(std::vector<SearchHit>& hits);
+
+// What the display order reads of a hit: its score in hundredths, its file
+// name and its line.
+struct DisplayPlace {
+  int nScore = 0;
+  std::string_view strFile;
+  std::int64_t nLine = 0;
+};
+
+// Negative when a hit at `first` comes before one at `second` in the order
+// SortHitsForDisplay gives (score highest first, file name byte-wise
+// ascending, line ascending), positive when after, 0 when the two tie (and
+// keep the order they were found in). For those that order hits one by one
+// as they come; the sorts below compare the same keys in bulk.
+int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second);
 
 // What the display order reads of one hit whose file name is kept apart:
 // nFile indexes the list of names given with the keys.

@@ -2,7 +2,9 @@
 
 #include "match/search_sink.h"
 
+#include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <utility>
 
 namespace wendax {
@@ -19,6 +21,35 @@ std::string FormatScoreText(float fScore) {
 void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
   hits.push_back(Hit{nLine, nScore, dScore, strTexts.size(), text.size()});
   strTexts.append(text);
+}
+
+void HitBatch::KeepBest(std::size_t nCount) {
+  if (hits.size() <= nCount) return;
+  std::vector<std::size_t> order(hits.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto better = [this](std::size_t nFirst, std::size_t nSecond) {
+    const Hit& first = hits[nFirst];
+    const Hit& second = hits[nSecond];
+    if (first.nScore != second.nScore) return first.nScore > second.nScore;
+    if (first.nLine != second.nLine) return first.nLine < second.nLine;
+    return nFirst < nSecond;
+  };
+  std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nCount), order.end(), better);
+  order.resize(nCount);
+  std::sort(order.begin(), order.end());
+  std::vector<Hit> kept;
+  std::string strKeptTexts;
+  kept.reserve(nCount);
+  for (const std::size_t nIndex : order) {
+    Hit hit = hits[nIndex];
+    const std::string_view text = Text(hit);
+    hit.nTextBegin = strKeptTexts.size();
+    strKeptTexts.append(text);
+    kept.push_back(hit);
+  }
+  nDropped += hits.size() - nCount;
+  hits = std::move(kept);
+  strTexts = std::move(strKeptTexts);
 }
 
 SearchHit HitBatch::ToSearchHit(const Hit& hit) const {

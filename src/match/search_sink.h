@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/hit_record.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -22,6 +23,9 @@ struct SearchHit {
 
 // "%.1f" of a score rounded to float, the score column's text.
 std::string FormatScoreText(float fScore);
+
+// A hit's nScore: its score rounded to float, times 100, truncated.
+inline int ScoreInHundredths(float fScore) { return static_cast<int>(static_cast<double>(fScore) * 100.0); }
 
 // Hits of one file found one after the other, kept compactly: the form in
 // which a search on several threads hands them over, so that the thread
@@ -38,13 +42,25 @@ struct HitBatch {
   std::string strFile;
   std::vector<Hit> hits;
   std::string strTexts;  // the hits' lines one after the other
+  // Hits of the file found but left out, when the sink wants only the best
+  // (SearchOptions::nBestHitsPerFile).
+  std::size_t nDropped = 0;
 
   void Add(std::int64_t nLine, int nScore, double dScore, std::string_view text);
+  // Keeps the nCount best hits (highest score, then lowest line), in the
+  // order found, and counts the others in nDropped.
+  void KeepBest(std::size_t nCount);
   std::string_view Text(const Hit& hit) const {
     return std::string_view(strTexts).substr(hit.nTextBegin, hit.nTextSize);
   }
   // The hit as OnHit hears it.
   SearchHit ToSearchHit(const Hit& hit) const;
+};
+
+// What reading one file to its end came to.
+struct FileReadCounts {
+  std::uint64_t nLines = 0;  // reads (lines with --whole-lines), as numbered
+  std::uint64_t nBytes = 0;  // bytes taken from the file
 };
 
 class CSearchSink {
@@ -80,6 +96,21 @@ class CSearchSink {
   // A file that is no regular file (a FIFO, a device, a socket, a
   // directory), passed over without being read; it counts as handed over.
   virtual void OnNotRegularFile(const std::string& strFile) { static_cast<void>(strFile); }
+  // A file read to its end, after its hits.
+  virtual void OnFileSearched(const std::string& strFile, const FileReadCounts& counts) {
+    static_cast<void>(strFile);
+    static_cast<void>(counts);
+  }
+
+  // A file passed over unread because its start holds a NUL byte (see
+  // SearchOptions::bSkipBinaryFiles).
+  virtual void OnBinaryFileSkipped(const std::string& strFile) { static_cast<void>(strFile); }
+
+  // The walk of a path row is over; its files have been reported.
+  virtual void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
+    static_cast<void>(strPath);
+    static_cast<void>(walk);
+  }
 
   // A directory below a path row that could not be listed or entered; the
   // walk goes on without it.

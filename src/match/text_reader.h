@@ -79,6 +79,9 @@ class CTextReader {
   // Whether the text is being converted from UTF-16 (known once the first
   // read is in).
   bool IsTranscoded() const { return m_bTranscoded; }
+  // Bytes of the file (or range) taken by the reads so far, holes passed
+  // over included.
+  std::uint64_t BytesTaken() const { return m_nFileOffsetAtEnd - (m_nEnd - m_nPos); }
 
   // Lets NextRead pass over the reads of a hole of a sparse file (a run of
   // NUL bytes the file system does not store, found with SEEK_DATA) instead

@@ -4,43 +4,60 @@
 #include "searchlist/search_list_files.h"
 
 #include <cerrno>
+#include <memory>
 
+#include "match/file_type.h"
 #include "walk/mask_matcher.h"
+#include "walk/walk_filter.h"
 
 namespace wendax {
 
-bool WalkPathRow(const std::string& strDir, const PathEntry& entry, bool bFollowLinks,
-                 const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError) {
+bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOptions& walk,
+                 const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
+                 PathRowWalk* pWalked) {
   CFileWalker walker;
-  if (!walker.SetStartDirectory(strDir)) return false;
-  walker.SetFollowLinks(bFollowLinks);
+  if (!walker.SetStartDirectory(strDir, walk.bNamesAsGiven ? WalkNaming::kAsGiven : WalkNaming::kAbsolute)) {
+    return false;
+  }
+  walker.SetFollowLinks(walk.bFollowLinks);
   walker.SetErrorHandler(onError);
+  std::unique_ptr<CWalkFilter> filter;
+  if (walk.pFilters != nullptr) filter = walk.pFilters->ForStartDirectory(strDir);
+  walker.SetFilter(filter.get());
   // Levels are kept unsigned; the walker takes them as int, so a value above
   // INT_MAX acts as a negative depth, which is depth 0.
   walker.Init("*.*", static_cast<int>(entry.nLevels));
   const CMaskMatcher mask(entry.strMask);
+  PathRowWalk walked;
   std::string strName;
   while (walker.NextFile(strName)) {
-    if (mask.Matches(strName) && !onFile(walker)) break;
+    if (!mask.Matches(strName)) continue;
+    ++walked.nFiles;
+    if (ClassifyFile(strName) != FILETYPE_NONE) ++walked.nTypedFiles;
+    if (!onFile(walker)) break;
   }
+  walked.nSpecialFiles = walker.SpecialFilesPassedOver();
+  if (pWalked != nullptr) *pWalked = walked;
   return true;
 }
 
-bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor, bool bFollowLinks) {
+bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor, const WalkOptions& walk) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const SearchListRow& row = rows[i];
     const int nRow = static_cast<int>(i);
     if (!row.IsPathRow()) {
       visitor.OnFile(ListedFile{row.strText, WalkedFile{}, nRow});
     } else {
+      PathRowWalk walked;
       const bool bOpened = WalkPathRow(
-          row.strText, *row.pathEntry, bFollowLinks,
+          row.strText, *row.pathEntry, walk,
           [&visitor, nRow](const CFileWalker& walker) {
             visitor.OnFile(ListedFile{walker.CurrentFilePath(), walker.CurrentFile(), nRow});
             return !visitor.Stopped();
           },
-          [&visitor](const std::string& strPath, int nErrno) { visitor.OnDirectoryError(strPath, nErrno); });
+          [&visitor](const std::string& strPath, int nErrno) { visitor.OnDirectoryError(strPath, nErrno); }, &walked);
       if (!bOpened && !visitor.OnPathUnavailable(row.strText, errno)) return false;
+      if (bOpened) visitor.OnPathRowWalked(row.strText, walked);
     }
     if (visitor.Stopped()) return false;
   }
@@ -51,8 +68,10 @@ ExpansionResult ExpandDirectory(CSearchList& list, const std::string& strDir, co
                                 const AddRules& rules, bool bFollowLinks) {
   ExpansionResult result;
   const CSearchList::CBatch batch(list);
+  WalkOptions walk;
+  walk.bFollowLinks = bFollowLinks;
   result.bOpened = WalkPathRow(
-      strDir, entry, bFollowLinks,
+      strDir, entry, walk,
       [&](const CFileWalker& walker) {
         const std::string strPath = walker.CurrentFilePath();
         const AddResult added = list.Add(strPath, rules);

@@ -11,6 +11,7 @@
 #include "searchlist/path_entry.h"
 #include "searchlist/search_list.h"
 #include "walk/file_walker.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -18,8 +19,8 @@ namespace wendax {
 struct ListedFile {
   // The name the search knows the file by: a file row's text as given
   // (relative names from the process's current directory), or the full
-  // path of a walked file (its directory's path as opened, then the names
-  // below it).
+  // path of a walked file (its directory's path as opened, or the row's
+  // text as written, then the names below it).
   std::string strPath;
   // How a walked file is opened: relative to the directory that listed it.
   // A file row has no directory here and is opened by strPath.
@@ -37,20 +38,28 @@ class CRunFileVisitor {
   virtual bool OnPathUnavailable(const std::string& strPath, int nErrno) = 0;
   // True once the visitor wants no more files (its output is gone, say).
   virtual bool Stopped() const { return false; }
+  // After the last file of a path row, `strPath`.
+  virtual void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
+    static_cast<void>(strPath);
+    static_cast<void>(walk);
+  }
 };
 
-// Goes through `rows` in order and names each file they stand for; false
-// when the visitor ended the work on rows or stopped. With `bFollowLinks`, symbolic
-// links to directories below a path row are walked too.
-bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor, bool bFollowLinks = false);
+// Goes through `rows` in order and names each file they stand for, walking
+// path rows as `walk` says; false when the visitor ended the work on rows
+// or stopped.
+bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor,
+                   const WalkOptions& walk = WalkOptions());
 
-// Walks the directory `strDir` as a path row with `entry` is walked: to
-// entry.nLevels levels (as int: a value above INT_MAX acts as negative, so
-// as 0), each file whose bare name matches entry.strMask given to `onFile`
-// with the walker standing at it; the walk ends early when onFile returns
-// false. False, with errno set, when the directory cannot be opened.
-bool WalkPathRow(const std::string& strDir, const PathEntry& entry, bool bFollowLinks,
-                 const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError);
+// Walks the directory `strDir` as a path row with `entry` is walked, as
+// `walk` says: to entry.nLevels levels (as int: a value above INT_MAX acts
+// as negative, so as 0), each file whose bare name matches entry.strMask
+// given to `onFile` with the walker standing at it; the walk ends early when
+// onFile returns false. False, with errno set, when the directory cannot be
+// opened; else `pWalked`, if given, receives what the walk met.
+bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOptions& walk,
+                 const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
+                 PathRowWalk* pWalked = nullptr);
 
 // What a static expansion did.
 struct ExpansionResult {

@@ -302,7 +302,7 @@ void CWendaxDlg::OnGo() {
   options.fThreshold = m_fThreshold;
   options.bCheckType = m_bCheckType != 0;
   options.bOemConvert = m_bOemConvert != 0;
-  options.bFollowLinks = m_userSettings.FollowLinks();
+  options.walk.bFollowLinks = m_userSettings.FollowLinks();
   // Files are read and scored on every core; the rows, counts and their
   // order are those of a search on one thread.
   options.nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +38,15 @@ class CTranscriptSink final : public CSearchSink {
     m_calls.push_back("unavailable " + strPath + " " + std::to_string(nErrno));
     return m_bGoOn;
   }
+  void OnFileSearched(const std::string& strFile, const FileReadCounts& counts) override {
+    m_calls.push_back("searched " + strFile + " " + std::to_string(counts.nLines) + " lines " +
+                      std::to_string(counts.nBytes) + " bytes");
+  }
+  void OnBinaryFileSkipped(const std::string& strFile) override { m_calls.push_back("binary " + strFile); }
+  void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
+    m_calls.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " +
+                      std::to_string(walk.nTypedFiles) + " " + std::to_string(walk.nSpecialFiles));
+  }
 
   bool m_bGoOn = true;
   std::vector<std::string> m_calls;
@@ -66,8 +76,8 @@ constexpr std::uint64_t kTestPieceSize = 4096;
 
 // A run on one thread through RunSearch, or a parallel run as RunSearch
 // makes it, with small pieces.
-RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGoOn = true, float fThreshold = 50.0f) {
-  SearchOptions options;
+RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGoOn = true, float fThreshold = 50.0f,
+                  SearchOptions options = SearchOptions()) {
   options.fThreshold = fThreshold;
   options.nThreads = nThreads;
   CTranscriptSink sink;
@@ -88,11 +98,12 @@ RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGo
   return result;
 }
 
-void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = true, float fThreshold = 50.0f) {
-  const RunResult single = RunWith(rows, 1, bGoOn, fThreshold);
+void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = true, float fThreshold = 50.0f,
+                           const SearchOptions& options = SearchOptions()) {
+  const RunResult single = RunWith(rows, 1, bGoOn, fThreshold, options);
   ASSERT_GT(single.summary.nRows, 0);
   for (const int nThreads : {2, 3, 8}) {
-    const RunResult parallel = RunWith(rows, nThreads, bGoOn, fThreshold);
+    const RunResult parallel = RunWith(rows, nThreads, bGoOn, fThreshold, options);
     EXPECT_EQ(parallel.summary.nRows, single.summary.nRows) << nThreads << " threads";
     EXPECT_EQ(parallel.summary.nFilesHandedOver, single.summary.nFilesHandedOver) << nThreads << " threads";
     EXPECT_EQ(parallel.summary.bStopped, single.summary.bStopped) << nThreads << " threads";
@@ -154,6 +165,18 @@ TEST_F(ParallelSearch, RunSearchWithThreadsGivesTheSameHits) {
     RunSearch("hello world", rows, options, sink);
     return sink.m_calls;
   }());
+}
+
+TEST_F(ParallelSearch, BinaryFilesAndWholeLinesAreReportedAsOneThreadDoes) {
+  m_dir.WriteFile("tree/d1/image.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR hello world", 24));
+  SearchOptions options;
+  options.bCheckType = false;
+  options.bSkipBinaryFiles = true;
+  ExpectSameAsOneThread({PathRow(m_dir / "tree"), FileRow(m_strBig)}, true, 50.0f, options);
+  const std::vector<std::string> calls = RunWith({PathRow(m_dir / "tree/d1")}, 1, true, 50.0f, options).calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "binary " + m_dir / "tree/d1/image.png"), calls.end());
+  options.bWholeLines = true;
+  ExpectSameAsOneThread({PathRow(m_dir / "tree"), FileRow(m_strBig), FileRow(m_strEnded)}, true, -1.0f, options);
 }
 
 TEST_F(ParallelSearch, AnUnavailablePathStopsTheRunWhereOneThreadStops) {

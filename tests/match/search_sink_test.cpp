@@ -73,5 +73,30 @@ TEST(HitBatch, ASinkHearsEachHitThenTheCountsAsOneThreadReportsThem) {
   EXPECT_EQ(sink.calls, expected);
 }
 
+TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
+  HitBatch batch;
+  batch.strFile = "f.txt";
+  // Lines with their scores, in the order found.
+  const std::pair<int, int> hits[] = {{1, 5000}, {2, 9000}, {3, 5000}, {4, 10000}, {5, 9000}, {6, 7000}};
+  for (const auto& [nLine, nScore] : hits) batch.Add(nLine, nScore, nScore / 100.0, "line " + std::to_string(nLine));
+  batch.KeepBest(3);
+  // The two at 90.0 and the one at 100.0, as they were found.
+  ASSERT_EQ(batch.hits.size(), 3u);
+  EXPECT_EQ(batch.nDropped, 3u);
+  const int nLines[] = {2, 4, 5};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(batch.hits[i].nLine, nLines[i]);
+    EXPECT_EQ(batch.Text(batch.hits[i]), "line " + std::to_string(nLines[i]));
+  }
+  // Ties go to the earlier line; keeping more than there are changes nothing.
+  batch.KeepBest(2);
+  EXPECT_EQ(batch.hits[0].nLine, 2);
+  EXPECT_EQ(batch.hits[1].nLine, 4);
+  EXPECT_EQ(batch.nDropped, 4u);
+  batch.KeepBest(5);
+  EXPECT_EQ(batch.hits.size(), 2u);
+  EXPECT_EQ(batch.nDropped, 4u);
+}
+
 }  // namespace
 }  // namespace wendax

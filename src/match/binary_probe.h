@@ -1,0 +1,20 @@
+#pragma once
+// Telling a binary file (an executable, an image, a compressed archive) from
+// text by its start, as grep does: text holds no NUL byte.
+
+#include <cstddef>
+
+namespace wendax {
+
+inline constexpr std::size_t kBinaryProbeSize = 64 * 1024;
+
+// Whether the first kBinaryProbeSize bytes of the file open as `nFd` (all of
+// it when shorter) hold a NUL byte, unless the file begins with a UTF-16
+// byte order mark: such text, which the search converts, is full of NUL
+// bytes. Reads with pread(2), so the file offset stays where it is; a
+// descriptor that cannot be read at an offset (a pipe) or that fails to
+// read is taken for text, which the search reads and reports as it always
+// does.
+bool IsBinaryFile(int nFd);
+
+}  // namespace wendax
