@@ -8,8 +8,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # the dialog, and the translation of its platform texts (lupdate, lrelease)
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
+  # wendax-cli: git's ignore rules (--ignore-vcs), JSON lines (--merge), and
+  # the directory bash completions go to
+  libgit2-dev nlohmann-json3-dev bash-completion
   # tests
   googletest libgtest-dev
+  # wendax-cli's tests: real repositories, JSON readers, GNU parallel for
+  # sharded runs, and the shells its completions are typed at
+  git jq python3 perl parallel zsh fish
   # driving the real dialog in the end-to-end test
   xvfb xauth xdotool
   # fuzzing: clang's libFuzzer and sanitizer runtimes, llvm-symbolizer for traces

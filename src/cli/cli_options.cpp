@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace wendax {
@@ -23,15 +24,70 @@ enum LongOnlyOption : int {
   OPT_HELP,
   OPT_VERSION,
   OPT_COLOR,
+  OPT_LEVELS,
+  OPT_NO_FILENAME,
+  OPT_TOP,
+  OPT_BINARY,
+  OPT_IGNORE_VCS,
+  OPT_WHOLE_LINES,
+  OPT_STATS,
+  OPT_MERGE,
+  OPT_REFUSED,  // grep's long options without a short form here
 };
 
-constexpr char kShortOptions[] = "+t:m:l:ae:j:0L";
+// Options of grep that have no meaning here, with the reason given when one
+// is used. Each is refused rather than taken silently for something else.
+struct RefusedOption {
+  char chShort;
+  const char* pszLong;
+  const char* pszReason;
+};
+
+constexpr char kNotAPattern[] =
+    "the search text is not a pattern: it is taken as it stands, and lines are listed by how similar "
+    "they are to it";
+constexpr char kNoContext[] = "lines are listed one by one, best first; context lines are not shown";
+
+constexpr RefusedOption kRefusedOptions[] = {
+    {'v', "invert-match",
+     "lines are listed by how similar they are to the search text; to see every line with its score, "
+     "use -t -1"},
+    {'w', "word-regexp", "lines are scored by the pieces of the search text they hold; raise -t for closer lines"},
+    {'x', "line-regexp", "lines are scored by the pieces of the search text they hold; raise -t for closer lines"},
+    {'E', "extended-regexp", kNotAPattern},
+    {'F', "fixed-strings", kNotAPattern},
+    {'G', "basic-regexp", kNotAPattern},
+    {'P', "perl-regexp", kNotAPattern},
+    {'o', "only-matching", "a line is listed whole: no part of it is the match"},
+    {'C', "context", kNoContext},
+    {'A', "after-context", kNoContext},
+    {'B', "before-context", kNoContext},
+};
+
+// Short options: ours, grep's taken as what the program always does
+// (i n r R), and the refused ones (without arguments, so that the refusal
+// comes first).
+constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRhvwxEFGPoCAB";
 
 // What is wrong with options that parse one by one but not together, or "".
 std::string RefusedCombination(const CliOptions& options) {
   if (options.bNullSeparated && !options.bListFiles) return "-0 (--null) is for --files only";
   if (options.strProfile && options.strProfile->empty()) return "--profile: empty file name";
   return std::string();
+}
+
+std::string RefusalOf(const RefusedOption& refused) {
+  return std::string("-") + refused.chShort + " (--" + refused.pszLong + ") is not supported: " + refused.pszReason;
+}
+
+const RefusedOption* FindRefused(int nOption, const char* pszLongName) {
+  for (const RefusedOption& refused : kRefusedOptions) {
+    if (nOption == refused.chShort) return &refused;
+    if (nOption == OPT_REFUSED && pszLongName != nullptr && std::strcmp(pszLongName, refused.pszLong) == 0) {
+      return &refused;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -56,20 +112,27 @@ std::optional<int> ParseJobs(const std::string& text) {
   return static_cast<int>(*nValue);
 }
 
-std::optional<std::uint32_t> ParseLevels(const std::string& text) {
+std::optional<std::uint64_t> ParseCount(const std::string& text) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
   char* pEnd = nullptr;
   errno = 0;
   const unsigned long long nValue = std::strtoull(text.c_str(), &pEnd, 10);
-  if (*pEnd != '\0' || errno == ERANGE || nValue > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<std::uint32_t>(nValue);
+  if (*pEnd != '\0' || errno == ERANGE) return std::nullopt;
+  return static_cast<std::uint64_t>(nValue);
+}
+
+std::optional<std::uint32_t> ParseLevels(const std::string& text) {
+  const std::optional<std::uint64_t> nValue = ParseCount(text);
+  if (!nValue || *nValue > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(*nValue);
 }
 
 CliParseResult ParseCommandLine(int argc, char** argv) {
   static const option kLongOptions[] = {
       {"threshold", required_argument, nullptr, 't'},
-      {"mask", required_argument, nullptr, 'm'},
-      {"levels", required_argument, nullptr, 'l'},
+      {"mask", required_argument, nullptr, 'g'},
+      {"levels", required_argument, nullptr, OPT_LEVELS},
+      {"max-depth", required_argument, nullptr, 'd'},
       {"all-types", no_argument, nullptr, 'a'},
       {"jobs", required_argument, nullptr, 'j'},
       {"oem", no_argument, nullptr, OPT_OEM},
@@ -83,12 +146,53 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"colour", optional_argument, nullptr, OPT_COLOR},
       {"null", no_argument, nullptr, '0'},
       {"follow", no_argument, nullptr, 'L'},
+      {"max-count", required_argument, nullptr, 'm'},
+      {"files-with-matches", no_argument, nullptr, 'l'},
+      {"count", no_argument, nullptr, 'c'},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"silent", no_argument, nullptr, 'q'},
+      {"no-messages", no_argument, nullptr, 's'},
+      {"with-filename", no_argument, nullptr, 'H'},
+      {"no-filename", no_argument, nullptr, OPT_NO_FILENAME},
+      {"ignore-case", no_argument, nullptr, 'i'},
+      {"line-number", no_argument, nullptr, 'n'},
+      {"recursive", no_argument, nullptr, 'r'},
+      {"dereference-recursive", no_argument, nullptr, 'R'},
+      {"top", required_argument, nullptr, OPT_TOP},
+      {"binary", no_argument, nullptr, OPT_BINARY},
+      {"ignore-vcs", no_argument, nullptr, OPT_IGNORE_VCS},
+      {"whole-lines", no_argument, nullptr, OPT_WHOLE_LINES},
+      {"stats", no_argument, nullptr, OPT_STATS},
+      {"merge", no_argument, nullptr, OPT_MERGE},
+      // grep's, refused: an argument, if any, is taken so that the refusal
+      // is what the user reads.
+      {"invert-match", optional_argument, nullptr, OPT_REFUSED},
+      {"word-regexp", optional_argument, nullptr, OPT_REFUSED},
+      {"line-regexp", optional_argument, nullptr, OPT_REFUSED},
+      {"extended-regexp", optional_argument, nullptr, OPT_REFUSED},
+      {"fixed-strings", optional_argument, nullptr, OPT_REFUSED},
+      {"basic-regexp", optional_argument, nullptr, OPT_REFUSED},
+      {"perl-regexp", optional_argument, nullptr, OPT_REFUSED},
+      {"only-matching", optional_argument, nullptr, OPT_REFUSED},
+      {"context", optional_argument, nullptr, OPT_REFUSED},
+      {"after-context", optional_argument, nullptr, OPT_REFUSED},
+      {"before-context", optional_argument, nullptr, OPT_REFUSED},
       {nullptr, 0, nullptr, 0},
   };
 
   CliParseResult result;
   CliOptions& options = result.options;
   std::vector<std::string> operands;
+  const auto fail = [&result](std::string strError) {
+    result.bUsageError = true;
+    result.strError = std::move(strError);
+    return result;
+  };
+  const auto count = [&](const std::string& strArgument, const char* pszOption) -> std::optional<std::uint64_t> {
+    const std::optional<std::uint64_t> nValue = ParseCount(strArgument);
+    if (!nValue) fail("invalid count '" + strArgument + "' for " + pszOption + ": a whole number from 0 is expected");
+    return nValue;
+  };
 
   // getopt_long keeps its position in globals: start afresh on every call.
   // It reports unknown options and missing arguments itself, in the usual
@@ -99,7 +203,8 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
   // getopt_long stop at each operand, which the loop takes before resuming.
   while (optind < argc) {
     const int nBefore = optind == 0 ? 1 : optind;
-    const int nOption = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    int nLongIndex = -1;
+    const int nOption = getopt_long(argc, argv, kShortOptions, kLongOptions, &nLongIndex);
     if (nOption == -1) {
       if (optind == nBefore + 1 && std::string(argv[nBefore]) == "--") {
         // "--" ends the options: everything after it is an operand.
@@ -112,35 +217,76 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       continue;
     }
     const std::string strArgument = optarg != nullptr ? optarg : "";
+    // How the option was written, for messages: "-t" or "--threshold".
+    const std::string strWritten = nLongIndex >= 0 ? std::string("--") + kLongOptions[nLongIndex].name
+                                                   : std::string("-") + static_cast<char>(nOption);
+    if (const RefusedOption* pRefused = FindRefused(nOption, nLongIndex >= 0 ? kLongOptions[nLongIndex].name : nullptr)) {
+      return fail(RefusalOf(*pRefused));
+    }
+    switch (nOption) {
+      case 't': case 'g': case 'd': case OPT_LEVELS: case 'a': case 'L': case 'j': case OPT_OEM: case OPT_PROFILE:
+      case OPT_FILES: case 'e': case OPT_BINARY: case OPT_IGNORE_VCS: case OPT_WHOLE_LINES:
+      case OPT_STATS:
+        options.searchOptionsGiven.push_back(strWritten);
+        break;
+      default:
+        break;
+    }
     switch (nOption) {
       case 't':
         options.fThreshold = ParseThreshold(strArgument);
-        if (!options.fThreshold) {
-          result.bUsageError = true;
-          result.strError = "invalid threshold '" + strArgument + "': a decimal number is expected";
-          return result;
-        }
+        if (!options.fThreshold) return fail("invalid threshold '" + strArgument + "': a decimal number is expected");
         break;
-      case 'm': options.strMask = strArgument; break;
-      case 'l':
+      case 'g': options.strMask = strArgument; break;
+      case 'd':
+      case OPT_LEVELS:
         options.nLevels = ParseLevels(strArgument);
         if (!options.nLevels) {
-          result.bUsageError = true;
-          result.strError = "invalid levels '" + strArgument + "': a whole number from 0 is expected";
-          return result;
+          std::string strError = "invalid levels '" + strArgument + "': a whole number from 0 is expected";
+          if (nOption == 'd') strError += " (-d is --max-depth, not grep's --directories)";
+          return fail(strError);
         }
         break;
       case 'a': options.bAllTypes = true; break;
       case 'j':
         options.nJobs = ParseJobs(strArgument);
         if (!options.nJobs) {
-          result.bUsageError = true;
-          result.strError = "invalid jobs '" + strArgument + "': a whole number from 1 to " +
-                             std::to_string(kMaxJobs) + " is expected";
-          return result;
+          return fail("invalid jobs '" + strArgument + "': a whole number from 1 to " + std::to_string(kMaxJobs) +
+                      " is expected");
         }
         break;
-      case 'e': options.strSearch = strArgument; break;
+      case 'e':
+        if (options.strSearch) {
+          return fail("-e is given more than once: wendax-cli searches for one text at a time");
+        }
+        options.strSearch = strArgument;
+        break;
+      case 'm':
+        options.nMaxCount = count(strArgument, "-m");
+        if (!options.nMaxCount) return result;
+        break;
+      case OPT_TOP:
+        options.nTop = count(strArgument, "--top");
+        if (!options.nTop) return result;
+        break;
+      case 'l':
+      case 'c':
+        if (options.mode == (nOption == 'l' ? ListMode::kCount : ListMode::kFilesWithMatches)) {
+          return fail("-l and -c cannot be combined");
+        }
+        if (options.mode != ListMode::kQuiet) options.mode = nOption == 'l' ? ListMode::kFilesWithMatches : ListMode::kCount;
+        break;
+      case 'q': options.mode = ListMode::kQuiet; break;
+      case 's': options.bNoMessages = true; break;
+      case 'H': options.fileNames = FileNameChoice::kAlways; break;
+      case OPT_NO_FILENAME: options.fileNames = FileNameChoice::kNever; break;
+      case 'i':  // case never matters
+      case 'n':  // lines are always numbered
+      case 'r':  // directories are always walked
+      case 'R':
+        break;
+      case 'h':
+        return fail("-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help");
       case OPT_OEM: options.bOemConvert = true; break;
       case OPT_PROFILE: options.strProfile = strArgument; break;
       case OPT_FILES: options.bListFiles = true; break;
@@ -150,18 +296,21 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_VERSION: options.bVersion = true; return result;
       case '0': options.bNullSeparated = true; break;
       case 'L': options.bFollowLinks = true; break;
+      case OPT_BINARY: options.bBinary = true; break;
+      case OPT_IGNORE_VCS: options.bIgnoreVcs = true; break;
+      case OPT_WHOLE_LINES: options.bWholeLines = true; break;
+      case OPT_STATS: options.bStats = true; break;
+      case OPT_MERGE: options.bMerge = true; break;
       case OPT_COLOR:
-        if (optarg == nullptr || strArgument == "always" || strArgument == "yes" || strArgument == "force") {
+        // Alone, --color means auto, as with grep.
+        if (optarg == nullptr || strArgument == "auto" || strArgument == "tty" || strArgument == "if-tty") {
+          options.color = ColorChoice::kAuto;
+        } else if (strArgument == "always" || strArgument == "yes" || strArgument == "force") {
           options.color = ColorChoice::kAlways;
         } else if (strArgument == "never" || strArgument == "no" || strArgument == "none") {
           options.color = ColorChoice::kNever;
-        } else if (strArgument == "auto" || strArgument == "tty" || strArgument == "if-tty") {
-          options.color = ColorChoice::kAuto;
         } else {
-          result.bUsageError = true;
-          result.strError = "invalid argument '" + strArgument +
-                            "' for '--color': 'always', 'never' or 'auto' is expected";
-          return result;
+          return fail("invalid argument '" + strArgument + "' for '--color': 'always', 'never' or 'auto' is expected");
         }
         break;
       default:
@@ -170,95 +319,18 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
     }
   }
 
-  result.strError = RefusedCombination(options);
-  if (!result.strError.empty()) {
-    result.bUsageError = true;
-    return result;
-  }
+  if (std::string strRefused = RefusedCombination(options); !strRefused.empty()) return fail(std::move(strRefused));
 
   // The search text is -e's, or else the first operand; with --profile it
-  // comes from the profile, and with --files there is none.
+  // comes from the profile, and with --files and --merge there is none.
   std::size_t nFirstName = 0;
-  if (!options.strSearch && !options.strProfile && !options.bListFiles) {
-    if (operands.empty()) {
-      result.bUsageError = true;
-      result.strError = "no search text given";
-      return result;
-    }
+  if (!options.strSearch && !options.strProfile && !options.bListFiles && !options.bMerge) {
+    if (operands.empty()) return fail("no search text given");
     options.strSearch = operands.front();
     nFirstName = 1;
   }
   options.operands.assign(operands.begin() + static_cast<std::ptrdiff_t>(nFirstName), operands.end());
   return result;
-}
-
-std::string HelpText() {
-  return R"(Usage: wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
-  or:  wendax-cli [OPTIONS] --files [FILE|DIR]...
-Lists the lines of the FILEs, and of the files below each DIR, that are
-similar to SEARCHTEXT, best first, with their score in percent.
-
-Each FILE is searched as given; each DIR is walked to --levels directory
-levels (at most 29) and its files whose names match --mask are searched.
-With no FILE or DIR, standard input is searched (as the file named '-').
-Only regular files are read: a FIFO, a device or a socket is reported and
-passed over. A file that begins with a UTF-16 byte order mark is converted
-to UTF-8 before its lines are scored.
-A line is scored by the share of the search text's 3-byte and 2- or 5-byte
-pieces that occur in it; case and punctuation do not matter.
-
-Options:
-  -t, --threshold PERCENT  list lines scoring above PERCENT (default 50);
-                           negative values list every line
-  -m, --mask MASK          wildcard mask for the files below each DIR
-                           (default "*.*", every file)
-  -l, --levels N           directory levels walked below each DIR (default 99)
-  -a, --all-types          search every file as text; by default only *.txt
-                           and *.htm/*.html files are searched, HTML with its
-                           tags removed
-  -L, --follow             also walk symbolic links to directories below each
-                           DIR (a link back to a directory being walked is
-                           reported, not followed); by default links to
-                           files are followed and links to directories not
-  -j, --jobs N             read and score files on N threads (default: one
-                           per core); the output is the same for any N
-      --oem                convert text from the DOS code page 850
-      --profile FILE       take the settings and the search list from a
-                           Wendax default file (wendxl02.txt); FILE and DIR
-                           arguments add rows, options override its settings,
-                           and -e overrides its search text
-      --files              print the files a search would read, one full
-                           name a line, in search order, and exit
-  -0, --null               with --files, end each name with a NUL byte
-                           instead of a line feed (for xargs -0); only
-                           with --files
-      --precise            print the score with all its digits
-      --json               print one JSON object a line:
-                           {"score":..,"file":"..","line":..,"text":".."}
-      --color[=WHEN]       highlight the score and the file name: WHEN is
-                           'auto' (the default: on a terminal, unless the
-                           NO_COLOR environment variable is set), 'always'
-                           or 'never'
-  -e TEXT                  the search text (also one beginning with '-')
-      --help               show this help and exit
-      --version            show the version and exit
-  --                       end of options
-
-Output: SCORE<TAB>FILE<TAB>LINE<TAB>TEXT, one hit a line, by score
-(highest first), then file name, then line number. TEXT is the line as it
-was scored. In --json, bytes of names and lines that are not valid UTF-8 are
-written as the escapes \udc80 to \udcff (the byte plus 0xDC00), so that the
-exact bytes can be recovered, e.g. in Python with
-json.loads(line)["file"].encode("utf-8", "surrogateescape").
-
-On a terminal, control bytes in names, lines and messages are shown as
-\xHH (in a UTF-8 locale also bytes that are not valid UTF-8); into a pipe
-or a file everything is written byte for byte.
-
-Exit status: 0 when a line was listed, 1 when none was, 2 on a usage error,
-when a file or directory could not be read (the others are still searched)
-or when the output could not be written.
-)";
 }
 
 }  // namespace wendax

@@ -2,9 +2,13 @@
 // The command line of wendax-cli, parsed with getopt_long(3):
 //
 //   wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
+//   wendax-cli [OPTIONS] --files [FILE|DIR]...
+//   wendax-cli [OPTIONS] --merge FILE...
 //
 // Options may stand anywhere before "--"; each FILE becomes a file row, each
-// DIR a path row with the --mask and --levels given.
+// DIR a path row with the mask and levels given. Short options are grep's
+// and ripgrep's where the two agree; grep's options that mean nothing here
+// are refused with the reason.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +19,17 @@ namespace wendax {
 
 // When to highlight the score and the file name with terminal colours.
 enum class ColorChoice { kAuto, kAlways, kNever };
+
+// What is printed of the hits.
+enum class ListMode {
+  kLines,             // the lines, best first
+  kFilesWithMatches,  // -l: the files with a hit, by their best score
+  kCount,             // -c: each file searched, with its number of hits
+  kQuiet,             // -q: nothing; the exit status alone
+};
+
+// Whether the file name is printed with each line (-H, --no-filename).
+enum class FileNameChoice { kDefault, kAlways, kNever };
 
 struct CliOptions {
   // Settings; unset ones come from --profile or the built-in defaults.
@@ -30,11 +45,26 @@ struct CliOptions {
 
   bool bListFiles = false;  // --files
   bool bNullSeparated = false;  // -0: --files ends each name with NUL
+  bool bMerge = false;  // --merge: the operands are outputs of runs to merge
   ColorChoice color = ColorChoice::kAuto;
   bool bPrecise = false;
   bool bJson = false;
   bool bHelp = false;
   bool bVersion = false;
+
+  ListMode mode = ListMode::kLines;
+  std::optional<std::uint64_t> nMaxCount;  // -m: at most this many lines of each file
+  std::optional<std::uint64_t> nTop;       // --top: at most this many lines in all
+  FileNameChoice fileNames = FileNameChoice::kDefault;
+  bool bNoMessages = false;  // -s: no messages about files
+  bool bBinary = false;      // with -a, search binary files too
+  bool bIgnoreVcs = false;   // leave out what version control ignores
+  bool bWholeLines = false;  // read and score each line whole
+  bool bStats = false;       // counts and speed on stderr at the end
+
+  // The options given that choose what is searched and how (as written,
+  // e.g. "-t"), which --merge, searching nothing, refuses.
+  std::vector<std::string> searchOptionsGiven;
 
   std::vector<std::string> operands;  // FILE|DIR names, in order
 };
@@ -60,5 +90,8 @@ std::optional<int> ParseJobs(const std::string& text);
 
 // Parses levels: an unsigned decimal integer that fits 32 bits.
 std::optional<std::uint32_t> ParseLevels(const std::string& text);
+
+// Parses a count (-m, --top): an unsigned decimal integer that fits 64 bits.
+std::optional<std::uint64_t> ParseCount(const std::string& text);
 
 }  // namespace wendax

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/base64.h"
+
 namespace wendax {
 
 namespace {
@@ -43,6 +45,9 @@ std::size_t ValidUtf8Length(std::string_view bytes) {
   return nLength;
 }
 
+// U+FFFD in UTF-8, for each byte that is not part of valid UTF-8.
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
 void AppendUnicodeEscape(std::string& out, unsigned int nCode) {
   static constexpr char kHex[] = "0123456789abcdef";
   const char escape[6] = {'\\', 'u', kHex[(nCode >> 12) & 0xF], kHex[(nCode >> 8) & 0xF], kHex[(nCode >> 4) & 0xF],
@@ -53,7 +58,9 @@ void AppendUnicodeEscape(std::string& out, unsigned int nCode) {
 // Bytes that JSON and a terminal both take as they are.
 bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\'; }
 
-void AppendJsonEscaped(std::string& out, std::string_view bytes) {
+// Returns whether `bytes` were valid UTF-8 throughout.
+bool AppendJsonEscaped(std::string& out, std::string_view bytes) {
+  bool bValid = true;
   while (!bytes.empty()) {
     std::size_t nPlain = 0;
     while (nPlain < bytes.size() && IsPlainAscii(static_cast<unsigned char>(bytes[nPlain]))) ++nPlain;
@@ -65,7 +72,8 @@ void AppendJsonEscaped(std::string& out, std::string_view bytes) {
     const unsigned char lead = static_cast<unsigned char>(bytes[0]);
     const std::size_t nValid = ValidUtf8Length(bytes);
     if (nValid == 0) {
-      AppendUnicodeEscape(out, 0xDC00u + lead);
+      out.append(kReplacementCharacter);
+      bValid = false;
       bytes.remove_prefix(1);
       continue;
     }
@@ -89,6 +97,23 @@ void AppendJsonEscaped(std::string& out, std::string_view bytes) {
     }
     bytes.remove_prefix(nValid);
   }
+  return bValid;
+}
+
+// "name":"text" of `bytes`, and ,"name_bytes":"base64" when they are not
+// valid UTF-8, so that the exact bytes are there for every reader.
+void AppendJsonBytesField(std::string& out, std::string_view name, std::string_view bytes) {
+  out.push_back('"');
+  out.append(name);
+  out.append("\":\"");
+  const bool bValid = AppendJsonEscaped(out, bytes);
+  out.push_back('"');
+  if (bValid) return;
+  out.append(",\"");
+  out.append(name);
+  out.append("_bytes\":\"");
+  AppendBase64(out, bytes);
+  out.push_back('"');
 }
 
 void AppendByteEscape(std::string& out, unsigned char byte) {
@@ -149,7 +174,8 @@ void AppendScore(std::string& out, const HitFields& hit, bool bPrecise) {
   out.append(text, static_cast<std::size_t>(nLength));
 }
 
-void AppendNumber(std::string& out, std::int64_t nValue) {
+template <typename Integer>
+void AppendNumber(std::string& out, Integer nValue) {
   char text[24];
   const std::to_chars_result result = std::to_chars(text, text + sizeof text, nValue);
   out.append(text, static_cast<std::size_t>(result.ptr - text));
@@ -163,7 +189,22 @@ void AppendText(std::string& out, std::string_view bytes, const PrintStyle& styl
   }
 }
 
+void AppendFileName(std::string& out, std::string_view strFile, const PrintStyle& style) {
+  if (style.bColor) out.append(kColorFile);
+  AppendText(out, strFile, style);
+  if (style.bColor) out.append(kColorEnd);
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t nValid = ValidUtf8Length(bytes);
+    if (nValid == 0) return false;
+    bytes.remove_prefix(nValid);
+  }
+  return true;
+}
 
 std::string JsonEscape(std::string_view bytes) {
   std::string out;
@@ -198,26 +239,60 @@ void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style) 
   if (style.format == OutputFormat::kJson) {
     out.append("{\"score\":");
     AppendScore(out, hit, style.bPrecise);
-    out.append(",\"file\":\"");
-    AppendJsonEscaped(out, hit.strFile);
-    out.append("\",\"line\":");
+    out.push_back(',');
+    if (style.bWithFileName) {
+      AppendJsonBytesField(out, "file", hit.strFile);
+      out.push_back(',');
+    }
+    out.append("\"line\":");
     AppendNumber(out, hit.nLine);
-    out.append(",\"text\":\"");
-    AppendJsonEscaped(out, hit.strText);
-    out.append("\"}\n");
+    out.push_back(',');
+    AppendJsonBytesField(out, "text", hit.strText);
+    out.append("}\n");
     return;
   }
   if (style.bColor) out.append(kColorScore);
   AppendScore(out, hit, style.bPrecise);
   if (style.bColor) out.append(kColorEnd);
   out.push_back('\t');
-  if (style.bColor) out.append(kColorFile);
-  AppendText(out, hit.strFile, style);
-  if (style.bColor) out.append(kColorEnd);
-  out.push_back('\t');
+  if (style.bWithFileName) {
+    AppendFileName(out, hit.strFile, style);
+    out.push_back('\t');
+  }
   AppendNumber(out, hit.nLine);
   out.push_back('\t');
   AppendText(out, hit.strText, style);
+  out.push_back('\n');
+}
+
+void AppendFileWithHits(std::string& out, std::string_view strFile, const PrintStyle& style) {
+  if (style.format == OutputFormat::kJson) {
+    out.push_back('{');
+    AppendJsonBytesField(out, "file", strFile);
+    out.append("}\n");
+    return;
+  }
+  AppendFileName(out, strFile, style);
+  out.push_back('\n');
+}
+
+void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t nCount, const PrintStyle& style) {
+  if (style.format == OutputFormat::kJson) {
+    out.push_back('{');
+    if (style.bWithFileName) {
+      AppendJsonBytesField(out, "file", strFile);
+      out.push_back(',');
+    }
+    out.append("\"count\":");
+    AppendNumber(out, nCount);
+    out.append("}\n");
+    return;
+  }
+  if (style.bWithFileName) {
+    AppendFileName(out, strFile, style);
+    out.push_back('\t');
+  }
+  AppendNumber(out, nCount);
   out.push_back('\n');
 }
 

@@ -26,6 +26,7 @@ struct PrintStyle {
   bool bEscapeControls = false;  // plain output to a terminal
   TerminalCharset charset = TerminalCharset::kEightBit;  // of that terminal
   bool bColor = false;           // highlight the score and the file name
+  bool bWithFileName = true;     // the file name is part of a hit's line
 };
 
 // SGR sequences of the highlighting, as grep uses them: the file name in
@@ -53,11 +54,22 @@ std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset 
 // The same line, appended to `out`.
 void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
 
-// `bytes` as the contents of a JSON string (without the quotes): valid UTF-8
-// stays, '"', '\\' and control characters (C0, DEL and the C1 controls
-// U+0080 to U+009F) are escaped, and each byte that is not part of valid
-// UTF-8 becomes \udc80 to \udcff (0xDC00 plus the byte).
+// The line of -l for a file with a hit: its name, or {"file":..} in JSON.
+void AppendFileWithHits(std::string& out, std::string_view strFile, const PrintStyle& style);
+
+// The line of -c for a file searched: FILE<TAB>COUNT (COUNT alone without
+// the file name), or {"file":..,"count":..} in JSON.
+void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t nCount, const PrintStyle& style);
+
+// `bytes` as the contents of a JSON string (without the quotes), always
+// valid UTF-8: valid UTF-8 stays, '"', '\\' and control characters (C0, DEL
+// and the C1 controls U+0080 to U+009F) are escaped, and each byte that is
+// not part of valid UTF-8 becomes U+FFFD.
 std::string JsonEscape(std::string_view bytes);
+
+// Whether `bytes` is valid UTF-8 throughout: if not, the JSON output gives
+// the exact bytes in base64 beside the text.
+bool IsValidUtf8(std::string_view bytes);
 
 // `bytes` with the bytes a terminal could take as controls written as \xHH,
 // so that printing a name or a line to a terminal cannot move the cursor,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "cli/base64.h"
 #include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -49,8 +50,9 @@ TEST_F(CliFixture, ListsHitsBestFirstAsTabSeparatedRows) {
 }
 
 TEST_F(CliFixture, OptionsChangeMaskLevelsTypesAndScoreFormat) {
-  const ProgramResult shallow = Cli({"-l", "0", "-m", "*.txt", "hello world", Tree()});
+  const ProgramResult shallow = Cli({"-d", "0", "-g", "*.txt", "hello world", Tree()});
   EXPECT_EQ(Lines(shallow.strOut).size(), 2u) << shallow.strOut;
+  EXPECT_EQ(Cli({"--levels", "0", "--mask", "*.txt", "hello world", Tree()}).strOut, shallow.strOut);
 
   // With -a every file is text: the .csv is searched, HTML keeps its tags.
   const ProgramResult allTypes = Cli({"-a", "-t", "99", "hello world", Tree()});
@@ -59,7 +61,7 @@ TEST_F(CliFixture, OptionsChangeMaskLevelsTypesAndScoreFormat) {
                                       "100.0\t" + Tree("notes.txt") + "\t1\thello world",
                                       "100.0\t" + Tree("page.htm") + "\t1\t<p>Hello <b>World</b></p>"}));
 
-  const ProgramResult precise = Cli({"--precise", "-t", "31", "-m", "deep.txt", "hello world", Tree()});
+  const ProgramResult precise = Cli({"--precise", "-t", "31", "-g", "deep.txt", "hello world", Tree()});
   EXPECT_EQ(precise.strOut, "31.818181818181817\t" + Tree("sub/deep.txt") + "\t1\thello\n");
 
   // A search text beginning with '-' comes with -e, or after "--".
@@ -78,7 +80,8 @@ TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
   } usageErrors[] = {
       {{}, "wendax-cli: no search text given\n"},
       {{"-t", "abc", "x"}, "wendax-cli: invalid threshold 'abc'"},
-      {{"-l", "-1", "x"}, "wendax-cli: invalid levels '-1'"},
+      {{"--levels", "-1", "x"}, "wendax-cli: invalid levels '-1'"},
+      {{"-d", "skip", "x"}, "wendax-cli: invalid levels 'skip': a whole number from 0 is expected (-d is --max-depth"},
       {{"--bogus", "x"}, "unrecognized option '--bogus'"},
       {{"x", "-t"}, "option requires an argument -- 't'"},
       {{"", "file"}, "wendax-cli: the search text is empty"},
@@ -130,16 +133,19 @@ TEST_F(CliFixture, FilesListsWhatARunWouldSearchInRunOrder) {
   EXPECT_EQ(result.nExitStatus, 0);
   EXPECT_EQ(Lines(result.strOut),
             (std::vector<std::string>{Tree("sub/deep.txt"), Tree("notes.txt")}));
-  const ProgramResult all = Cli({"--files", "-a", "-l", "0", Tree()});
+  const ProgramResult all = Cli({"--files", "-a", "-d", "0", Tree()});
   EXPECT_EQ(Lines(all.strOut).size(), 3u) << all.strOut;
 }
 
-TEST_F(CliFixture, JsonKeepsBytesThatAreNotUtf8Recoverable) {
+TEST_F(CliFixture, JsonIsValidUtf8WithTheExactBytesBesideNamesAndLinesThatAreNot) {
   const std::string strName = m_dir.WriteFile("caf\xE9.txt", "caf\xE9 \"quoted\"\tx\n");
   const ProgramResult result = Cli({"--json", "-t", "90", "caf\xE9 quoted", strName});
   EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
-  EXPECT_EQ(result.strOut, "{\"score\":100.0,\"file\":\"" + m_dir.Path() +
-                               "/caf\\udce9.txt\",\"line\":1,\"text\":\"caf\\udce9 \\\"quoted\\\"\\tx\"}\n");
+  std::string strNameBytes;
+  AppendBase64(strNameBytes, strName);
+  EXPECT_EQ(result.strOut, "{\"score\":100.0,\"file\":\"" + m_dir.Path() + "/caf\xEF\xBF\xBD.txt\",\"file_bytes\":\"" +
+                               strNameBytes + "\",\"line\":1,\"text\":\"caf\xEF\xBF\xBD \\\"quoted\\\"\\tx\"," +
+                               "\"text_bytes\":\"Y2Fm6SAicXVvdGVkIgl4\"}\n");
   // The plain output keeps the bytes as they are.
   const ProgramResult plain = Cli({"-t", "90", "caf\xE9 quoted", strName});
   EXPECT_NE(plain.strOut.find("caf\xE9.txt"), std::string::npos);
@@ -185,7 +191,7 @@ TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   // Through a pipe: colours only when asked for.
   EXPECT_EQ(Cli(search).strOut, strPlain);
   EXPECT_EQ(Cli({"--color=always", "-t", "99", "hello", strFile}).strOut, strColoured);
-  EXPECT_EQ(Cli({"--color", "-t", "99", "hello", strFile}).strOut, strColoured);
+  EXPECT_EQ(Cli({"--color", "-t", "99", "hello", strFile}).strOut, strPlain);  // alone: auto, as with grep
   EXPECT_EQ(Cli({"--json", "--color=always", "-t", "99", "hello", strFile}).strOut.find('\x1B'),
             std::string::npos);
 
@@ -198,6 +204,8 @@ TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   EXPECT_EQ(strNever.find('\x1B'), std::string::npos) << strNever;
   const std::string strAlways = testing::RunInTerminal(withOptions({"--color=always"}), {"NO_COLOR=1"});
   EXPECT_NE(strAlways.find("\x1B[35m"), std::string::npos) << strAlways;
+  const std::string strAuto = testing::RunInTerminal(withOptions({"--color"}), {"NO_COLOR"});
+  EXPECT_NE(strAuto.find("\x1B[35m"), std::string::npos) << strAuto;
 
   const ProgramResult bad = Cli({"--color=sometimes", "x"});
   EXPECT_EQ(bad.nExitStatus, 2);
@@ -216,7 +224,10 @@ TEST(CliInfo, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = Cli({"--help"});
   EXPECT_EQ(help.nExitStatus, 0);
   EXPECT_EQ(help.strOut.rfind("Usage: wendax-cli", 0), 0u);
-  EXPECT_NE(help.strOut.find("surrogateescape"), std::string::npos);
+  for (const char* pszOption : {"--max-count", "--top", "--whole-lines", "--ignore-vcs", "--merge", "--stats",
+                                "511 bytes", "253 bytes", "text_bytes"}) {
+    EXPECT_NE(help.strOut.find(pszOption), std::string::npos) << pszOption;
+  }
   const ProgramResult version = Cli({"--version"});
   EXPECT_EQ(version.nExitStatus, 0);
   EXPECT_EQ(version.strOut.rfind("wendax-cli 0.21", 0), 0u);

@@ -44,8 +44,10 @@ TEST(CliNames, ALinkFollowedByDotDotNamesTheDirectoryItLeadsTo) {
   const ProgramResult result = RunProgram({WENDAX_CLI_PATH, "-t", "30", "hello world", "r/deep/.."}, "", dir.Path());
   EXPECT_EQ(result.strErr, "");
   EXPECT_EQ(result.nExitStatus, 0);
-  EXPECT_EQ(result.strOut, "100.0\t" + dir / "r/real/only.txt" + "\t1\thello world ONLY\n" + "100.0\t" +
-                               dir / "r/real/same.txt" + "\t1\thello world REAL\n");
+  // Named as the directory was written: the names lead to the files of the
+  // directory opened (real/), not to r/same.txt.
+  EXPECT_EQ(result.strOut, "100.0\tr/deep/../only.txt\t1\thello world ONLY\n"
+                           "100.0\tr/deep/../same.txt\t1\thello world REAL\n");
 }
 
 TEST(CliNames, FollowWalksLinksToDirectoriesAndReportsLoops) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/peak_memory_of_cli.h"
 #include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,7 @@ namespace {
 
 using testing::CTempDir;
 using testing::ProgramResult;
+using testing::PeakMemoryOfCli;
 using testing::RunProgram;
 
 TEST(CliRobustness, AnUnreadableDirectoryIsReportedOnceAndItsSiblingsSearched) {
@@ -59,24 +61,6 @@ TEST(CliRobustness, FilesThatAreNotRegularArePassedOverNotOpened) {
   EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
   EXPECT_EQ(result.strOut, dir / "tree/plain.txt" + "\n");
   EXPECT_EQ(RunProgram({WENDAX_CLI_PATH, "-t", "-1", "hello world", dir / "tree"}).nExitStatus, 0);
-}
-
-// Runs wendax-cli with `args` (its output thrown away) and gives its peak
-// resident memory in KiB, or -1 when it did not end with `nStatus`.
-long PeakMemoryOfCli(const std::vector<std::string>& args, int nStatus = 0) {
-#ifdef WENDAX_TEST_UNDER_SANITIZER
-  // AddressSanitizer holds freed memory back in a quarantine, which would
-  // count as memory the program keeps.
-  const char* pszOptions = std::getenv("ASAN_OPTIONS");
-  const std::string strOptions = std::string(pszOptions != nullptr ? pszOptions : "") +
-                                 ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
-  ::setenv("ASAN_OPTIONS", strOptions.c_str(), 1);
-#endif
-  std::vector<std::string> command = {WENDAX_PEAK_MEMORY_PATH, WENDAX_CLI_PATH};
-  command.insert(command.end(), args.begin(), args.end());
-  const ProgramResult result = RunProgram(command);
-  if (result.nExitStatus != nStatus) return -1;
-  return std::stol(result.strOut);
 }
 
 TEST(CliRobustness, AProfileOfGigabytesIsRefusedInBoundedMemory) {

@@ -2,27 +2,76 @@
 
 #include "cli/hit_printer.h"
 
+#include "cli/base64.h"
+
 #include <gtest/gtest.h>
 
 namespace wendax {
 namespace {
 
-TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesALoneSurrogate) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain", "plain"},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},       // UTF-8 e acute
-      {"caf\xE9", "caf\\udce9"},                        // Windows-1252 e acute
-      {"\xE2\x82\xAC", "\xE2\x82\xAC"},                 // euro sign
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},         // four bytes
-      {"\xC0\xAF", "\\udcc0\\udcaf"},                   // overlong '/'
-      {"\xED\xA0\x80", "\\udced\\udca0\\udc80"},        // encoded surrogate
-      {"\xE2\x82", "\\udce2\\udc82"},                   // cut short
-      {"q\"b\\s", "q\\\"b\\\\s"},
-      {std::string("\x01\x1B[31m\x7F", 7), "\\u0001\\u001b[31m\\u007f"},
-      {"\t\r\n", "\\t\\r\\n"},
-      {"\xC2\x9B" "31m\xC2\xA0", "\\u009b31m\xC2\xA0"},  // U+009B (CSI) escaped, U+00A0 not
+TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesAReplacementCharacter) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string input;
+    std::string expected;
+    bool bValid;
+  } cases[] = {
+      {"plain", "plain", true},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},  // UTF-8 e acute
+      {"caf\xE9", "caf" + kFffd, false},                 // Windows-1252 e acute
+      {"\xE2\x82\xAC", "\xE2\x82\xAC", true},            // euro sign
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},    // four bytes
+      {"\xC0\xAF", kFffd + kFffd, false},                // overlong '/'
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd, false},     // encoded surrogate
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, false},  // above U+10FFFF
+      {"\xE2\x82", kFffd + kFffd, false},                // cut short
+      {"q\"b\\s", "q\\\"b\\\\s", true},
+      {std::string("\x01\x1B[31m\x7F", 7), "\\u0001\\u001b[31m\\u007f", true},
+      {"\t\r\n", "\\t\\r\\n", true},
+      {"\xC2\x9B" "31m\xC2\xA0", "\\u009b31m\xC2\xA0", true},  // U+009B (CSI) escaped, U+00A0 not
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(JsonEscape(input), expected) << input;
+  for (const auto& testCase : cases) {
+    EXPECT_EQ(JsonEscape(testCase.input), testCase.expected) << testCase.input;
+    EXPECT_EQ(IsValidUtf8(testCase.input), testCase.bValid) << testCase.input;
+  }
+}
+
+TEST(JsonOutput, ExactBytesGoBesideTheTextOnlyWhenItIsNotUtf8) {
+  SearchHit hit;
+  hit.record = HitRecord{7, 10000, "a\xFF.txt"};
+  hit.strScoreText = "100.0";
+  hit.strText = "ok \xC3\xA9";
+  PrintStyle style;
+  style.format = OutputFormat::kJson;
+  EXPECT_EQ(FormatHit(hit, style),
+            "{\"score\":100.0,\"file\":\"a\xEF\xBF\xBD.txt\",\"file_bytes\":\"Yf8udHh0\",\"line\":7,"
+            "\"text\":\"ok \xC3\xA9\"}\n");
+  style.bWithFileName = false;
+  EXPECT_EQ(FormatHit(hit, style), "{\"score\":100.0,\"line\":7,\"text\":\"ok \xC3\xA9\"}\n");
+  std::string strCount;
+  AppendFileCount(strCount, "a\xFF.txt", 3, style);
+  EXPECT_EQ(strCount, "{\"count\":3}\n");
+}
+
+TEST(Base64, EncodesAsRfc4648AndDecodesBackEveryByte) {
+  const std::pair<std::string, std::string> vectors[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+  };
+  for (const auto& [bytes, text] : vectors) {
+    std::string encoded;
+    AppendBase64(encoded, bytes);
+    EXPECT_EQ(encoded, text);
+    EXPECT_EQ(DecodeBase64(text), bytes);
+  }
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+  for (std::size_t nLength = 0; nLength <= all.size(); nLength += 85) {
+    std::string encoded;
+    AppendBase64(encoded, all.substr(0, nLength));
+    EXPECT_EQ(DecodeBase64(encoded), all.substr(0, nLength));
+  }
+  for (const char* pszBad : {"Zg=", "Z===", "Zm9v!A==", "=Zm9"}) EXPECT_FALSE(DecodeBase64(pszBad)) << pszBad;
 }
 
 TEST(EscapeControlBytes, WhatATerminalTakesAsControlsDependsOnItsCharset) {

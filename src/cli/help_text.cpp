@@ -1,0 +1,139 @@
+// The text of wendax-cli --help, from which the manual page is made too.
+
+#include "cli/cli_options.h"
+
+namespace wendax {
+
+std::string HelpText() {
+  return R"(Usage: wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
+  or:  wendax-cli [OPTIONS] --files [FILE|DIR]...
+  or:  wendax-cli [OPTIONS] --merge FILE...
+Lists the lines of the FILEs, and of the files below each DIR, that are
+similar to SEARCHTEXT, best first, with their score in percent.
+
+Each FILE is searched as given; each DIR is walked to --levels directory
+levels (at most 29) and its files whose names match --mask are searched,
+named as the DIR was written followed by the path below it. Directories
+whose names begin with a dot are not entered. With no FILE or DIR, standard
+input is searched (as the file named '-'). Only regular files are read: a
+FIFO, a device or a socket is reported and passed over. A file that begins
+with a UTF-16 byte order mark is converted to UTF-8 before its lines are
+scored.
+A line is scored by the share of the search text's 3-byte and 2- or 5-byte
+pieces that occur in it; case and punctuation do not matter.
+
+Lines are read in pieces of at most 511 bytes: a longer line is listed as
+several lines, each numbered, so every later line number of that file is
+off by one for each extra piece. Only lines of up to 253 bytes are scored:
+a longer line (or piece) scores 0.0 and is never listed unless the
+threshold is negative. --whole-lines reads and scores lines of any length.
+
+Options:
+  -t, --threshold PERCENT  list lines scoring above PERCENT (default 50);
+                           negative values list every line
+  -g, --mask MASK          wildcard mask for the files below each DIR
+                           (default "*.*", every file)
+  -d, --max-depth N, --levels N
+                           directory levels walked below each DIR
+                           (default 99)
+  -a, --all-types          search every file as text; by default only *.txt
+                           and *.htm/*.html files are searched, HTML with its
+                           tags removed. Files whose first 64 KiB hold a NUL
+                           byte are then passed over as binary (a pipe is
+                           read as it comes)
+      --binary             with -a, search binary files as text too
+  -L, --follow             also walk symbolic links to directories below each
+                           DIR (a link back to a directory being walked is
+                           reported, not followed); by default links to
+                           files are followed and links to directories not
+      --ignore-vcs         leave out the directories .git, .hg and .svn and
+                           what git ignores: .gitignore files, the
+                           repository's info/exclude and core.excludesFile,
+                           and .ignore files (the same rules, ahead of the
+                           .gitignore beside them). Outside a repository,
+                           .gitignore and .ignore files below each DIR count.
+                           Files named as FILE are searched
+      --whole-lines        read each line whole, however long, so that line
+                           numbers are the file's own, and score lines of
+                           any length by the same formula (lines of up to
+                           253 bytes score exactly as without it). A file
+                           ending with a line feed has no empty last line
+  -j, --jobs N             read and score files on N threads (default: one
+                           per core); the output is the same for any N
+      --oem                convert text from the DOS code page 850
+      --profile FILE       take the settings and the search list from a
+                           Wendax default file (wendxl02.txt); FILE and DIR
+                           arguments add rows, options override its settings,
+                           and -e overrides its search text
+  -e TEXT                  the search text (also one beginning with '-');
+                           given once
+  -m, --max-count NUM      list at most NUM lines of each file: its NUM best
+      --top N              list only the N best lines of all, as the first N
+                           lines of the whole list would be
+  -l, --files-with-matches
+                           list the files with a hit instead of lines, by
+                           their best score
+  -c, --count              list each file searched with its number of hits
+                           (at most -m's), in search order: FILE<TAB>COUNT,
+                           or COUNT alone for a single FILE
+  -q, --quiet, --silent    print nothing: the exit status is 0 when a line
+                           scored above the threshold, even if a file could
+                           not be read
+  -s, --no-messages        say nothing about files that are missing,
+                           unreadable or not searched
+  -H, --with-filename      print the file name (the default; with -c also
+                           for a single FILE)
+      --no-filename        leave the file name out of each line
+      --stats              print on stderr at the end: files searched and
+                           skipped (binary, unreadable, special, by type),
+                           lines, bytes, hits, time and speed
+      --files              print the files a search would read, one name a
+                           line, in search order, and exit
+  -0, --null               with --files, end each name with a NUL byte
+                           instead of a line feed (for xargs -0); only
+                           with --files
+      --merge              merge the outputs of separate runs, each in the
+                           order written, into one in the global order,
+                           printed as this run's output options say (-m,
+                           --top, -l, -q, --json, --precise, --color,
+                           --no-filename). The runs must have been made with
+                           --precise, as TSV or --json; names holding tabs or
+                           line feeds need --json
+      --precise            print the score with all its digits
+      --json               print one JSON object a line:
+                           {"score":..,"file":"..","line":..,"text":".."}
+      --color[=WHEN]       highlight the score and the file name: WHEN is
+                           'auto' (the default, also for --color alone: on a
+                           terminal, unless the NO_COLOR environment variable
+                           is set), 'always' or 'never'
+      --help               show this help and exit
+      --version            show the version and exit
+  -i, -n, -r, -R           taken and passed over: case is always ignored,
+                           lines always numbered, directories always walked
+  --                       end of options
+
+grep's -v, -w, -x, -E, -F, -G, -P, -o, -C, -A and -B have no meaning here
+and are refused with the reason; -h is refused, being --no-filename to grep
+and --help to ripgrep.
+
+Output: SCORE<TAB>FILE<TAB>LINE<TAB>TEXT, one hit a line, by score
+(highest first), then file name, then line number. TEXT is the line as it
+was scored. The --json output is valid UTF-8: a name or a line that is not
+valid UTF-8 shows each byte that is not as U+FFFD in "file" or "text", and
+its exact bytes follow in base64 in "file_bytes" or "text_bytes".
+
+On a terminal, control bytes in names, lines and messages are shown as
+\xHH (in a UTF-8 locale also bytes that are not valid UTF-8); into a pipe
+or a file everything is written byte for byte.
+
+A search of more files than one machine holds is made of shards: run one
+'wendax-cli --precise ...' per share of the names that 'wendax-cli --files'
+prints (with GNU parallel, say), and join their outputs with --merge.
+
+Exit status: 0 when a line was listed, 1 when none was, 2 on a usage error,
+when a file or directory could not be read (the others are still searched)
+or when the output could not be written; with -q, 0 at any hit.
+)";
+}
+
+}  // namespace wendax

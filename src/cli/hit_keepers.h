@@ -1,0 +1,51 @@
+#pragma once
+// What wendax-cli keeps of the hits until the run is over, and prints then:
+// every hit, only the best ones (--top), the files with hits (-l), the
+// count of each file (-c), or nothing but whether there was one (-q).
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/hit_printer.h"
+#include "match/search_sink.h"
+
+namespace wendax {
+
+class CHitKeeper {
+ public:
+  virtual ~CHitKeeper() = default;
+
+  // Each hit, in the order found.
+  virtual void Keep(const SearchHit& hit) = 0;
+  // The hits of one file (or piece of one) found one after the other. By
+  // default each is kept in turn.
+  virtual void KeepBatch(HitBatch&& batch);
+  // A file read to its end, after its hits.
+  virtual void FileSearched(const std::string& strFile) { static_cast<void>(strFile); }
+
+  // Prints what was kept, with up to nThreads threads; returns the errno of
+  // the first write that failed, or 0. Nothing is written after a failure.
+  virtual int Print(const PrintStyle& style, int nThreads, std::FILE* out) = 0;
+
+  // Whether the output lists something (for the exit status).
+  virtual bool Listed() const = 0;
+};
+
+// What is kept and printed, from the command line.
+struct KeepChoice {
+  enum class What { kLines, kFilesWithHits, kCounts, kAnyHit };
+  What what = What::kLines;
+  std::optional<std::uint64_t> nMaxCount;  // -m: lines of one file name at most
+  std::optional<std::uint64_t> nTop;       // --top: lines (with -l: files) at most
+};
+
+std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice);
+
+// The best hits of each file that the keeper of `choice` needs at most (see
+// SearchOptions::nBestHitsPerFile), 0 for all.
+std::size_t BestHitsPerFileNeeded(const KeepChoice& choice);
+
+}  // namespace wendax

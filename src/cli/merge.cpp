@@ -1,0 +1,264 @@
+// Merging the outputs of separate runs.
+
+#include "cli/merge.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <queue>
+#include <set>
+
+#include "cli/base64.h"
+#include "match/search_run.h"
+#include "match/search_sink.h"
+
+namespace wendax {
+
+namespace {
+
+// A score as --precise prints it gives the score exactly; one rounded to a
+// single decimal ("41.2", "100.0") does not: many scores in hundredths
+// print alike. %.17g prints a single decimal only for an exact half.
+bool IsRoundedScore(std::string_view text) {
+  const std::size_t nPoint = text.find('.');
+  return nPoint != std::string_view::npos && nPoint + 2 == text.size() && text.back() != '5';
+}
+
+std::string ReadScore(std::string_view text, PrintedHit& hit) {
+  if (IsRoundedScore(text)) {
+    return "the score '" + std::string(text) + "' is rounded: merge the output of runs made with --precise";
+  }
+  const std::string strText(text);
+  char* pEnd = nullptr;
+  hit.dScore = std::strtod(strText.c_str(), &pEnd);
+  if (strText.empty() || *pEnd != '\0') return "'" + strText + "' is not a score";
+  hit.nScore = ScoreInHundredths(static_cast<float>(hit.dScore));
+  return std::string();
+}
+
+// SCORE<TAB>FILE<TAB>LINE<TAB>TEXT: the file ends at the first tab that
+// a line number and a tab follow.
+std::string ParseTabSeparated(const std::string& strLine, PrintedHit& hit) {
+  const std::size_t nScoreEnd = strLine.find('\t');
+  if (nScoreEnd == std::string::npos) return "not a line of wendax-cli's output";
+  if (std::string strError = ReadScore(std::string_view(strLine).substr(0, nScoreEnd), hit); !strError.empty()) {
+    return strError;
+  }
+  for (std::size_t nTab = strLine.find('\t', nScoreEnd + 1); nTab != std::string::npos;
+       nTab = strLine.find('\t', nTab + 1)) {
+    std::size_t nDigitsEnd = nTab + 1;
+    while (nDigitsEnd < strLine.size() && strLine[nDigitsEnd] >= '0' && strLine[nDigitsEnd] <= '9') ++nDigitsEnd;
+    if (nDigitsEnd == nTab + 1 || nDigitsEnd >= strLine.size() || strLine[nDigitsEnd] != '\t') continue;
+    hit.strFile = strLine.substr(nScoreEnd + 1, nTab - nScoreEnd - 1);
+    hit.nLine = std::strtoll(strLine.c_str() + nTab + 1, nullptr, 10);
+    hit.strText = strLine.substr(nDigitsEnd + 1);
+    return std::string();
+  }
+  return "no file name and line number (written with --no-filename?)";
+}
+
+// The fields of one JSON object of wendax-cli's output, read with
+// nlohmann::json's event parser, which also gives a number as written.
+class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return Unexpected(); }
+  bool boolean(bool) override { return Unexpected(); }
+  bool number_integer(number_integer_t nValue) override { return Number(static_cast<double>(nValue), std::to_string(nValue)); }
+  bool number_unsigned(number_unsigned_t nValue) override { return Number(static_cast<double>(nValue), std::to_string(nValue)); }
+  bool number_float(number_float_t dValue, const string_t& text) override { return Number(dValue, text); }
+  bool string(string_t& value) override {
+    if (m_nDepth != 1) return Unexpected();
+    m_strings[m_strKey] = std::move(value);
+    return true;
+  }
+  bool binary(binary_t&) override { return Unexpected(); }
+  bool start_object(std::size_t) override { return ++m_nDepth == 1 || Unexpected(); }
+  bool key(string_t& key) override {
+    m_strKey = std::move(key);
+    return true;
+  }
+  bool end_object() override {
+    --m_nDepth;
+    return true;
+  }
+  bool start_array(std::size_t) override { return Unexpected(); }
+  bool end_array() override { return Unexpected(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    m_strError = "not valid JSON";
+    return false;
+  }
+
+  // The hit, or what is wrong.
+  std::string Read(PrintedHit& hit) {
+    if (!m_strError.empty()) return m_strError;
+    if (!m_strScore || !m_nLine || !m_strings.count("file") || !m_strings.count("text")) {
+      return "not a line of wendax-cli's output (\"score\", \"file\", \"line\" and \"text\" are needed)";
+    }
+    if (std::string strError = ReadScore(*m_strScore, hit); !strError.empty()) return strError;
+    hit.nLine = *m_nLine;
+    if (!Bytes("file", hit.strFile) || !Bytes("text", hit.strText)) return "bad base64 in \"file_bytes\" or \"text_bytes\"";
+    return std::string();
+  }
+
+ private:
+  bool Unexpected() {
+    m_strError = "not a line of wendax-cli's output";
+    return false;
+  }
+  bool Number(double dValue, const std::string& text) {
+    if (m_nDepth != 1) return Unexpected();
+    if (m_strKey == "score") m_strScore = text;
+    if (m_strKey == "line") m_nLine = static_cast<std::int64_t>(dValue);
+    return true;
+  }
+  // The exact bytes of a field: from its base64 twin when there is one.
+  bool Bytes(const std::string& strName, std::string& strBytes) const {
+    const auto exact = m_strings.find(strName + "_bytes");
+    if (exact == m_strings.end()) {
+      strBytes = m_strings.at(strName);
+      return true;
+    }
+    std::optional<std::string> decoded = DecodeBase64(exact->second);
+    if (!decoded) return false;
+    strBytes = std::move(*decoded);
+    return true;
+  }
+
+  int m_nDepth = 0;
+  std::string m_strKey;
+  std::optional<std::string> m_strScore;
+  std::optional<std::int64_t> m_nLine;
+  std::map<std::string, std::string> m_strings;
+  std::string m_strError;
+};
+
+DisplayPlace PlaceOf(const PrintedHit& hit) { return DisplayPlace{hit.nScore, hit.strFile, hit.nLine}; }
+
+// One input: its current hit, read a line ahead.
+class CMergeInput {
+ public:
+  CMergeInput(std::string strName, CRunReport& report) : m_strName(std::move(strName)), m_report(report) {}
+  ~CMergeInput() {
+    std::free(m_pszLine);
+    if (m_pFile != nullptr && m_pFile != stdin) std::fclose(m_pFile);
+  }
+  CMergeInput(const CMergeInput&) = delete;
+  CMergeInput& operator=(const CMergeInput&) = delete;
+
+  bool Open() {
+    m_pFile = m_strName == "-" ? stdin : std::fopen(m_strName.c_str(), "rbe");
+    if (m_pFile == nullptr) m_report.Failed(m_strName, std::strerror(errno));
+    return m_pFile != nullptr;
+  }
+
+  // Reads the next hit; false at the end of the input, or after a fault in
+  // it, which has been reported.
+  bool Next() {
+    PrintedHit next;
+    for (;;) {
+      errno = 0;
+      const ssize_t nLength = ::getline(&m_pszLine, &m_nCapacity, m_pFile);
+      if (nLength < 0) {
+        if (std::ferror(m_pFile)) m_report.Failed(m_strName, std::strerror(errno));
+        return false;
+      }
+      ++m_nLineNumber;
+      std::string strLine(m_pszLine, static_cast<std::size_t>(nLength));
+      if (!strLine.empty() && strLine.back() == '\n') strLine.pop_back();
+      if (strLine.empty()) continue;
+      if (std::string strError = ParsePrintedHit(strLine, next); !strError.empty()) return Fault(strError);
+      break;
+    }
+    if (m_bHaveHit && CompareDisplayPlaces(PlaceOf(next), PlaceOf(m_hit)) < 0) {
+      return Fault("out of order: each input must be one run's output as it was printed");
+    }
+    m_hit = std::move(next);
+    m_bHaveHit = true;
+    return true;
+  }
+
+  const PrintedHit& Hit() const { return m_hit; }
+
+ private:
+  bool Fault(const std::string& strError) {
+    m_report.Failed(m_strName, "line " + std::to_string(m_nLineNumber) + ": " + strError);
+    return false;
+  }
+
+  std::string m_strName;
+  CRunReport& m_report;
+  std::FILE* m_pFile = nullptr;
+  char* m_pszLine = nullptr;
+  std::size_t m_nCapacity = 0;
+  std::uint64_t m_nLineNumber = 0;
+  PrintedHit m_hit;
+  bool m_bHaveHit = false;
+};
+
+}  // namespace
+
+std::string ParsePrintedHit(const std::string& strLine, PrintedHit& hit) {
+  if (strLine.front() != '{') return ParseTabSeparated(strLine, hit);
+  CHitFields fields;
+  nlohmann::json::sax_parse(strLine, &fields);
+  return fields.Read(hit);
+}
+
+MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunReport& report) {
+  std::vector<std::unique_ptr<CMergeInput>> inputs;
+  // The inputs by their current hit; equal places go in the inputs' order.
+  const auto after = [&inputs](std::size_t nFirst, std::size_t nSecond) {
+    const int nOrder = CompareDisplayPlaces(PlaceOf(inputs[nFirst]->Hit()), PlaceOf(inputs[nSecond]->Hit()));
+    return nOrder != 0 ? nOrder > 0 : nFirst > nSecond;
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(after)> next(after);
+  for (const std::string& strName : request.inputs) {
+    inputs.push_back(std::make_unique<CMergeInput>(strName, report));
+    if (inputs.back()->Open() && inputs.back()->Next()) next.push(inputs.size() - 1);
+  }
+
+  MergeOutcome outcome;
+  std::map<std::string, std::uint64_t, std::less<>> listedOfName;  // with -m and -l
+  std::uint64_t nListed = 0;
+  std::string text;
+  const auto flush = [&] {
+    if (outcome.nWriteErrno == 0 && std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+      outcome.nWriteErrno = errno;
+    }
+    text.clear();
+  };
+  constexpr std::size_t kFlushSize = 1 << 20;
+  while (!next.empty() && !(request.nTop && nListed >= *request.nTop) && outcome.nWriteErrno == 0) {
+    const std::size_t nInput = next.top();
+    next.pop();
+    const PrintedHit& hit = inputs[nInput]->Hit();
+    bool bList = true;
+    if (request.bFilesWithHits || request.nMaxCount) {
+      std::uint64_t& nOfName = listedOfName[hit.strFile];
+      bList = request.bFilesWithHits ? nOfName == 0 : nOfName < *request.nMaxCount;
+      if (bList) ++nOfName;
+    }
+    if (bList) {
+      ++nListed;
+      if (request.bQuiet) break;
+      if (request.bFilesWithHits) {
+        AppendFileWithHits(text, hit.strFile, request.style);
+      } else {
+        const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
+        AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, strScoreText, hit.strText},
+                  request.style);
+      }
+      if (text.size() >= kFlushSize) flush();
+    }
+    if (inputs[nInput]->Next()) next.push(nInput);
+  }
+  flush();
+  if (outcome.nWriteErrno == 0 && std::fflush(out) != 0) outcome.nWriteErrno = errno;
+  outcome.bListed = nListed > 0;
+  return outcome;
+}
+
+}  // namespace wendax

@@ -1,0 +1,54 @@
+#pragma once
+// What a run of wendax-cli met besides its hits: the messages about files
+// on stderr (none with -s), whether anything failed (exit status 2), and
+// the counts that --stats prints at the end.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cli/messages.h"
+#include "match/search_sink.h"
+
+namespace wendax {
+
+class CRunReport {
+ public:
+  // Messages about files go to `err` unless bNoMessages.
+  CRunReport(const MessageStream& err, bool bNoMessages) : m_err(err), m_bNoMessages(bNoMessages) {}
+
+  // A file or directory that could not be read: the exit status becomes 2.
+  void Failed(const std::string& strName, const std::string& strReason);
+  // Something worth knowing about a file or directory, but no failure.
+  void Notice(const std::string& strName, const std::string& strText);
+
+  // Counts.
+  void FileSearched(const FileReadCounts& counts);
+  void FileUnreadable() { ++m_nUnreadable; }
+  void BinaryFileSkipped() { ++m_nBinary; }
+  void SpecialFilesSkipped(int nFiles) { m_nSpecial += static_cast<std::uint64_t>(nFiles); }
+  void NotRegularFileSkipped() { ++m_nNotRegular; }
+  void HitsFound(std::size_t nHits) { m_nHits += nHits; }
+  void FilesHandedOver(int nFiles) { m_nHandedOver = static_cast<std::uint64_t>(nFiles); }
+
+  bool HadFailure() const { return m_bFailed; }
+
+  // The --stats lines, on `err`, for a run that took dSeconds.
+  void PrintStats(double dSeconds) const;
+
+ private:
+  MessageStream m_err;
+  bool m_bNoMessages;
+  bool m_bFailed = false;
+  std::uint64_t m_nSearched = 0;
+  std::uint64_t m_nUnreadable = 0;
+  std::uint64_t m_nBinary = 0;
+  std::uint64_t m_nSpecial = 0;     // passed over by the walks
+  std::uint64_t m_nNotRegular = 0;  // handed over, but no regular file
+  std::uint64_t m_nHandedOver = 0;
+  std::uint64_t m_nLines = 0;
+  std::uint64_t m_nBytes = 0;
+  std::uint64_t m_nHits = 0;
+};
+
+}  // namespace wendax
