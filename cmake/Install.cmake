@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, with the usual GNU directory layout:
 # the programs, the desktop entry and its icon, the AppStream metadata, the
-# manual pages (compressed, as Debian wants them) and the bash completion.
+# manual pages (compressed, as Debian wants them) and the bash, zsh and fish
+# completions.
 
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
@@ -8,8 +9,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 set(WENDAX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 
 install(TARGETS wendax-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${WENDAX_DIST_DIR}/bash-completion/wendax-cli
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# The completions go where Debian's shells look for them, below the prefix:
+# bash-completion's completionsdir (as its pkg-config file says, when it is
+# there), zsh's vendor-completions and fish's vendor_completions.d.
+set(WENDAX_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_get_variable(BASH_COMPLETION_DIR bash-completion completionsdir)
+  pkg_get_variable(BASH_COMPLETION_PREFIX bash-completion prefix)
+  if(BASH_COMPLETION_DIR AND BASH_COMPLETION_PREFIX)
+    file(RELATIVE_PATH WENDAX_BASH_COMPLETION_DIR ${BASH_COMPLETION_PREFIX} ${BASH_COMPLETION_DIR})
+  endif()
+endif()
+install(FILES ${WENDAX_DIST_DIR}/bash-completion/wendax-cli DESTINATION ${WENDAX_BASH_COMPLETION_DIR})
+install(FILES ${WENDAX_DIST_DIR}/zsh-completion/_wendax-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${WENDAX_DIST_DIR}/fish-completion/wendax-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # The manual page of wendax-cli is made from its --help and --version by
 # help2man, so it never disagrees with the program.

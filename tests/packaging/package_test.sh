@@ -3,8 +3,8 @@
 # as a packager and a user would: lintian finds no error or warning, the
 # programs are hardened, and, unpacked into a temporary root, the programs
 # run, the desktop entry and the AppStream metadata validate, the manual
-# pages, the copyright file, the changelog and the bash completion are in
-# place and work.
+# pages, the copyright file and the changelog are in place, and so are the
+# bash, zsh and fish completions, which the shells take.
 set -euo pipefail
 
 build_dir=$1
@@ -53,10 +53,22 @@ version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 [ "$version" = "$(dpkg-deb --field "$deb" Version)" ] \
   || fail "the changelog is at $version, the package at $(dpkg-deb --field "$deb" Version)"
 
-completion=$root/usr/share/bash-completion/completions/wendax-cli
-[ -f "$completion" ] || fail "no bash completion"
-completed=$(bash -c 'source "$1"; COMP_WORDS=(wendax-cli --thr); COMP_CWORD=1; _wendax_cli; echo "${COMPREPLY[*]}"' _ "$completion")
-[ "$completed" = "--threshold" ] || fail "completion of --thr gave '$completed'"
+# The completions, as tests/completion types them at the shells, each where
+# its shell looks for it.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for pair in bash-completion/wendax-cli:usr/share/bash-completion/completions/wendax-cli \
+            zsh-completion/_wendax-cli:usr/share/zsh/vendor-completions/_wendax-cli \
+            fish-completion/wendax-cli.fish:usr/share/fish/vendor_completions.d/wendax-cli.fish; do
+  cmp -s "$source_dir/dist/${pair%%:*}" "$root/${pair#*:}" || fail "no ${pair%%/*} in /${pair#*:}"
+done
+registered=$(bash -c 'source "$1"; complete -p wendax-cli' _ "$root/usr/share/bash-completion/completions/wendax-cli")
+[ "$registered" = "complete -o filenames -F _wendax_cli wendax-cli" ] || fail "bash: $registered"
+registered=$(zsh -fc 'fpath=("$1" $fpath); autoload -U compinit; compinit -u -D; print -r -- ${_comps[wendax-cli]}' \
+             _ "$root/usr/share/zsh/vendor-completions")
+[ "$registered" = "_wendax-cli" ] || fail "zsh: '$registered'"
+completed=$(fish --no-config -c 'source $argv[1]; complete -C "wendax-cli --color=al"' \
+            "$root/usr/share/fish/vendor_completions.d/wendax-cli.fish" | cut -f1)
+[ "$completed" = "--color=always" ] || fail "fish: '$completed'"
 
 # (Not `dpkg-deb -c | grep -q`: under pipefail, grep leaving early makes
 # dpkg-deb fail on the closed pipe, and the checks would be skipped.)
