@@ -90,14 +90,12 @@ void CTextReader::Restart(int nFd) {
   m_nFileOffsetAtEnd = 0;
   m_nNextHoleCheck = 0;
   m_nSkippedReads = 0;
-  m_bOrderDecided = false;
-  m_bTranscoded = false;
+  m_chunks.Restart();
 }
 
 void CTextReader::RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile) {
   Restart(nFd);
-  m_bRange = true;
-  m_bOrderDecided = true;  // ranges are only of files read as they stand
+  m_bRange = true;  // read as the bytes stand: ranges are only of files that are not UTF-16
   m_bRangeEndsFile = bEndsFile;
   m_nOffset = nBegin;
   m_nRangeEnd = nEnd;
@@ -131,38 +129,9 @@ void CTextReader::Fill() {
 }
 
 ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
-  if (!m_bOrderDecided) {
-    // The first chunk is small enough to be converted in place of itself.
-    // A pipe may hand out one byte first: a mark takes two.
-    ssize_t nRead = ::read(m_nFd, pOut, kRawChunkSize);
-    while (nRead == 1) {
-      const ssize_t nMore = ::read(m_nFd, pOut + 1, kRawChunkSize - 1);
-      if (nMore < 0 && errno == EINTR) continue;
-      if (nMore <= 0) break;
-      nRead += nMore;
-    }
-    if (nRead < 0) return nRead;
-    m_bOrderDecided = true;
-    ByteOrder order = ByteOrder::kLittleEndian;
-    if (!Utf16ByteOrderOf(pOut, static_cast<std::size_t>(nRead), order)) return nRead;
-    m_bTranscoded = true;
-    m_bHolesUnknown = true;  // offsets in the text are no file offsets now
-    m_decoder = CUtf16Decoder(order);
-    if (!m_pRaw) m_pRaw = std::make_unique<unsigned char[]>(kRawChunkSize);
-    const std::size_t nAfterMark = static_cast<std::size_t>(nRead) - 2;
-    std::memcpy(m_pRaw.get(), pOut + 2, nAfterMark);
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), nAfterMark, pOut);
-    if (nOut > 0) return static_cast<ssize_t>(nOut);
-  }
-  if (!m_bTranscoded) return ::read(m_nFd, pOut, kChunkSize);
-  for (;;) {
-    const ssize_t nRead = ::read(m_nFd, m_pRaw.get(), kRawChunkSize);
-    if (nRead < 0) return nRead;
-    if (nRead == 0) return static_cast<ssize_t>(m_decoder.Finish(pOut));
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), static_cast<std::size_t>(nRead), pOut);
-    // A chunk of one byte completes no character yet.
-    if (nOut > 0) return static_cast<ssize_t>(nOut);
-  }
+  const ssize_t nRead = m_chunks.Read(m_nFd, pOut);
+  if (m_chunks.IsTranscoded()) m_bHolesUnknown = true;  // offsets in the text are no file offsets now
+  return nRead;
 }
 
 void CTextReader::EnsureLookahead() {

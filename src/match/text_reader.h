@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "match/text_chunks.h"
 #include "match/utf16_decoder.h"
 
 namespace wendax {
@@ -78,7 +79,7 @@ class CTextReader {
 
   // Whether the text is being converted from UTF-16 (known once the first
   // read is in).
-  bool IsTranscoded() const { return m_bTranscoded; }
+  bool IsTranscoded() const { return m_chunks.IsTranscoded(); }
   // Bytes of the file (or range) taken by the reads so far, holes passed
   // over included.
   std::uint64_t BytesTaken() const { return m_nFileOffsetAtEnd - (m_nEnd - m_nPos); }
@@ -139,13 +140,7 @@ class CTextReader {
   std::uint64_t m_nFileOffsetAtEnd = 0; // file offset of the buffer's end (m_nEnd)
   std::uint64_t m_nNextHoleCheck = 0;   // no hole is looked for before this offset
   std::uint64_t m_nSkippedReads = 0;
-  // UTF-16: the raw bytes are read here and converted into the buffer, so
-  // that a chunk of them fills at most the buffer's chunk.
-  static constexpr std::size_t kRawChunkSize = (kChunkSize - 16) / CUtf16Decoder::kMaxOutputPerInputByte;
-  bool m_bOrderDecided = false;  // the start of the file has been looked at
-  bool m_bTranscoded = false;
-  CUtf16Decoder m_decoder{ByteOrder::kLittleEndian};
-  std::unique_ptr<unsigned char[]> m_pRaw;
+  CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
 };
 
 }  // namespace wendax

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 namespace wendax {
 
@@ -43,49 +42,13 @@ void CWholeLineReader::Restart(int nFd) {
   m_bFinished = false;
   m_nErrno = 0;
   m_nBytesRead = 0;
-  m_bOrderDecided = false;
-  m_bTranscoded = false;
+  m_chunks.Restart();
   if (m_strLine.capacity() > kKeptLineCapacity) std::string().swap(m_strLine);
-}
-
-ssize_t CWholeLineReader::ReadChunk() {
-  auto* pOut = reinterpret_cast<unsigned char*>(m_pBuffer.get());
-  if (!m_bOrderDecided) {
-    // The first chunk is small enough to be converted in place of itself.
-    // A pipe may hand out one byte first: a mark takes two.
-    ssize_t nRead = ::read(m_nFd, pOut, kRawChunkSize);
-    while (nRead == 1) {
-      const ssize_t nMore = ::read(m_nFd, pOut + 1, kRawChunkSize - 1);
-      if (nMore < 0 && errno == EINTR) continue;
-      if (nMore <= 0) break;
-      nRead += nMore;
-    }
-    if (nRead < 0) return nRead;
-    m_bOrderDecided = true;
-    ByteOrder order = ByteOrder::kLittleEndian;
-    if (!Utf16ByteOrderOf(pOut, static_cast<std::size_t>(nRead), order)) return nRead;
-    m_bTranscoded = true;
-    m_decoder = CUtf16Decoder(order);
-    if (!m_pRaw) m_pRaw = std::make_unique<unsigned char[]>(kRawChunkSize);
-    const std::size_t nAfterMark = static_cast<std::size_t>(nRead) - 2;
-    std::memcpy(m_pRaw.get(), pOut + 2, nAfterMark);
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), nAfterMark, pOut);
-    if (nOut > 0) return static_cast<ssize_t>(nOut);
-  }
-  if (!m_bTranscoded) return ::read(m_nFd, pOut, kChunkSize);
-  for (;;) {
-    const ssize_t nRead = ::read(m_nFd, m_pRaw.get(), kRawChunkSize);
-    if (nRead < 0) return nRead;
-    if (nRead == 0) return static_cast<ssize_t>(m_decoder.Finish(pOut));
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), static_cast<std::size_t>(nRead), pOut);
-    // A chunk of one byte completes no character yet.
-    if (nOut > 0) return static_cast<ssize_t>(nOut);
-  }
 }
 
 bool CWholeLineReader::Fill() {
   for (;;) {
-    const ssize_t nRead = ReadChunk();
+    const ssize_t nRead = m_chunks.Read(m_nFd, reinterpret_cast<unsigned char*>(m_pBuffer.get()));
     if (nRead > 0) {
       m_nPos = 0;
       m_nEnd = static_cast<std::size_t>(nRead);

@@ -15,15 +15,13 @@
 // kept). CTextReader, with its bounded reads, is the reader of the ordinary
 // search; this one serves the search of whole lines.
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "match/utf16_decoder.h"
+#include "match/text_chunks.h"
 
 namespace wendax {
 
@@ -48,7 +46,7 @@ class CWholeLineReader {
 
   // Whether the text is converted from UTF-16 (known once the first line is
   // in).
-  bool IsTranscoded() const { return m_bTranscoded; }
+  bool IsTranscoded() const { return m_chunks.IsTranscoded(); }
 
  private:
   static constexpr std::size_t kChunkSize = 128 * 1024;
@@ -56,7 +54,6 @@ class CWholeLineReader {
   static constexpr std::size_t kKeptLineCapacity = 1024 * 1024;
 
   bool Fill();  // the next chunk; false at the end of the data or on an error
-  ssize_t ReadChunk();  // reads a chunk of text into the buffer: converted when UTF-16
 
   int m_nFd = -1;
   std::unique_ptr<char[]> m_pBuffer;
@@ -66,13 +63,7 @@ class CWholeLineReader {
   int m_nErrno = 0;
   std::uint64_t m_nBytesRead = 0;
   std::string m_strLine;
-  // UTF-16: the raw bytes are read here and converted into the buffer, so
-  // that a chunk of them fills at most the buffer.
-  static constexpr std::size_t kRawChunkSize = (kChunkSize - 16) / CUtf16Decoder::kMaxOutputPerInputByte;
-  bool m_bOrderDecided = false;  // the start of the file has been looked at
-  bool m_bTranscoded = false;
-  CUtf16Decoder m_decoder{ByteOrder::kLittleEndian};
-  std::unique_ptr<unsigned char[]> m_pRaw;
+  CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
 };
 
 }  // namespace wendax

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -24,8 +26,7 @@ constexpr char kTry[] = "Try 'wendax-cli --help' for more information.\n";
 class CliHabits : public ::testing::Test {
  public:
   ProgramResult Cli(std::vector<std::string> args, const std::string& strWorkDir = "") const {
-    args.insert(args.begin(), WENDAX_CLI_PATH);
-    return RunProgram(args, "", strWorkDir.empty() ? m_dir.Path() : strWorkDir);
+    return testing::Cli(std::move(args), "", strWorkDir.empty() ? m_dir.Path() : strWorkDir);
   }
 
  protected:

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "support/peak_memory_of_cli.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -22,8 +24,7 @@ using testing::ProgramResult;
 using testing::RunProgram;
 
 ProgramResult Cli(std::vector<std::string> args, const std::string& strWorkDir) {
-  args.insert(args.begin(), WENDAX_CLI_PATH);
-  return RunProgram(args, "", strWorkDir);
+  return testing::Cli(std::move(args), "", strWorkDir);
 }
 
 // The first nLines lines of `text`.
