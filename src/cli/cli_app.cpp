@@ -4,7 +4,6 @@
 #include "cli/cli_app.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "cli/run_report.h"
 #include "match/file_type.h"
 #include "match/search_run.h"
+#include "match/thread_count.h"
 #include "searchlist/default_file.h"
 #include "vcs/vcs_ignore.h"
 
@@ -181,14 +181,6 @@ void WidenOutputPipe(std::FILE* out) {
   static_cast<void>(::fcntl(nFd, F_SETPIPE_SZ, kWidePipe));
 }
 
-// The default for -j: the cores this process may run on.
-int CoreCount() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::clamp(CPU_COUNT(&cpus), 1, kMaxJobs);
-  return static_cast<int>(std::clamp(::sysconf(_SC_NPROCESSORS_ONLN), 1L, static_cast<long>(kMaxJobs)));
-}
-
 // How hits are printed: the output options, and whether out is a terminal.
 PrintStyle StyleOf(const CliOptions& options, std::FILE* out, bool bWithFileName) {
   PrintStyle style;
@@ -293,7 +285,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   searchOptions.bDashIsStandardInput = true;
   searchOptions.bSkipBinaryFiles = options.bAllTypes && !options.bBinary;
   searchOptions.bWholeLines = options.bWholeLines;
-  searchOptions.nThreads = options.nJobs ? *options.nJobs : CoreCount();
+  searchOptions.nThreads = options.nJobs ? *options.nJobs : DefaultThreadCount();
   searchOptions.walk = walk;
 
   KeepChoice choice;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "match/thread_count.h"
+
 namespace wendax {
 
 // When to highlight the score and the file name with terminal colours.
@@ -85,7 +87,7 @@ std::string HelpText();
 std::optional<float> ParseThreshold(const std::string& text);
 
 // Parses a number of jobs: a decimal integer from 1 to kMaxJobs.
-inline constexpr int kMaxJobs = 1024;
+inline constexpr int kMaxJobs = kMaxSearchThreads;
 std::optional<int> ParseJobs(const std::string& text);
 
 // Parses levels: an unsigned decimal integer that fits 32 bits.

@@ -121,7 +121,8 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
 std::int64_t CFileSearcher::SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver) {
   std::int64_t nLine = 0;
   std::string_view read;
-  while (m_pWholeLineReader->NextLine(read)) {
+  // Lines may be long, so a stop is looked for at each one.
+  while (!m_options.stopToken.stop_requested() && m_pWholeLineReader->NextLine(read)) {
     ++nLine;
     const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     double dScore = 0.0;
@@ -149,6 +150,8 @@ std::string_view CFileSearcher::Prepared(std::string_view read, int nType) {
 
 void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
                               int nFilesHandedOver) {
+  // A stopped run reports nothing more, not even the rest of a chunk.
+  if (m_options.stopToken.stop_requested()) return;
   // The hit is built in m_hit, whose strings keep their buffers from hit
   // to hit.
   const float fScore = static_cast<float>(dScore);

@@ -48,7 +48,9 @@ class CFileSearcher {
       : m_matcher(matcher),
         m_options(options),
         m_sink(sink),
-        m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {}
+        m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {
+    m_reader.SetStopToken(options.stopToken);
+  }
 
   // Searches `file` (see OpenListedFile), whose hits carry file.strPath.
   // `nFilesHandedOver` is the number of files handed over before this one.

@@ -121,7 +121,8 @@ CParallelSearch::CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptio
       m_sink(sink),
       m_nMaxPending(kJobsPerThread * static_cast<std::size_t>(std::max(nThreads, 1))),
       m_nMaxPendingDirs(PendingDirsAllowed(kMaxPendingDirs)),
-      m_nPieceSize(std::max<std::uint64_t>(nPieceSize, 1)) {
+      m_nPieceSize(std::max<std::uint64_t>(nPieceSize, 1)),
+      m_wakeOnStop(options.stopToken, WakeOnStop{this}) {
   for (int i = 0; i < std::max(nThreads, 1); ++i) {
     m_threads.emplace_back([this] {
       CWorker worker(m_matcher, m_options);
@@ -142,15 +143,26 @@ CParallelSearch::~CParallelSearch() {
   }
 }
 
+void CParallelSearch::WakeOnStop::operator()() const {
+  {
+    const std::lock_guard<std::mutex> lock(pSearch->m_mutex);
+  }
+  pSearch->m_workReady.notify_all();
+  pSearch->m_jobDone.notify_all();
+}
+
 void CParallelSearch::WorkerLoop(CWorker& worker) {
+  const std::stop_token& stopToken = m_options.stopToken;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    if (!m_bStopping && m_toStart.empty()) {
+    if (!m_bStopping && m_toStart.empty() && !stopToken.stop_requested()) {
       ++m_nIdleWorkers;
-      m_workReady.wait(lock, [this] { return m_bStopping || !m_toStart.empty(); });
+      m_workReady.wait(lock, [this, &stopToken] {
+        return m_bStopping || !m_toStart.empty() || stopToken.stop_requested();
+      });
       --m_nIdleWorkers;
     }
-    if (m_bStopping) return;
+    if (m_bStopping || stopToken.stop_requested()) return;
     Job* pJob = m_toStart.front();
     m_toStart.pop_front();
     lock.unlock();
@@ -350,6 +362,7 @@ void CParallelSearch::OnPathRowWalked(const std::string& strPath, const PathRowW
 
 bool CParallelSearch::OnPathUnavailable(const std::string& strPath, int nErrno) {
   ReplayReady(true, 0);
+  if (m_options.stopToken.stop_requested()) return false;
   return m_sink.OnPathUnavailable(strPath, nErrno);
 }
 
@@ -358,17 +371,19 @@ void CParallelSearch::Finish() { ReplayReady(true, 0); }
 // Replays the complete jobs at the front; with bWaitForAll, waits for every
 // job, else waits only while more than nMaxPending are outstanding.
 void CParallelSearch::ReplayReady(bool bWaitForAll, std::size_t nMaxPending) {
+  const std::stop_token& stopToken = m_options.stopToken;
   for (;;) {
     std::unique_ptr<Job> job;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      if (m_pending.empty()) return;
+      if (m_pending.empty() || stopToken.stop_requested()) return;
       const bool bMustWait = bWaitForAll || m_pending.size() > nMaxPending || m_nPendingDirs > m_nMaxPendingDirs;
       if (!m_pending.front()->bDone) {
         if (!bMustWait) return;
         m_bCallerWaiting = true;
-        m_jobDone.wait(lock, [this] { return m_pending.front()->bDone; });
+        m_jobDone.wait(lock, [this, &stopToken] { return m_pending.front()->bDone || stopToken.stop_requested(); });
         m_bCallerWaiting = false;
+        if (!m_pending.front()->bDone) return;
       }
       job = std::move(m_pending.front());
       m_pending.pop_front();
@@ -402,7 +417,7 @@ void CParallelSearch::Replay(Job& job) {
 }
 
 void CParallelSearch::ReplayBatch(HitBatch& batch) {
-  if (batch.hits.empty()) return;
+  if (batch.hits.empty() || m_options.stopToken.stop_requested()) return;
   const int nRowsBefore = m_nRows;
   m_nRows += static_cast<int>(batch.hits.size());
   m_sink.OnHitBatch(std::move(batch), nRowsBefore, m_nFilesHandedOver);

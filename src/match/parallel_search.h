@@ -27,12 +27,17 @@
 // has been searched; the jobs in flight hold at most kMaxPendingDirs
 // directories, and no more than a quarter of the descriptors the process
 // may open, so that a tree of one file per directory cannot use them up.
+//
+// Once the options' stop token asks to stop, nothing more is replayed, no
+// job is begun, and nobody waits for a job: the caller's thread goes on
+// at once, and workers end when the file they read reaches its next chunk.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +71,7 @@ class CParallelSearch final : public CRunFileVisitor {
   void OnDirectoryError(const std::string& strPath, int nErrno) override;
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override;
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override;
+  bool Stopped() const override { return m_options.stopToken.stop_requested(); }
 
   // Replays everything still outstanding; call when the walk is over.
   void Finish();
@@ -77,6 +83,11 @@ class CParallelSearch final : public CRunFileVisitor {
   struct Job;
   class CRecordingSink;
   class CWorker;
+  // Wakes every thread that waits, so that each sees the stop.
+  struct WakeOnStop {
+    CParallelSearch* pSearch;
+    void operator()() const;
+  };
 
   void Submit(std::unique_ptr<Job> job);
   void ReplayReady(bool bWaitForAll, std::size_t nMaxPending);
@@ -108,6 +119,8 @@ class CParallelSearch final : public CRunFileVisitor {
   int m_nIdleWorkers = 0;        // workers waiting for a job
   bool m_bCallerWaiting = false;  // the caller waits for the front job
   std::vector<std::thread> m_threads;
+  // Last, so that it goes first: no wake can come while the rest goes.
+  std::stop_callback<WakeOnStop> m_wakeOnStop;
 };
 
 }  // namespace wendax

@@ -5,6 +5,8 @@
 
 #include "walk/walk_options.h"
 
+#include <stop_token>
+
 namespace wendax {
 
 struct SearchOptions {
@@ -29,6 +31,10 @@ struct SearchOptions {
   std::size_t nBestHitsPerFile = 0;
   // How path rows are walked: links followed, names as given, filters.
   WalkOptions walk;
+  // A run asked to stop through this token ends soon: no further file is
+  // begun, a file being read ends at its next chunk, and the sink is told of
+  // no further hit. The default token never asks.
+  std::stop_token stopToken;
 };
 
 }  // namespace wendax

@@ -17,7 +17,7 @@ namespace {
 class CSearchingVisitor final : public CRunFileVisitor {
  public:
   CSearchingVisitor(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink)
-      : m_searcher(matcher, options, sink), m_sink(sink) {}
+      : m_searcher(matcher, options, sink), m_sink(sink), m_stopToken(options.stopToken) {}
 
   void OnFile(const ListedFile& file) override {
     m_searcher.SearchFile(file, m_nFilesHandedOver);
@@ -33,6 +33,7 @@ class CSearchingVisitor final : public CRunFileVisitor {
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
     m_sink.OnPathRowWalked(strPath, walk);
   }
+  bool Stopped() const override { return m_stopToken.stop_requested(); }
 
   int Rows() const { return m_searcher.Rows(); }
   int FilesHandedOver() const { return m_nFilesHandedOver; }
@@ -40,6 +41,7 @@ class CSearchingVisitor final : public CRunFileVisitor {
  private:
   CFileSearcher m_searcher;
   CSearchSink& m_sink;
+  std::stop_token m_stopToken;
   int m_nFilesHandedOver = 0;
 };
 
@@ -56,12 +58,13 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
     search.Finish();
     summary.nRows = search.Rows();
     summary.nFilesHandedOver = search.FilesHandedOver();
-    return summary;
+  } else {
+    CSearchingVisitor visitor(matcher, options, sink);
+    summary.bStopped = !VisitRunFiles(rows, visitor, options.walk);
+    summary.nRows = visitor.Rows();
+    summary.nFilesHandedOver = visitor.FilesHandedOver();
   }
-  CSearchingVisitor visitor(matcher, options, sink);
-  summary.bStopped = !VisitRunFiles(rows, visitor, options.walk);
-  summary.nRows = visitor.Rows();
-  summary.nFilesHandedOver = visitor.FilesHandedOver();
+  summary.bInterrupted = options.stopToken.stop_requested();
   return summary;
 }
 

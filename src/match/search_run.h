@@ -12,7 +12,10 @@
 // the run goes on with the next row. The run never changes the process's
 // current directory. With options.nThreads above 1 the files are read and
 // scored on that many threads (see CParallelSearch), while the sink hears
-// exactly what one thread would tell it, on the caller's thread.
+// exactly what one thread would tell it, on the caller's thread. A run
+// asked to stop through options.stopToken begins no further file, and the
+// sink hears of no further hit; what it heard before is a beginning of what
+// the whole run would have told it.
 
 #include <cstdint>
 #include <string>
@@ -29,7 +32,8 @@ namespace wendax {
 struct SearchRunSummary {
   int nRows = 0;             // hits reported
   int nFilesHandedOver = 0;  // files handed to the search
-  bool bStopped = false;     // the sink ended the work on rows early
+  bool bStopped = false;     // the sink or a stop ended the work on rows early
+  bool bInterrupted = false; // a stop was asked for before the run's end
 };
 
 // Searches `rows` (the selected rows of a search list, or all of them) for

@@ -83,6 +83,7 @@ void CTextReader::Restart(int nFd) {
   m_bEndOfData = false;
   m_bFinished = false;
   m_bEndedAtCtrlZ = false;
+  m_bStopped = false;
   m_nErrno = 0;
   m_bRange = false;
   m_bRangeEndsFile = true;
@@ -107,6 +108,12 @@ void CTextReader::Fill() {
   std::memmove(pBuffer + kFront - nLeft, pBuffer + m_nPos, nLeft);
   m_nPos = kFront - nLeft;
   m_nEnd = kFront;
+  if (m_stopToken.stop_requested()) {
+    m_bStopped = true;
+    m_bFinished = true;
+    m_bEndOfData = true;
+    return;
+  }
   for (;;) {
     ssize_t nRead = 0;
     if (!m_bRange) {
@@ -165,7 +172,7 @@ bool CTextReader::AssembleRead(std::string_view& text) {
   m_strAssembled.clear();
   while (m_strAssembled.size() < kMaxReadLength) {
     const int nByte = NextByte();
-    if (nByte == kEndOfData && m_nErrno != 0) return false;
+    if (nByte == kEndOfData && (m_nErrno != 0 || m_bStopped)) return false;
     if (nByte == kEndOfData || nByte == kEndOfText) {
       m_bFinished = true;
       break;
@@ -240,6 +247,7 @@ bool CTextReader::NextRead(std::string_view& text) {
     if (m_nPos < m_nEnd && m_pBuffer.get()[m_nPos] == '\0') SkipHole();
   }
   EnsureLookahead();
+  if (m_bStopped) return false;  // what is left in the buffer is no whole read
   const unsigned char* pRead = m_pBuffer.get() + m_nPos;
   const std::size_t nAvailable = m_nEnd - m_nPos;
   const std::size_t nScan = std::min(nAvailable, kMaxReadLength);

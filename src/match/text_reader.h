@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,14 @@ class CTextReader {
   // the end of the data would give is not handed out: it is the next
   // range's first read.
   void RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile);
+
+  // Once `stopToken` asks to stop, the reader hands out no further read,
+  // looking before it reads each chunk from the file: a huge file holds a
+  // stopped search up for one chunk at most. It is kept across Restart.
+  void SetStopToken(std::stop_token stopToken) { m_stopToken = std::move(stopToken); }
+
+  // Whether reading ended because a stop was asked for.
+  bool Stopped() const { return m_bStopped; }
 
   // Whether the text ended at a 0x1A: nothing after it belongs to the file.
   bool EndedAtCtrlZ() const { return m_bEndedAtCtrlZ; }
@@ -127,6 +136,8 @@ class CTextReader {
   bool m_bEndOfData = false;  // the file has no more bytes (or failed)
   bool m_bFinished = false;   // the last read has been handed out
   bool m_bEndedAtCtrlZ = false;
+  bool m_bStopped = false;
+  std::stop_token m_stopToken;
   int m_nErrno = 0;
   bool m_bRange = false;          // reading a range with pread
   bool m_bRangeEndsFile = true;   // the range's end is the file's

@@ -45,6 +45,7 @@ bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visi
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const SearchListRow& row = rows[i];
     const int nRow = static_cast<int>(i);
+    if (visitor.Stopped()) return false;  // stopped before the run, even
     if (!row.IsPathRow()) {
       visitor.OnFile(ListedFile{row.strText, WalkedFile{}, nRow});
     } else {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,68 @@ TEST_F(ParallelSearch, BinaryFilesAndWholeLinesAreReportedAsOneThreadDoes) {
 TEST_F(ParallelSearch, AnUnavailablePathStopsTheRunWhereOneThreadStops) {
   ExpectSameAsOneThread({FileRow(m_strBig), PathRow(m_dir / "tree"), PathRow(m_dir / "gone"), FileRow(m_strBelow)},
                         false);
+}
+
+// Asks its run to stop on hearing its nth hit.
+class CStoppingSink final : public CSearchSink {
+ public:
+  CStoppingSink(std::stop_source& stopSource, std::size_t nStopAt) : m_stopSource(stopSource), m_nStopAt(nStopAt) {}
+  void OnHit(const SearchHit& hit) override {
+    m_hits.push_back(hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " + hit.strText);
+    if (m_hits.size() == m_nStopAt) m_stopSource.request_stop();
+  }
+  bool OnPathUnavailable(const std::string& /*strPath*/, int /*nErrno*/) override {
+    ++m_nQuestions;
+    return true;
+  }
+
+  std::stop_source& m_stopSource;
+  std::size_t m_nStopAt;
+  std::vector<std::string> m_hits;
+  int m_nQuestions = 0;
+};
+
+TEST_F(ParallelSearch, AStoppedRunTellsABeginningOfTheWholeRun) {
+  // A gone path row after the point of stopping is never asked about.
+  const std::vector<SearchListRow> rows = {PathRow(m_dir / "tree"), FileRow(m_strBig), PathRow(m_dir / "gone"),
+                                           FileRow(m_strEnded)};
+  for (const int nThreads : {1, 4}) {
+    SearchOptions options;
+    options.nThreads = nThreads;
+    std::stop_source never;
+    CStoppingSink whole(never, 0);
+    const SearchRunSummary wholeSummary = RunSearch("hello world", rows, options, whole);
+    ASSERT_GT(whole.m_hits.size(), 100u);
+    EXPECT_FALSE(wholeSummary.bInterrupted);
+    EXPECT_EQ(whole.m_nQuestions, 1);
+
+    struct StopCase {
+      const char* pszName;
+      std::size_t nStopAt;  // 0: stopped before the run
+    };
+    for (const StopCase& stop : {StopCase{"before the run", 0}, StopCase{"at the first hit", 1},
+                                 StopCase{"midway", whole.m_hits.size() / 2}}) {
+      std::stop_source stopSource;
+      if (stop.nStopAt == 0) stopSource.request_stop();
+      options.stopToken = stopSource.get_token();
+      CStoppingSink stopped(stopSource, stop.nStopAt);
+      const SearchRunSummary summary = RunSearch("hello world", rows, options, stopped);
+      SCOPED_TRACE(std::string(stop.pszName) + ", " + std::to_string(nThreads) + " threads");
+      EXPECT_TRUE(summary.bInterrupted);
+      EXPECT_EQ(stopped.m_nQuestions, 0);
+      ASSERT_LT(stopped.m_hits.size(), whole.m_hits.size());
+      EXPECT_GE(stopped.m_hits.size(), stop.nStopAt);
+      EXPECT_TRUE(std::equal(stopped.m_hits.begin(), stopped.m_hits.end(), whole.m_hits.begin()));
+      if (stop.nStopAt == 0) {
+        EXPECT_EQ(summary.nFilesHandedOver, 0);
+      }
+      // One thread tells hit by hit, so it stops at once; several threads
+      // hand over a file's hits as one batch, which the sink hears whole.
+      if (nThreads == 1) {
+        EXPECT_EQ(stopped.m_hits.size(), stop.nStopAt);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stop_token>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -335,6 +336,41 @@ TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
     EXPECT_FALSE(plain.texts.empty()) << test.pszName;
     EXPECT_EQ(plain.nPassedOver, 0u) << test.pszName;
     EXPECT_EQ(skipping.nPassedOver > 0, test.bPassesOver) << test.pszName;
+  }
+}
+
+// A stop asked for while a huge file is read ends the reads within the
+// chunk in the buffer, with whole reads only, reading the file or a range of
+// it; the reader keeps its token for the next file.
+TEST(TextReaderStop, AStopEndsTheReadsWithinTheChunkInTheBuffer) {
+  const testing::CTempDir dir;
+  std::string text;
+  for (int nLine = 0; text.size() < 4 * 1024 * 1024; ++nLine) text += "line " + std::to_string(nLine) + "\n";
+  const std::string strPath = dir.WriteFile("huge.txt", text);
+  const std::size_t nLinesPerChunk = 128 * 1024 / std::string("line 0\n").size();
+  for (const bool bRange : {false, true}) {
+    const int nFd = ::open(strPath.c_str(), O_RDONLY);
+    ASSERT_GE(nFd, 0);
+    std::stop_source stopSource;
+    CTextReader reader(nFd);
+    reader.SetStopToken(stopSource.get_token());
+    if (bRange) reader.RestartRange(nFd, 0, text.size(), true);
+    std::string strText;
+    ASSERT_TRUE(reader.NextRead(strText));
+    EXPECT_EQ(strText, "line 0");
+    stopSource.request_stop();
+    std::size_t nMore = 0;
+    while (reader.NextRead(strText)) {
+      EXPECT_EQ(strText, "line " + std::to_string(nMore + 1)) << "a whole read, in its place";
+      ++nMore;
+    }
+    EXPECT_TRUE(reader.Stopped());
+    EXPECT_LT(nMore, nLinesPerChunk) << (bRange ? "range" : "file");
+    EXPECT_EQ(reader.Errno(), 0);
+    // The token stays stopped: the next file gives no read either.
+    reader.Restart(nFd);
+    EXPECT_FALSE(reader.NextRead(strText));
+    ::close(nFd);
   }
 }
 
