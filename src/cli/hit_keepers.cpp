@@ -38,12 +38,7 @@ class CAllHits final : public CHitKeeper {
  public:
   explicit CAllHits(std::optional<std::uint64_t> nMaxCount) : m_nMaxCount(nMaxCount) {}
 
-  void Keep(const SearchHit& hit) override {
-    if (m_batches.empty() || m_batches.back().strFile != hit.record.strFile) {
-      m_batches.emplace_back().strFile = hit.record.strFile;
-    }
-    m_batches.back().Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
-  }
+  void Keep(const SearchHit& hit) override { AppendToBatches(m_batches, hit); }
   void KeepBatch(HitBatch&& batch) override { m_batches.push_back(std::move(batch)); }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override;

@@ -63,6 +63,13 @@ SearchHit HitBatch::ToSearchHit(const Hit& hit) const {
   return searchHit;
 }
 
+void AppendToBatches(std::vector<HitBatch>& batches, const SearchHit& hit) {
+  if (batches.empty() || batches.back().strFile != hit.record.strFile) {
+    batches.emplace_back().strFile = hit.record.strFile;
+  }
+  batches.back().Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+}
+
 void CSearchSink::OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) {
   int nRows = nRowsBefore;
   for (const HitBatch::Hit& hit : batch.hits) {

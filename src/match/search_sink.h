@@ -63,6 +63,10 @@ struct FileReadCounts {
   std::uint64_t nBytes = 0;  // bytes taken from the file
 };
 
+// Appends `hit` to the last of `batches` when that holds the same file's
+// hits, else to a new batch: hits told one by one, kept as batches.
+void AppendToBatches(std::vector<HitBatch>& batches, const SearchHit& hit);
+
 class CSearchSink {
  public:
   virtual ~CSearchSink() = default;
