@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wendax {
 
@@ -31,5 +33,28 @@ int CompareHits(const HitRecord& first, const HitRecord& second, int nKey);
 
 // Byte-wise unsigned comparison as strcmp does it: -1, 0 or 1.
 int CompareFileNames(const std::string& first, const std::string& second);
+
+// What the orders of hits read of one hit whose file name is kept apart:
+// nFile indexes a list of names given with the keys.
+struct DisplaySortKey {
+  int nScore = 0;
+  std::uint32_t nFile = 0;
+  std::int64_t nLine = 0;
+};
+
+// CompareHits of two hits given by their keys, files[nFile] being their
+// names.
+int CompareHitKeys(const DisplaySortKey& first, const DisplaySortKey& second,
+                   const std::vector<std::string_view>& files, int nKey);
+
+// The rank of each of `files` among them, byte-wise ascending; equal names
+// have one rank.
+std::vector<std::uint32_t> RankFileNames(const std::vector<std::string_view>& files);
+
+// Reorders `order` (indices into `keys`) as a stable sort by CompareHitKeys
+// under `nKey` would, in linear time: the names are ranked once, and
+// the keys sorted digit by digit. Every nFile must index `files`.
+void StableSortByHitKey(std::vector<std::uint32_t>& order, const std::vector<DisplaySortKey>& keys,
+                        const std::vector<std::string_view>& files, int nKey);
 
 }  // namespace wendax

@@ -78,21 +78,7 @@ int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second) 
 
 std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
                                         const std::vector<std::string_view>& files) {
-  // The rank of each name among the distinct names, byte-wise ascending.
-  std::vector<std::uint32_t> byName(files.size());
-  for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<std::uint32_t>(i);
-  const auto compareNames = [&files](std::uint32_t nFirst, std::uint32_t nSecond) {
-    // As CompareFileNames: char_traits<char> compares bytes as unsigned char.
-    return files[nFirst].compare(files[nSecond]);
-  };
-  std::sort(byName.begin(), byName.end(),
-            [&compareNames](std::uint32_t nFirst, std::uint32_t nSecond) { return compareNames(nFirst, nSecond) < 0; });
-  std::vector<std::uint32_t> rank(files.size());
-  std::uint32_t nRank = 0;
-  for (std::size_t i = 0; i < byName.size(); ++i) {
-    if (i > 0 && compareNames(byName[i - 1], byName[i]) != 0) ++nRank;
-    rank[byName[i]] = nRank;
-  }
+  const std::vector<std::uint32_t> rank = RankFileNames(files);
 
   // Score descending, rank and line ascending, then the order found, which
   // makes every key distinct, so an unstable sort gives the stable order.

@@ -62,14 +62,6 @@ struct DisplayPlace {
 // as they come; the sorts below compare the same keys in bulk.
 int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second);
 
-// What the display order reads of one hit whose file name is kept apart:
-// nFile indexes the list of names given with the keys.
-struct DisplaySortKey {
-  int nScore = 0;
-  std::uint32_t nFile = 0;
-  std::int64_t nLine = 0;
-};
-
 // The order SortHitsForDisplay gives, as indices into `keys` (which are in
 // the order found): the names are ranked once, so that only integers are
 // compared. Every nFile must index `files`; equal names may appear more

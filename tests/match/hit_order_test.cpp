@@ -200,6 +200,42 @@ TEST(HitOrder, DisplayOrderRanksEqualNamesListedApartAsOne) {
   EXPECT_EQ(Describe(ordered), Describe(hits));
 }
 
+TEST(HitOrder, ColumnSortsOnKeysAreStableSortsByTheComparison) {
+  // Names listed more than once, scores and lines with many ties (negative
+  // and large ones too), and orders not sorted by anything, so that every
+  // key and the stability show; key 2 and unknown keys leave the order.
+  std::mt19937 random(23);
+  std::vector<std::string> files;
+  for (int i = 0; i < 2; ++i) files.insert(files.end(), NamePool().begin(), NamePool().end());
+  std::shuffle(files.begin(), files.end(), random);
+  const std::vector<std::string_view> views(files.begin(), files.end());
+  static const int kScores[] = {-5, 0, 4117, 4117, 10000, 2147483647};
+  static const int kLines[] = {-2147483647 - 1, 1, 2, 10, 65537, 2147483647};
+  for (const std::size_t nCount : {std::size_t{0}, std::size_t{1}, std::size_t{7000}}) {
+    std::vector<DisplaySortKey> keys(nCount);
+    for (DisplaySortKey& key : keys) {
+      key = DisplaySortKey{kScores[random() % 6], static_cast<std::uint32_t>(random() % files.size()),
+                           kLines[random() % 6]};
+    }
+    std::vector<std::uint32_t> start(nCount);
+    for (std::uint32_t i = 0; i < nCount; ++i) start[i] = i;
+    std::shuffle(start.begin(), start.end(), random);
+    for (const int nKey : {int{SORT_BY_SCORE}, int{SORT_BY_FILE}, 2, int{SORT_BY_LINE}, 9}) {
+      std::vector<std::uint32_t> expected = start;
+      std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t nFirst, std::uint32_t nSecond) {
+        const HitRecord first{keys[nFirst].nLine, keys[nFirst].nScore, files[keys[nFirst].nFile]};
+        const HitRecord second{keys[nSecond].nLine, keys[nSecond].nScore, files[keys[nSecond].nFile]};
+        const int nOrder = CompareHits(first, second, nKey);
+        EXPECT_EQ(CompareHitKeys(keys[nFirst], keys[nSecond], views, nKey), nOrder);
+        return nOrder < 0;
+      });
+      std::vector<std::uint32_t> order = start;
+      StableSortByHitKey(order, keys, views, nKey);
+      ASSERT_EQ(order, expected) << nCount << " hits, key " << nKey;
+    }
+  }
+}
+
 // Takes everything out of each hit it is handed by moving, the file name
 // too, as a sink may.
 class CTakingSink final : public CSearchSink {
