@@ -1,9 +1,11 @@
 #pragma once
 // A list view control in report view in the manner of the Win32 list view:
-// columns with titles and widths, rows of cell texts (bytes) with item data
-// that each row owns, a sort by a comparison of the item data, the states
-// selected and focused, and owner drawing of whole rows. A class derives from
-// it for the drawing (DrawItem) and for header clicks (OnColumnClick).
+// columns with titles and widths, rows, the states selected and focused, and
+// owner drawing of whole rows. CListCtrlBase is what every such list has; a
+// class derives from it with a model of its rows, for the drawing (DrawItem)
+// and for header clicks (OnColumnClick). CListCtrl is the list whose rows
+// are cell texts (bytes) set one by one, each row owning its item data, with
+// a sort by a comparison of the item data.
 
 #include <algorithm>
 #include <memory>
@@ -30,13 +32,12 @@ inline constexpr unsigned LVIS_SELECTED = 0x0002;
 inline constexpr int LVIR_BOUNDS = 0;  // the whole row across all columns
 inline constexpr int LVIR_LABEL = 2;   // the text area of the first cell
 
-template <class TItemData>
-class CListCtrl {
+class CListCtrlBase {
  public:
-  CListCtrl() = default;
-  CListCtrl(const CListCtrl&) = delete;
-  CListCtrl& operator=(const CListCtrl&) = delete;
-  virtual ~CListCtrl() { Detach(); }
+  CListCtrlBase() = default;
+  CListCtrlBase(const CListCtrlBase&) = delete;
+  CListCtrlBase& operator=(const CListCtrlBase&) = delete;
+  virtual ~CListCtrlBase() = default;
 
   // Makes this object the list of `pWindow`, a list view control built from a
   // dialog template: it shows these rows, this object draws them and gets
@@ -46,8 +47,9 @@ class CListCtrl {
     if (pList == nullptr) return false;
     Detach();
     m_pWindow = pList;
-    m_pWindow->setModel(&m_model);
+    m_pWindow->setModel(&Model());
     m_pWindow->SetOwnerDraw([this](const DrawItemStruct& item) { DrawItem(item); });
+    m_pWindow->SetClientWidthHandler([this] { OnClientWidthChanged(); });
     QObject::connect(m_pWindow->header(), &QHeaderView::sectionClicked, m_pWindow,
                      [this](int nColumn) { OnColumnClick(nColumn); });
     return true;
@@ -60,20 +62,18 @@ class CListCtrl {
   // before column `nCol`; returns its index, or -1 when not attached.
   int InsertColumn(int nCol, std::string_view strTitle, int nWidth) {
     if (!IsAttached()) return -1;
-    const int nIndex = m_model.InsertColumn(nCol, strTitle);
+    const int nIndex = Model().InsertColumn(nCol, strTitle);
     SetColumnWidth(nIndex, nWidth);
     return nIndex;
   }
 
   int GetColumnWidth(int nCol) const {
-    return IsAttached() && nCol >= 0 && nCol < m_model.columnCount()
-               ? m_pWindow->header()->sectionSize(nCol)
-               : 0;
+    return IsAttached() && nCol >= 0 && nCol < Model().columnCount() ? m_pWindow->header()->sectionSize(nCol) : 0;
   }
 
   // Sets the width of column `nCol`; a negative width leaves it no width.
   bool SetColumnWidth(int nCol, int nWidth) {
-    if (!IsAttached() || nCol < 0 || nCol >= m_model.columnCount()) return false;
+    if (!IsAttached() || nCol < 0 || nCol >= Model().columnCount()) return false;
     m_pWindow->header()->resizeSection(nCol, std::max(nWidth, 0));
     return true;
   }
@@ -88,7 +88,78 @@ class CListCtrl {
   // The right edge of the list's client area: the width that shows rows.
   int GetClientWidth() const { return IsAttached() ? m_pWindow->ClientWidth() : 0; }
 
-  int GetItemCount() const { return m_model.rowCount(); }
+  int GetItemCount() const { return Model().rowCount(); }
+
+  // The LVIS_SELECTED and LVIS_FOCUSED states of row `nItem` within `nMask`.
+  unsigned GetItemState(int nItem, unsigned nMask) const {
+    if (!IsAttached() || !Model().IsRow(nItem)) return 0;
+    unsigned nState = 0;
+    const QItemSelectionModel* pSelection = m_pWindow->selectionModel();
+    if (pSelection->isRowSelected(nItem, QModelIndex())) nState |= LVIS_SELECTED;
+    if (pSelection->currentIndex().isValid() && pSelection->currentIndex().row() == nItem) {
+      nState |= LVIS_FOCUSED;
+    }
+    return nState & nMask;
+  }
+
+  // Sets the states of `nMask` of row `nItem` to those in `nState`.
+  bool SetItemState(int nItem, unsigned nState, unsigned nMask) {
+    if (!IsAttached() || !Model().IsRow(nItem)) return false;
+    QItemSelectionModel* pSelection = m_pWindow->selectionModel();
+    const QModelIndex index = Model().index(nItem, 0);
+    if ((nMask & LVIS_FOCUSED) != 0 && (nState & LVIS_FOCUSED) != 0) {
+      pSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    if ((nMask & LVIS_SELECTED) != 0) {
+      const bool bSelect = (nState & LVIS_SELECTED) != 0;
+      pSelection->select(index, (bSelect ? QItemSelectionModel::ClearAndSelect
+                                         : QItemSelectionModel::Deselect) |
+                                    QItemSelectionModel::Rows);
+    }
+    return true;
+  }
+
+  // The rectangle of row `nItem` in the list's client coordinates:
+  // LVIR_BOUNDS the whole row, LVIR_LABEL its first cell.
+  QRect GetItemRect(int nItem, int nCode) const {
+    if (!IsAttached() || !Model().IsRow(nItem)) return QRect();
+    if (nCode == LVIR_LABEL) return m_pWindow->visualRect(Model().index(nItem, 0));
+    return m_pWindow->RowBounds(nItem);
+  }
+
+ protected:
+  // The rows this list shows.
+  virtual CListViewModelBase& Model() = 0;
+  virtual const CListViewModelBase& Model() const = 0;
+
+  // Draws one row; the list calls it for every row it shows.
+  virtual void DrawItem(const DrawItemStruct& item) = 0;
+
+  // A click on the header of column `nColumn`.
+  virtual void OnColumnClick(int nColumn) = 0;
+
+  // The client width changed (the vertical scroll bar came or went).
+  virtual void OnClientWidthChanged() {}
+
+  // Call from the destructor of the class that owns the model, which goes
+  // before this base does.
+  void Detach() {
+    if (m_pWindow == nullptr) return;
+    QObject::disconnect(m_pWindow->header(), &QHeaderView::sectionClicked, m_pWindow, nullptr);
+    m_pWindow->SetOwnerDraw(nullptr);
+    m_pWindow->SetClientWidthHandler(nullptr);
+    m_pWindow->setModel(nullptr);
+    m_pWindow = nullptr;
+  }
+
+ private:
+  QPointer<CListViewWidget> m_pWindow;
+};
+
+template <class TItemData>
+class CListCtrl : public CListCtrlBase {
+ public:
+  ~CListCtrl() override { Detach(); }
 
   // Inserts a row whose first cell is `strText` before row `nItem`, the rows
   // from there on moving down by one; returns its index.
@@ -100,9 +171,7 @@ class CListCtrl {
 
   // The text of a cell; empty for one that does not exist. The reference
   // holds until the rows change.
-  const std::string& GetItemText(int nItem, int nSubItem) const {
-    return m_model.Text(nItem, nSubItem);
-  }
+  const std::string& GetItemText(int nItem, int nSubItem) const { return m_model.Text(nItem, nSubItem); }
 
   // Gives row `nItem` its item data, freeing what it held before.
   bool SetItemData(int nItem, std::unique_ptr<TItemData> pData) {
@@ -122,61 +191,12 @@ class CListCtrl {
     m_model.Sort(fnCompare);
   }
 
-  // The LVIS_SELECTED and LVIS_FOCUSED states of row `nItem` within `nMask`.
-  unsigned GetItemState(int nItem, unsigned nMask) const {
-    if (!IsAttached() || !m_model.IsRow(nItem)) return 0;
-    unsigned nState = 0;
-    const QItemSelectionModel* pSelection = m_pWindow->selectionModel();
-    if (pSelection->isRowSelected(nItem, QModelIndex())) nState |= LVIS_SELECTED;
-    if (pSelection->currentIndex().isValid() && pSelection->currentIndex().row() == nItem) {
-      nState |= LVIS_FOCUSED;
-    }
-    return nState & nMask;
-  }
-
-  // Sets the states of `nMask` of row `nItem` to those in `nState`.
-  bool SetItemState(int nItem, unsigned nState, unsigned nMask) {
-    if (!IsAttached() || !m_model.IsRow(nItem)) return false;
-    QItemSelectionModel* pSelection = m_pWindow->selectionModel();
-    const QModelIndex index = m_model.index(nItem, 0);
-    if ((nMask & LVIS_FOCUSED) != 0 && (nState & LVIS_FOCUSED) != 0) {
-      pSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    }
-    if ((nMask & LVIS_SELECTED) != 0) {
-      const bool bSelect = (nState & LVIS_SELECTED) != 0;
-      pSelection->select(index, (bSelect ? QItemSelectionModel::ClearAndSelect
-                                         : QItemSelectionModel::Deselect) |
-                                    QItemSelectionModel::Rows);
-    }
-    return true;
-  }
-
-  // The rectangle of row `nItem` in the list's client coordinates:
-  // LVIR_BOUNDS the whole row, LVIR_LABEL its first cell.
-  QRect GetItemRect(int nItem, int nCode) const {
-    if (!IsAttached() || !m_model.IsRow(nItem)) return QRect();
-    if (nCode == LVIR_LABEL) return m_pWindow->visualRect(m_model.index(nItem, 0));
-    return m_pWindow->RowBounds(nItem);
-  }
-
  protected:
-  // Draws one row; the list calls it for every row it shows.
-  virtual void DrawItem(const DrawItemStruct& item) = 0;
-
-  // A click on the header of column `nColumn`.
-  virtual void OnColumnClick(int nColumn) = 0;
+  CListViewModelBase& Model() override { return m_model; }
+  const CListViewModelBase& Model() const override { return m_model; }
 
  private:
-  void Detach() {
-    if (m_pWindow == nullptr) return;
-    QObject::disconnect(m_pWindow->header(), &QHeaderView::sectionClicked, m_pWindow, nullptr);
-    m_pWindow->SetOwnerDraw(nullptr);
-    m_pWindow->setModel(nullptr);
-    m_pWindow = nullptr;
-  }
-
   CListViewModel<TItemData> m_model;
-  QPointer<CListViewWidget> m_pWindow;
 };
 
 }  // namespace wendax

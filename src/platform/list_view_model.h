@@ -1,8 +1,10 @@
 #pragma once
-// The rows of a list view: each row holds the texts of its cells (bytes) and
-// owns its item data. Rows are kept bottom row first, so inserting a new top
-// row, the common case, appends to the storage and costs O(1); a sort
-// reorders them with a comparison of their item data, never of their texts.
+// The rows of a list view. CListViewModelBase holds what every list has, the
+// column titles; a derived model holds the rows. CListViewModel keeps each
+// row's cell texts (bytes) and item data, as a list whose cells are set one
+// by one does: rows are kept bottom row first, so inserting a new top row,
+// the common case, appends to the storage and costs O(1); a sort reorders
+// them with a comparison of their item data, never of their texts.
 
 #include <algorithm>
 #include <memory>
@@ -17,25 +19,10 @@
 
 namespace wendax {
 
-template <class TItemData>
-class CListViewModel final : public QAbstractTableModel {
+class CListViewModelBase : public QAbstractTableModel {
  public:
-  struct Row {
-    std::vector<std::string> cells;
-    std::unique_ptr<TItemData> pData;
-  };
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-  }
-
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(m_titles.size());
-  }
-
-  QVariant data(const QModelIndex& index, int nRole) const override {
-    if (nRole != Qt::DisplayRole || !IsRow(index.row())) return {};
-    return BytesToDisplay(Text(index.row(), index.column()));
   }
 
   QVariant headerData(int nSection, Qt::Orientation orientation, int nRole) const override {
@@ -58,11 +45,47 @@ class CListViewModel final : public QAbstractTableModel {
     nCol = std::clamp(nCol, 0, columnCount());
     beginInsertColumns(QModelIndex(), nCol, nCol);
     m_titles.insert(m_titles.begin() + nCol, std::string(strTitle));
-    for (Row& row : m_rows) {
-      if (static_cast<int>(row.cells.size()) > nCol) row.cells.insert(row.cells.begin() + nCol, std::string());
-    }
+    OnColumnInserted(nCol);
     endInsertColumns();
     return nCol;
+  }
+
+ protected:
+  // A column was inserted at `nCol`: rows that keep cells per column make
+  // room for it.
+  virtual void OnColumnInserted(int /*nCol*/) {}
+
+  // Moves the persistent indexes (the selection, the current row) of a
+  // reordering in which the row at `nOld` goes to fnNewRowOf(nOld); call
+  // between layoutAboutToBeChanged and layoutChanged.
+  template <class NewRowOf>
+  void MovePersistentRows(NewRowOf fnNewRowOf) {
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before) after.append(index(fnNewRowOf(old.row()), old.column()));
+    changePersistentIndexList(before, after);
+  }
+
+ private:
+  std::vector<std::string> m_titles;
+};
+
+template <class TItemData>
+class CListViewModel final : public CListViewModelBase {
+ public:
+  struct Row {
+    std::vector<std::string> cells;
+    std::unique_ptr<TItemData> pData;
+  };
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  }
+
+  QVariant data(const QModelIndex& index, int nRole) const override {
+    if (nRole != Qt::DisplayRole || !IsRow(index.row())) return {};
+    return BytesToDisplay(Text(index.row(), index.column()));
   }
 
   // Inserts a row whose first cell is `strText` before row `nRow` (at the
@@ -71,7 +94,7 @@ class CListViewModel final : public QAbstractTableModel {
     nRow = std::clamp(nRow, 0, rowCount());
     beginInsertRows(QModelIndex(), nRow, nRow);
     Row row;
-    row.cells.resize(std::max<std::size_t>(m_titles.size(), 1));
+    row.cells.resize(std::max(static_cast<std::size_t>(columnCount()), std::size_t{1}));
     row.cells[0] = std::string(strText);
     m_rows.insert(m_rows.end() - nRow, std::move(row));
     endInsertRows();
@@ -131,14 +154,15 @@ class CListViewModel final : public QAbstractTableModel {
       sorted[StorageIndex(nNew)] = std::move(At(nOld));
     }
     m_rows = std::move(sorted);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& old : before) {
-      after.append(index(newRowOf[static_cast<std::size_t>(old.row())], old.column()));
-    }
-    changePersistentIndexList(before, after);
+    MovePersistentRows([&newRowOf](int nOld) { return newRowOf[static_cast<std::size_t>(nOld)]; });
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+
+ protected:
+  void OnColumnInserted(int nCol) override {
+    for (Row& row : m_rows) {
+      if (static_cast<int>(row.cells.size()) > nCol) row.cells.insert(row.cells.begin() + nCol, std::string());
+    }
   }
 
  private:
@@ -148,7 +172,6 @@ class CListViewModel final : public QAbstractTableModel {
   Row& At(int nRow) { return m_rows[StorageIndex(nRow)]; }
   const Row& At(int nRow) const { return m_rows[StorageIndex(nRow)]; }
 
-  std::vector<std::string> m_titles;
   std::vector<Row> m_rows;  // the bottom row first
   std::string m_strEmpty;
 };

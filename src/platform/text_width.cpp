@@ -3,6 +3,7 @@
 
 #include "platform/text_width.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFont>
@@ -31,18 +32,39 @@ QFont CellFont(const QFont& font) {
   return cellFont;
 }
 
-CTextWidths::CTextWidths(const QFont& font) : m_metrics(CellFont(font)) {}
+bool IsAsciiText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; });
+}
+
+CTextWidths::CTextWidths(const QFont& font) : m_metrics(CellFont(font)) { m_asciiAdvances.fill(-1.0); }
+
+qreal CTextWidths::AsciiAdvance(unsigned char nByte) {
+  qreal& fAdvance = m_asciiAdvances[nByte];
+  if (fAdvance < 0) fAdvance = Advance(IsControl(nByte) ? char32_t{' '} : char32_t{nByte});
+  return fAdvance;
+}
+
+qreal CTextWidths::MaxAsciiAdvance() {
+  qreal fMax = 0;
+  for (unsigned nByte = 0; nByte < 128; ++nByte) fMax = std::max(fMax, AsciiAdvance(static_cast<unsigned char>(nByte)));
+  return fMax;
+}
 
 int CTextWidths::Width(std::string_view text) {
-  const QString shown = CellDisplayText(text);
   qreal fWidth = 0;
-  for (qsizetype n = 0; n < shown.size(); ++n) {
-    char32_t nCodePoint = shown.at(n).unicode();
-    if (shown.at(n).isHighSurrogate() && n + 1 < shown.size() && shown.at(n + 1).isLowSurrogate()) {
-      nCodePoint = QChar::surrogateToUcs4(shown.at(n), shown.at(n + 1));
-      ++n;
+  if (IsAsciiText(text)) {
+    // The same advances, added in the same order, as for the decoded text.
+    for (const char ch : text) fWidth += AsciiAdvance(static_cast<unsigned char>(ch));
+  } else {
+    const QString shown = CellDisplayText(text);
+    for (qsizetype n = 0; n < shown.size(); ++n) {
+      char32_t nCodePoint = shown.at(n).unicode();
+      if (shown.at(n).isHighSurrogate() && n + 1 < shown.size() && shown.at(n + 1).isLowSurrogate()) {
+        nCodePoint = QChar::surrogateToUcs4(shown.at(n), shown.at(n + 1));
+        ++n;
+      }
+      fWidth += Advance(nCodePoint);
     }
-    fWidth += Advance(nCodePoint);
   }
   // Sums of fractions carry a little noise; a hair above a whole pixel
   // still counts as that pixel.

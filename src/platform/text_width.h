@@ -3,8 +3,11 @@
 // advances of the characters added up, with no kerning between them and
 // control characters shown as blanks. Measuring this way needs no shaping
 // of whole texts, so that a list of 100,000 rows can be sized by its widest
-// cell on every header click.
+// cell on every header click. A text of ASCII bytes alone, the common case,
+// is measured from a table of their advances without being decoded, and can
+// be known not to be wider than a width from its length alone.
 
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -31,11 +34,20 @@ class CTextWidths {
   // The width in pixels of the cell text `text` (bytes), rounded up.
   int Width(std::string_view text);
 
+  // The widest advance of a character that an ASCII byte shows as: an
+  // ASCII text of n bytes is at most n times this wide.
+  qreal MaxAsciiAdvance();
+
  private:
   qreal Advance(char32_t nCodePoint);
+  qreal AsciiAdvance(unsigned char nByte);  // as the byte shows in a cell
 
   QFontMetricsF m_metrics;
   std::unordered_map<char32_t, qreal> m_advances;
+  std::array<qreal, 128> m_asciiAdvances{};  // negative until looked up
 };
+
+// Whether every byte of `text` is below 0x80.
+bool IsAsciiText(std::string_view text);
 
 }  // namespace wendax

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,7 @@ class TestTextWidth : public QObject {
   void measuresAsTheTextIsDrawn_data();
   void measuresAsTheTextIsDrawn();
   void showsControlCharactersAsBlanks();
+  void boundsAsciiTextsByTheirLength();
   void turnsKerningOff();
 };
 
@@ -55,6 +57,19 @@ void TestTextWidth::showsControlCharactersAsBlanks() {
   // A character beyond the basic plane counts once, not as two halves.
   const std::string strEmoji = "\xF0\x9F\x98\x80";
   QCOMPARE(widths.Width(strEmoji + strEmoji), static_cast<int>(std::ceil(2 * QFontMetricsF(CellFont(QFont())).horizontalAdvance(BytesToDisplay(strEmoji)) - 1.0 / 64)));
+}
+
+void TestTextWidth::boundsAsciiTextsByTheirLength() {
+  // The bound is the widest ASCII character, so that a text's length says
+  // when it cannot be wider than a width already found.
+  CTextWidths widths{QFont()};
+  const QFontMetricsF drawn(CellFont(QFont()));
+  qreal fWidest = 0;
+  for (char ch = ' '; ch < 0x7F; ++ch) fWidest = std::max(fWidest, drawn.horizontalAdvance(QChar(ch)));
+  QCOMPARE(widths.MaxAsciiAdvance(), fWidest);
+  for (const std::string& strText : {std::string("WWWWMMMM"), std::string("iiii\t\x01"), std::string(200, '@')}) {
+    QVERIFY(widths.Width(strText) <= std::ceil(static_cast<qreal>(strText.size()) * widths.MaxAsciiAdvance()));
+  }
 }
 
 void TestTextWidth::turnsKerningOff() {
