@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QObject>
+#include <QTimer>
 
 #include "platform/text_codec.h"
 
@@ -28,21 +30,122 @@ int FirstButtonOf(int nType) {
   }
 }
 
+
+// A box's buttons and icon as QMessageBox has them.
+void SetUpBox(QMessageBox& box, int nType) {
+  box.setTextFormat(Qt::PlainText);
+  switch (nType & MB_TYPEMASK) {
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+}
+
+QString CaptionOf(std::string_view strCaption) {
+  QString caption = BytesToDisplay(strCaption);
+  if (caption.isEmpty()) caption = QGuiApplication::applicationDisplayName();
+  return caption;
+}
+
+// The answer a box's button gives; a box closed without a button gives
+// the answer of its escape button, which QMessageBox reports as clicked.
+int AnswerOf(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Cancel: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+
 }  // namespace
+
+CMessageBoxes::CMessageBoxes() : m_pContext(std::make_unique<QObject>()) {}
+
+CMessageBoxes::~CMessageBoxes() {
+  for (auto& [nBox, asked] : m_asked) {
+    if (asked.pBox != nullptr) delete asked.pBox.data();
+  }
+}
+
+QObject& CMessageBoxes::Context() { return *m_pContext; }
+
+int CMessageBoxes::NextAnswer(int nType) {
+  if (m_answers.empty()) return FirstButtonOf(nType);
+  const int nAnswer = m_answers.front();
+  m_answers.pop_front();
+  return nAnswer;
+}
 
 int CMessageBoxes::MessageBox(QWidget* pOwner, std::string_view strText,
                               std::string_view strCaption, int nType) {
-  int nAnswer = FirstButtonOf(nType);
-  if (m_bScripted) {
-    if (!m_answers.empty()) {
-      nAnswer = m_answers.front();
-      m_answers.pop_front();
-    }
-  } else {
-    nAnswer = ShowModal(pOwner, strText, strCaption, nType);
-  }
+  const int nAnswer = m_bScripted ? NextAnswer(nType) : ShowModal(pOwner, strText, strCaption, nType);
   m_records.push_back({std::string(strText), std::string(strCaption), nType, nAnswer});
   return nAnswer;
+}
+
+int CMessageBoxes::Ask(QWidget* pOwner, std::string_view strText, std::string_view strCaption, int nType,
+                       std::function<void(int)> fnAnswered) {
+  const int nBox = ++m_nLastAsked;
+  AskedBox& asked = m_asked[nBox];
+  asked.nRecord = m_records.size();
+  asked.fnAnswered = std::move(fnAnswered);
+  m_records.push_back({std::string(strText), std::string(strCaption), nType, IDNOANSWERYET});
+  if (m_bScripted) {
+    const int nAnswer = NextAnswer(nType);
+    if (nAnswer != IDNOANSWERYET) {
+      QTimer::singleShot(0, &Context(), [this, nBox, nAnswer] { AnswerAsked(nBox, nAnswer); });
+    }
+    return nBox;
+  }
+  auto* pBox = new QMessageBox(IconOf(nType), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton,
+                               pOwner);
+  SetUpBox(*pBox, nType);
+  pBox->setWindowModality(Qt::NonModal);
+  pBox->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(pBox, &QMessageBox::finished, &Context(), [this, nBox, pBox] {
+    AnswerAsked(nBox, AnswerOf(pBox->standardButton(pBox->clickedButton())));
+  });
+  asked.pBox = pBox;
+  pBox->show();
+  return nBox;
+}
+
+void CMessageBoxes::AnswerAsked(int nBox, int nAnswer) {
+  const auto found = m_asked.find(nBox);
+  if (found == m_asked.end()) return;
+  std::function<void(int)> fnAnswered = std::move(found->second.fnAnswered);
+  m_records[found->second.nRecord].nAnswer = nAnswer;
+  QPointer<QWidget> pBox = found->second.pBox;
+  m_asked.erase(found);
+  if (pBox != nullptr) {
+    QObject::disconnect(pBox, nullptr, &Context(), nullptr);
+    pBox->close();
+  }
+  if (fnAnswered) fnAnswered(nAnswer);
+}
+
+void CMessageBoxes::CloseAsked(int nBox) {
+  const auto found = m_asked.find(nBox);
+  if (found == m_asked.end()) return;
+  QPointer<QWidget> pBox = found->second.pBox;
+  m_asked.erase(found);
+  if (pBox != nullptr) {
+    QObject::disconnect(pBox, nullptr, &Context(), nullptr);
+    pBox->close();
+  }
+}
+
+std::vector<int> CMessageBoxes::OpenAsked() const {
+  std::vector<int> open;
+  for (const auto& entry : m_asked) open.push_back(entry.first);
+  return open;
 }
 
 void CMessageBoxes::SetScripted(bool bScripted) {
@@ -57,23 +160,10 @@ void CMessageBoxes::QueueAnswers(const std::vector<int>& answers) {
 
 int CMessageBoxes::ShowModal(QWidget* pOwner, std::string_view strText,
                              std::string_view strCaption, int nType) const {
-  QString caption = BytesToDisplay(strCaption);
-  if (caption.isEmpty()) caption = QGuiApplication::applicationDisplayName();
-  QMessageBox box(IconOf(nType), caption, BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
-  box.setTextFormat(Qt::PlainText);
-  if ((nType & MB_TYPEMASK) == MB_YESNO) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
-  }
-  if ((nType & MB_TYPEMASK) == MB_OKCANCEL) {
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
-  }
-  box.setStandardButtons(QMessageBox::Ok);
+  QMessageBox box(IconOf(nType), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
+  SetUpBox(box, nType);
   box.exec();
-  return IDOK;
+  return AnswerOf(box.standardButton(box.clickedButton()));
 }
 
 }  // namespace wendax
