@@ -36,12 +36,18 @@ void CResultList::AddColumn(std::string_view strTitle, int nCol) {
   ++m_nColumns;
 }
 
-void CResultList::SetCellText(int nRow, int nCol, std::string_view strText) {
-  if (nCol == 0) {
-    InsertItem(nRow, strText);
-  } else {
-    SetItemText(nRow, nCol, strText);
-  }
+void CResultList::AppendHits(std::vector<HitBatch>&& batches) { m_model.Append(std::move(batches)); }
+
+void CResultList::DeleteAllItems() {
+  m_model.Clear();
+  m_widest.fill(WidestText{});
+}
+
+std::string CResultList::GetItemText(int nRow, int nCol) const { return m_model.CellText(nRow, nCol); }
+
+HitRecord CResultList::GetHitRecord(int nRow) const {
+  if (!m_model.IsRow(nRow)) return {};
+  return Rows().Record(Rows().RowAt(static_cast<std::size_t>(nRow)));
 }
 
 void CResultList::FitContentColumn() {
@@ -56,16 +62,36 @@ void CResultList::FitContentColumn() {
 }
 
 int CResultList::GetMaxTextWidth(int nCol) const {
-  if (!IsAttached()) return 0;
-  // One measurer for all rows: each character's advance is looked up once.
+  if (!IsAttached() || nCol < 0 || nCol >= static_cast<int>(m_widest.size())) return 0;
+  // Rows are only ever added until the list is emptied, so the widest text
+  // of the rows measured before stays the widest of them. The names are
+  // measured once each, not once per row.
+  const CResultRows& rows = Rows();
+  const bool bByName = nCol == RESULT_COLUMN_FILE;
+  const std::size_t nTexts = bByName ? rows.FileCount() : rows.Count();
+  WidestText& widest = m_widest[static_cast<std::size_t>(nCol)];
+  if (widest.nMeasured >= nTexts) return widest.nWidth;
+  // One measurer for all texts: each character's advance is looked up once.
   CTextWidths widths(GetWindow()->font());
-  int nMaxWidth = 0;
-  const int nCount = GetItemCount();
-  for (int nRow = 0; nRow < nCount; ++nRow) {
-    const int nWidth = widths.Width(GetItemText(nRow, nCol));
-    if (nWidth > nMaxWidth) nMaxWidth = nWidth;
+  const qreal fAsciiAdvance = widths.MaxAsciiAdvance();
+  std::string strCell;
+  for (std::size_t i = widest.nMeasured; i < nTexts; ++i) {
+    const auto nRow = static_cast<std::uint32_t>(i);
+    std::string_view text;
+    switch (nCol) {
+      case RESULT_COLUMN_FILE: text = rows.FileName(i); break;
+      case RESULT_COLUMN_CONTENT: text = rows.Text(nRow); break;
+      case RESULT_COLUMN_SCORE: strCell = FormatScoreText(rows.Score(nRow)); text = strCell; break;
+      default: strCell = std::to_string(rows.Key(nRow).nLine); text = strCell; break;
+    }
+    // An ASCII text too short to be wider than the widest so far is not
+    // measured: most are, once a long one has been.
+    if (IsAsciiText(text) && static_cast<qreal>(text.size()) * fAsciiAdvance <= widest.nWidth) continue;
+    const int nWidth = widths.Width(text);
+    if (nWidth > widest.nWidth) widest.nWidth = nWidth;
   }
-  return nMaxWidth;
+  widest.nMeasured = nTexts;
+  return widest.nWidth;
 }
 
 int CResultList::AutoSizeColumn(int nCol) {
@@ -74,22 +100,14 @@ int CResultList::AutoSizeColumn(int nCol) {
   return nWidth;
 }
 
-void CResultList::FreeHitRecords() {
-  const int nCount = GetItemCount();
-  for (int nRow = 0; nRow < nCount; ++nRow) {
-    if (GetItemData(nRow) != nullptr) SetItemData(nRow, nullptr);
-  }
-}
+void CResultList::SortHits(int nKey) { m_model.SortBy(nKey); }
 
-void CResultList::SortHits(int nKey) {
-  SortItems([nKey](const HitRecord* pFirst, const HitRecord* pSecond) {
-    // Every row has a record while the list can be sorted; a row caught
-    // between its insertion and its record sorts last rather than crash.
-    if (pFirst == nullptr || pSecond == nullptr) {
-      return (pFirst == nullptr ? 1 : 0) - (pSecond == nullptr ? 1 : 0);
-    }
-    return CompareHits(*pFirst, *pSecond, nKey);
-  });
+void CResultList::SortForDisplay() { m_model.SortForDisplay(); }
+
+void CResultList::FitColumnsToContents() {
+  const int nWanted = std::min(GetMaxTextWidth(RESULT_COLUMN_FILE) + kAutoSizeMargin, GetClientWidth() / 2);
+  if (nWanted > GetColumnWidth(RESULT_COLUMN_FILE)) SetColumnWidth(RESULT_COLUMN_FILE, nWanted);
+  FitContentColumn();
 }
 
 void CResultList::OnColumnClick(int nColumn) {
@@ -121,11 +139,9 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
     for (int nCol = 0; nCol < m_nColumns; ++nCol) {
       dc.save();
       dc.setClipRect(rcCell, Qt::IntersectClip);
-      dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent),
-                  CellDisplayText(GetItemText(nItem, nCol)));
+      dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent), CellDisplayText(GetItemText(nItem, nCol)));
       dc.restore();
-      rcCell = QRect(rcCell.left() + rcCell.width(), rcCell.top(), GetColumnWidth(nCol + 1),
-                     rcCell.height());
+      rcCell = QRect(rcCell.left() + rcCell.width(), rcCell.top(), GetColumnWidth(nCol + 1), rcCell.height());
     }
   }
 

@@ -1,25 +1,27 @@
 #pragma once
 // The result list: the hits of a search run in four columns ("%", "Filename",
-// "Content", "Line"), each row owning the HitRecord behind it. It inserts
-// rows at the top for the file line search, draws every row itself, sorts
-// its rows by the records when a column header is clicked, and fits its
-// columns to their contents.
+// "Content", "Line"). It takes hits in batches as a run finds them (the
+// newest on top until the rows are sorted), keeps them compactly
+// (CResultRows), draws every row itself, sorts its rows by their keys when
+// a column header is clicked, and fits its columns to their contents.
 
+#include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "match/hit_record.h"
+#include "match/search_sink.h"
 #include "platform/list_ctrl.h"
+#include "ui/result_list_model.h"
 
 namespace wendax {
 
-// The columns of the result list.
-inline constexpr int RESULT_COLUMN_SCORE = 0;
-inline constexpr int RESULT_COLUMN_FILE = 1;
-inline constexpr int RESULT_COLUMN_CONTENT = 2;
-inline constexpr int RESULT_COLUMN_LINE = 3;
-
-class CResultList : public CListCtrl<HitRecord> {
+class CResultList : public CListCtrlBase {
  public:
+  ~CResultList() override { Detach(); }
+
   // Inserts the four columns with their starting widths and fits the
   // Content column to the space the others leave; once, before any row.
   void SetupColumns();
@@ -28,10 +30,18 @@ class CResultList : public CListCtrl<HitRecord> {
   // title plus 15 pixels.
   void AddColumn(std::string_view strTitle, int nCol);
 
-  // Column 0: inserts a new row at `nRow` whose first cell is `strText`, the
-  // rows from there on moving down. Any other column: sets that cell of the
-  // existing row `nRow`.
-  void SetCellText(int nRow, int nCol, std::string_view strText);
+  // Adds the hits of `batches`, in the order found: on top, the newest
+  // first, until the rows are sorted; where the order puts them after that.
+  void AppendHits(std::vector<HitBatch>&& batches);
+
+  // Removes every row.
+  void DeleteAllItems();
+
+  // The text of a cell as it is drawn; empty for one that does not exist.
+  std::string GetItemText(int nRow, int nCol) const;
+
+  // The record behind row `nRow`: its line, score and file name.
+  HitRecord GetHitRecord(int nRow) const;
 
   // Gives the Content column the width that the client area leaves beside
   // the other columns, so that the Line column ends at the right edge when
@@ -39,16 +49,24 @@ class CResultList : public CListCtrl<HitRecord> {
   void FitContentColumn();
 
   // The width of the widest cell text of column `nCol`, 0 without rows.
+  // Rows are measured once: each call measures only the rows added since.
   int GetMaxTextWidth(int nCol) const;
 
   // Makes column `nCol` as wide as its widest text plus 20; returns the width.
   int AutoSizeColumn(int nCol);
 
-  // Frees the records of all rows; the rows stay until they are removed.
-  void FreeHitRecords();
-
-  // Sorts the rows with CompareHits by `nKey`; rows without a record go last.
+  // Sorts the rows stably with CompareHits by `nKey`; rows added later are
+  // merged into that order.
   void SortHits(int nKey);
+
+  // Sorts the rows as a finished run shows them: by score, highest first,
+  // then file name, line and the order found.
+  void SortForDisplay();
+
+  // After a run: the Filename column as wide as its widest name plus 20,
+  // yet no more than half the client width (and no narrower than it is),
+  // then the Content column fitted.
+  void FitColumnsToContents();
 
   // A header click: a click on any column but "%" fits the file-name and the
   // Content column, and a click on any column but "Content" sorts by it.
@@ -61,9 +79,25 @@ class CResultList : public CListCtrl<HitRecord> {
   void DrawItem(const DrawItemStruct& item) override;
 
   int GetColumnCount() const { return m_nColumns; }
+  const CResultRows& Rows() const { return m_model.Rows(); }
+
+ protected:
+  CListViewModelBase& Model() override { return m_model; }
+  const CListViewModelBase& Model() const override { return m_model; }
+  // The vertical scroll bar came or went: the Line column keeps ending at
+  // the right edge.
+  void OnClientWidthChanged() override { FitContentColumn(); }
 
  private:
+  // The widest text of a column among its first nMeasured texts.
+  struct WidestText {
+    std::size_t nMeasured = 0;
+    int nWidth = 0;
+  };
+
+  CResultListModel m_model;
   int m_nColumns = 0;
+  mutable std::array<WidestText, 4> m_widest{};
 };
 
 }  // namespace wendax

@@ -1,6 +1,8 @@
 // The result list: its columns, hits inserted at the top, header clicks with
-// their widths and orders, the fit of the Content column, freeing the
-// records, and how a row is painted (grabbed into an image).
+// their widths and orders, rows added to a sorted list, the fit of the
+// Content column and of the columns after a run, widths of rows added
+// later, clearing, rows that stay in sight as rows come above them, and how
+// a row is painted (grabbed into an image).
 
 #include <QHeaderView>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "match/hit_record.h"
+#include "match/search_sink.h"
 #include "platform/drawing.h"
 #include "platform/list_view_widget.h"
 #include "ui/result_list.h"
@@ -26,19 +29,12 @@ struct Hit {
   int nLine;
 };
 
-// Adds `hit` as the search does: a new top row, its cells, then its record.
+// Adds `hit` as a run hands it over: a batch of one file's hits.
 void AddHit(CResultList& list, const Hit& hit) {
-  char szScore[16];
-  std::snprintf(szScore, sizeof szScore, "%.1f", hit.nScore / 100.0);
-  list.SetCellText(0, RESULT_COLUMN_SCORE, szScore);
-  list.SetCellText(0, RESULT_COLUMN_FILE, hit.pszFile);
-  list.SetCellText(0, RESULT_COLUMN_CONTENT, hit.pszContent);
-  list.SetCellText(0, RESULT_COLUMN_LINE, std::to_string(hit.nLine));
-  auto pRecord = std::make_unique<HitRecord>();
-  pRecord->nScore = hit.nScore;
-  pRecord->strFile = hit.pszFile;
-  pRecord->nLine = hit.nLine;
-  list.SetItemData(0, std::move(pRecord));
+  std::vector<HitBatch> batches(1);
+  batches[0].strFile = hit.pszFile;
+  batches[0].Add(hit.nLine, hit.nScore, hit.nScore / 100.0, hit.pszContent);
+  list.AppendHits(std::move(batches));
 }
 
 // The Content cells of all rows, top to bottom: each hit's name.
@@ -76,7 +72,11 @@ class TestResultList : public QObject {
   void sortsAndFitsOnHeaderClicks();
   void clickOnFilenameOfAnEmptyList();
   void pushesTheLineColumnOutForWideContent();
-  void freesTheRecordsAndKeepsTheRows();
+  void measuresRowsAddedLaterToo();
+  void fitsTheColumnsAfterARun();
+  void clearsTheRowsAndWhatWasMeasured();
+  void mergesRowsAddedAfterASort();
+  void keepsTheRowsInSightWhenRowsComeAbove();
   void paintsASelectedRowInHighlightAcrossItsWidth();
   void cutsTextsAtTheCellEdge();
   void framesTheFocusedRow();
@@ -130,8 +130,11 @@ void TestResultList::insertsHitsAtTheTop() {
   QCOMPARE(Contents(list), QStringList({"second", "first"}));
   QCOMPARE(list.GetItemText(0, RESULT_COLUMN_SCORE), std::string("60.0"));
   QCOMPARE(list.GetItemText(0, RESULT_COLUMN_LINE), std::string("2"));
-  QCOMPARE(list.GetItemData(0)->strFile, std::string("b.txt"));
-  QCOMPARE(list.GetItemData(1)->nScore, 5000);
+  QCOMPARE(list.GetHitRecord(0).strFile, std::string("b.txt"));
+  QCOMPARE(list.GetHitRecord(1).nScore, 5000);
+  // The view sees the same rows, as their texts show.
+  QCOMPARE(m_pWindow->model()->index(1, RESULT_COLUMN_CONTENT).data().toString(), QStringLiteral("first"));
+  QCOMPARE(m_pWindow->model()->index(0, RESULT_COLUMN_LINE).data().toString(), QStringLiteral("2"));
 }
 
 void TestResultList::sortsAndFitsOnHeaderClicks_data() {
@@ -195,16 +198,110 @@ void TestResultList::pushesTheLineColumnOutForWideContent() {
   QVERIFY(m_pWindow->header()->length() > m_pWindow->viewport()->width());
 }
 
-void TestResultList::freesTheRecordsAndKeepsTheRows() {
+void TestResultList::measuresRowsAddedLaterToo() {
+  // Rows are measured once; the widest text still counts every row added
+  // since, ASCII or not, long or short.
   CResultList& list = *m_pList;
-  AddHit(list, {5000, "a.txt", "one", 1});
-  AddHit(list, {5000, "b.txt", "two", 2});
-  list.FreeHitRecords();
-  QCOMPARE(list.GetItemCount(), 2);
-  QVERIFY(list.GetItemData(0) == nullptr);
-  QVERIFY(list.GetItemData(1) == nullptr);
+  AddHit(list, {5000, "a.txt", "short", 1});
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth("short"));
+  const std::string strWider = "a wider line of content";
+  const std::string strAccents = "\xC3\x84rger \xC3\xBC" + std::string(30, 'W');  // UTF-8, wider still
+  AddHit(list, {5000, "a.txt", strWider.c_str(), 2});
+  AddHit(list, {5000, "a.txt", "tiny", 3});
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strWider));
+  AddHit(list, {5000, "b-with-a-longer-name.txt", strAccents.c_str(), 4});
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strAccents));
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_FILE), list.GetStringWidth("b-with-a-longer-name.txt"));
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_LINE), list.GetStringWidth("4"));
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_SCORE), list.GetStringWidth("50.0"));
+}
+
+void TestResultList::fitsTheColumnsAfterARun() {
+  CResultList& list = *m_pList;
+  // A short name: the Filename column fits it.
+  AddHit(list, {5000, "a-name-longer-than-its-title.txt", "one", 1});
+  list.FitColumnsToContents();
+  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), list.GetStringWidth("a-name-longer-than-its-title.txt") + 20);
+  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
+  // A very long name: no more than half the list.
+  AddHit(list, {5000, std::string(300, 'n').c_str(), "two", 2});
+  list.FitColumnsToContents();
+  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), m_pWindow->viewport()->width() / 2);
+  // Enough rows for the vertical scroll bar: the Line column still ends at
+  // the right edge of the narrower client area.
+  const int nWidthBefore = m_pWindow->viewport()->width();
+  std::vector<HitBatch> batches(1);
+  batches[0].strFile = "many.txt";
+  for (int nLine = 1; nLine <= 200; ++nLine) batches[0].Add(nLine, 5000, 50.0, "row");
+  list.AppendHits(std::move(batches));
+  QTRY_VERIFY(m_pWindow->viewport()->width() < nWidthBefore);
+  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
+}
+
+void TestResultList::clearsTheRowsAndWhatWasMeasured() {
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "a-long-file-name.txt", "a rather long line of text", 1});
+  QVERIFY(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT) > 0);
   list.DeleteAllItems();
   QCOMPARE(list.GetItemCount(), 0);
+  QCOMPARE(m_pWindow->model()->rowCount(), 0);
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), 0);
+  QCOMPARE(list.Rows().FileCount(), std::size_t{0});
+  AddHit(list, {5000, "b.txt", "new", 1});
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth("new"));
+  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_FILE), list.GetStringWidth("b.txt"));
+  QCOMPARE(list.GetHitRecord(0).strFile, std::string("b.txt"));
+}
+
+void TestResultList::mergesRowsAddedAfterASort() {
+  // Sorted by file name, rows that come later take their places, after the
+  // rows they equal; the selected row stays selected.
+  CResultList& list = *m_pList;
+  AddHit(list, {5000, "c.txt", "c1", 1});
+  AddHit(list, {5000, "a.txt", "a1", 1});
+  list.SortHits(SORT_BY_FILE);
+  QCOMPARE(Contents(list), QStringList({"a1", "c1"}));
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  std::vector<HitBatch> batches(3);
+  batches[0].strFile = "b.txt";
+  batches[0].Add(1, 9000, 90.0, "b1");
+  batches[1].strFile = "a.txt";
+  batches[1].Add(2, 1000, 10.0, "a2");
+  batches[2].strFile = "d.txt";
+  batches[2].Add(1, 5000, 50.0, "d1");
+  list.AppendHits(std::move(batches));
+  QCOMPARE(Contents(list), QStringList({"a1", "a2", "b1", "c1", "d1"}));
+  QCOMPARE(list.GetItemState(3, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
+  // By score, then file name: and so for those that come after.
+  list.SortHits(SORT_BY_SCORE);
+  AddHit(list, {5000, "b.txt", "b2", 7});
+  QCOMPARE(Contents(list), QStringList({"b1", "a1", "b2", "c1", "d1", "a2"}));
+  QCOMPARE(list.GetItemState(3, LVIS_SELECTED), LVIS_SELECTED);
+  // The finished run's order: lines and the order found decide the rest.
+  list.SortForDisplay();
+  AddHit(list, {5000, "a.txt", "a0", 0});
+  QCOMPARE(Contents(list), QStringList({"b1", "a1", "a0", "b2", "c1", "d1", "a2"}));
+}
+
+void TestResultList::keepsTheRowsInSightWhenRowsComeAbove() {
+  CResultList& list = *m_pList;
+  std::vector<HitBatch> batches(1);
+  batches[0].strFile = "first.txt";
+  for (int nLine = 1; nLine <= 100; ++nLine) batches[0].Add(nLine, 5000, 50.0, "line " + std::to_string(nLine));
+  list.AppendHits(std::move(batches));
+  // Scrolled down, a new top row does not move what is being read.
+  m_pWindow->scrollTo(m_pWindow->model()->index(50, 0), QAbstractItemView::PositionAtTop);
+  const QModelIndex before = m_pWindow->indexAt(QPoint(2, 2));
+  const QString strTop = before.sibling(before.row(), RESULT_COLUMN_CONTENT).data().toString();
+  AddHit(list, {5000, "second.txt", "newest", 1});
+  const QModelIndex after = m_pWindow->indexAt(QPoint(2, 2));
+  QCOMPARE(after.row(), before.row() + 1);
+  QCOMPARE(after.sibling(after.row(), RESULT_COLUMN_CONTENT).data().toString(), strTop);
+  // At the top, the newest row shows.
+  m_pWindow->scrollToTop();
+  AddHit(list, {5000, "third.txt", "newer still", 1});
+  QCOMPARE(m_pWindow->indexAt(QPoint(2, 2)).sibling(0, RESULT_COLUMN_CONTENT).data().toString(),
+           QStringLiteral("newer still"));
 }
 
 void TestResultList::paintsASelectedRowInHighlightAcrossItsWidth() {
@@ -235,19 +332,20 @@ void TestResultList::paintsASelectedRowInHighlightAcrossItsWidth() {
 }
 
 void TestResultList::cutsTextsAtTheCellEdge() {
+  // A file name far wider than its column, and no content: nothing of the
+  // name shows in the Content cell.
   CResultList& list = *m_pList;
   const std::string strLong(100, 'W');
-  list.SetCellText(0, RESULT_COLUMN_SCORE, strLong);
-  list.SetCellText(0, RESULT_COLUMN_FILE, "");
-  list.SetItemData(0, std::make_unique<HitRecord>());
+  AddHit(list, {5000, strLong.c_str(), "", 1});
   const QImage image = m_pWindow->viewport()->grab().toImage();
   const QColor window = GetSysColor(*m_pWindow, COLOR_WINDOW);
   const QRect row = list.GetItemRect(0, LVIR_BOUNDS);
   const int nFileLeft = row.left() + list.GetColumnWidth(RESULT_COLUMN_SCORE);
+  const int nContentLeft = nFileLeft + list.GetColumnWidth(RESULT_COLUMN_FILE);
   int nInked = 0;
   for (int nY = row.top(); nY <= row.bottom(); ++nY) {
-    for (int nX = row.left(); nX < nFileLeft; ++nX) nInked += image.pixelColor(nX, nY) != window;
-    for (int nX = nFileLeft; nX < nFileLeft + list.GetColumnWidth(RESULT_COLUMN_FILE); ++nX) {
+    for (int nX = nFileLeft; nX < nContentLeft; ++nX) nInked += image.pixelColor(nX, nY) != window;
+    for (int nX = nContentLeft; nX < nContentLeft + list.GetColumnWidth(RESULT_COLUMN_CONTENT); ++nX) {
       QCOMPARE(image.pixelColor(nX, nY), window);
     }
   }

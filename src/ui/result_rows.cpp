@@ -1,0 +1,143 @@
+// The result list's rows: compact storage and display orders.
+
+#include "ui/result_rows.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "match/search_run.h"
+
+namespace wendax {
+
+void CResultRows::AddText(std::string_view text, RowText& where) {
+  if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
+    // A new block; a text longer than a block gets one of its own. Within
+    // its capacity a block never moves, so texts stay where they are.
+    m_blocks.emplace_back().reserve(std::max(kBlockSize, text.size()));
+  }
+  std::string& block = m_blocks.back();
+  where.nBlock = static_cast<std::uint32_t>(m_blocks.size() - 1);
+  where.nOffset = static_cast<std::uint32_t>(block.size());
+  where.nSize = static_cast<std::uint32_t>(text.size());
+  block.append(text);
+}
+
+std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
+  const std::size_t nBefore = m_keys.size();
+  for (HitBatch& batch : batches) {
+    if (batch.hits.empty()) continue;
+    // The pieces of one file come one after the other: they share a name.
+    if (m_fileViews.empty() || m_fileViews.back() != batch.strFile) {
+      m_fileViews.push_back(m_files.emplace_back(std::move(batch.strFile)));
+    }
+    const auto nFile = static_cast<std::uint32_t>(m_fileViews.size() - 1);
+    for (const HitBatch::Hit& hit : batch.hits) {
+      m_keys.push_back(DisplaySortKey{hit.nScore, nFile, hit.nLine});
+      RowText& where = m_texts.emplace_back();
+      where.fScore = static_cast<float>(hit.dScore);
+      AddText(batch.Text(hit), where);
+    }
+  }
+  const std::size_t nAdded = m_keys.size() - nBefore;
+  if (m_nSortKey != kNewestFirst) {
+    for (std::size_t i = nBefore; i < m_keys.size(); ++i) m_order.push_back(static_cast<std::uint32_t>(i));
+    m_nUnmerged += nAdded;
+  }
+  return nAdded;
+}
+
+void CResultRows::Clear() {
+  // Swapped with empty ones, so that the memory goes back.
+  std::vector<DisplaySortKey>().swap(m_keys);
+  std::vector<RowText>().swap(m_texts);
+  std::deque<std::string>().swap(m_files);
+  std::vector<std::string_view>().swap(m_fileViews);
+  std::vector<std::string>().swap(m_blocks);
+  std::vector<std::uint32_t>().swap(m_order);
+  m_nSortKey = kNewestFirst;
+  m_nUnmerged = 0;
+}
+
+std::string_view CResultRows::Text(std::uint32_t nFound) const {
+  const RowText& where = m_texts[nFound];
+  return std::string_view(m_blocks[where.nBlock]).substr(where.nOffset, where.nSize);
+}
+
+HitRecord CResultRows::Record(std::uint32_t nFound) const {
+  const DisplaySortKey& key = m_keys[nFound];
+  return HitRecord{key.nLine, key.nScore, std::string(File(nFound))};
+}
+
+void CResultRows::SortBy(int nKey) {
+  if (nKey != SORT_BY_SCORE && nKey != SORT_BY_FILE && nKey != SORT_BY_LINE) return;
+  if (m_nUnmerged > 0) TakeMergeMoves();
+  if (m_order.empty()) {  // the newest first
+    m_order.resize(m_keys.size());
+    for (std::size_t nRow = 0; nRow < m_order.size(); ++nRow) {
+      m_order[nRow] = static_cast<std::uint32_t>(m_keys.size() - 1 - nRow);
+    }
+  }
+  StableSortByHitKey(m_order, m_keys, m_fileViews, nKey);
+  m_nSortKey = nKey;
+}
+
+void CResultRows::SortForDisplay() {
+  m_order = DisplayOrder(m_keys, m_fileViews);
+  m_nSortKey = kDisplayOrder;
+  m_nUnmerged = 0;
+}
+
+std::uint32_t CResultRows::MergeMoves::NewRowOf(std::uint32_t nRow) const {
+  if (nRow >= nOld) return addedTo[nRow - nOld];
+  const auto nMergedBefore = std::upper_bound(oldBefore.begin(), oldBefore.end(), nRow) - oldBefore.begin();
+  return nRow + static_cast<std::uint32_t>(nMergedBefore);
+}
+
+CResultRows::MergeMoves CResultRows::TakeMergeMoves() {
+  MergeMoves moves;
+  if (m_nUnmerged == 0) return moves;
+  if (m_nSortKey == kDisplayOrder) m_nSortKey = SORT_BY_SCORE;
+  const int nKey = m_nSortKey;
+  moves.nOld = m_order.size() - m_nUnmerged;
+  const auto before = [this, nKey](std::uint32_t nFirst, std::uint32_t nSecond) {
+    return CompareHitKeys(m_keys[nFirst], m_keys[nSecond], m_fileViews, nKey) < 0;
+  };
+  // The added rows in their order, each with its place among them before.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> added;
+  added.reserve(m_nUnmerged);
+  for (std::size_t t = 0; t < m_nUnmerged; ++t) {
+    added.emplace_back(m_order[moves.nOld + t], static_cast<std::uint32_t>(t));
+  }
+  std::stable_sort(added.begin(), added.end(),
+                   [&before](const auto& first, const auto& second) { return before(first.first, second.first); });
+  std::vector<std::uint32_t> merged;
+  merged.reserve(m_order.size());
+  moves.addedTo.resize(added.size());
+  moves.oldBefore.reserve(added.size());
+  const auto oldEnd = m_order.begin() + static_cast<std::ptrdiff_t>(moves.nOld);
+  auto from = m_order.begin();
+  for (const auto& [nRow, nPlace] : added) {
+    // After the old rows it equals: the first old row it comes before.
+    const auto at = std::upper_bound(from, oldEnd, nRow, before);
+    merged.insert(merged.end(), from, at);
+    from = at;
+    moves.oldBefore.push_back(static_cast<std::uint32_t>(at - m_order.begin()));
+    moves.addedTo[nPlace] = static_cast<std::uint32_t>(merged.size());
+    merged.push_back(nRow);
+  }
+  merged.insert(merged.end(), from, oldEnd);
+  m_order = std::move(merged);
+  m_nUnmerged = 0;
+  return moves;
+}
+
+std::size_t CResultRows::MemoryBytes() const {
+  std::size_t nBytes = m_keys.capacity() * sizeof(DisplaySortKey) + m_texts.capacity() * sizeof(RowText) +
+                       m_fileViews.capacity() * sizeof(std::string_view) + m_order.capacity() * sizeof(std::uint32_t) +
+                       m_blocks.capacity() * sizeof(std::string);
+  for (const std::string& strFile : m_files) nBytes += sizeof(std::string) + strFile.capacity();
+  for (const std::string& block : m_blocks) nBytes += block.capacity();
+  return nBytes;
+}
+
+}  // namespace wendax
