@@ -24,13 +24,17 @@ struct CBackgroundSearch::Shared {
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
 
+  // An eventfd's counter only fails to change when it would overflow or is
+  // already 0: either way there is nothing to do about it.
   void Wake() const {
     const std::uint64_t nOne = 1;
-    if (nWakeFd >= 0) static_cast<void>(::write(nWakeFd, &nOne, sizeof nOne));
+    if (nWakeFd < 0) return;
+    [[maybe_unused]] const ssize_t nWritten = ::write(nWakeFd, &nOne, sizeof nOne);
   }
   void ClearWake() const {
     std::uint64_t nCount = 0;
-    if (nWakeFd >= 0) static_cast<void>(::read(nWakeFd, &nCount, sizeof nCount));
+    if (nWakeFd < 0) return;
+    [[maybe_unused]] const ssize_t nRead = ::read(nWakeFd, &nCount, sizeof nCount);
   }
 
   // Queues hits unless the run was stopped; wakes the caller for the run's

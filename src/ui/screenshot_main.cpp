@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
 
-#include "match/hit_record.h"
+#include "match/search_sink.h"
 #include "platform/list_ctrl.h"
 #include "ui/about_dlg.h"
 #include "ui/resource_ids.h"
@@ -21,18 +22,18 @@ namespace {
 
 struct SampleHit {
   int nScore;  // hundredths of a percent
-  const char* pszScore;
+  double dScore;
   const char* pszFile;
   const char* pszLine;
   int nLine;
 };
 
 constexpr SampleHit kSampleHits[] = {
-    {10000, "100.0", "/home/anna/notes/greetings.txt", "hello world", 3},
-    {8750, "87.5", "/home/anna/notes/greetings.txt", "Hello, wide world!", 17},
-    {7222, "72.2", "/home/anna/web/index.html", "Welcome to my little world ", 12},
-    {6190, "61.9", "/home/anna/notes/todo.txt", "say hello to the new world order", 41},
-    {5430, "54.3", "/home/anna/web/about.htm", "The world is full of hellos", 8},
+    {10000, 100.0, "/home/anna/notes/greetings.txt", "hello world", 3},
+    {8750, 87.5, "/home/anna/notes/greetings.txt", "Hello, wide world!", 17},
+    {7222, 72.22, "/home/anna/web/index.html", "Welcome to my little world ", 12},
+    {6190, 61.9, "/home/anna/notes/todo.txt", "say hello to the new world order", 41},
+    {5430, 54.3, "/home/anna/web/about.htm", "The world is full of hellos", 8},
 };
 
 // Fills the dialog as a search for "hello world" leaves it.
@@ -43,17 +44,14 @@ void FillSample(wendax::CWendaxDlg& dlg) {
   dlg.m_searchList.Rows().AddStored(wendax::SearchListRow{"/home/anna/web", wendax::PathEntry{}});
   dlg.m_searchList.Rows().AddStored(wendax::SearchListRow{"/home/anna/todo.txt", std::nullopt});
   dlg.m_strFiles = std::to_string(dlg.m_searchList.GetCount());
-  for (auto it = std::rbegin(kSampleHits); it != std::rend(kSampleHits); ++it) {
-    dlg.m_resultList.SetCellText(0, 0, it->pszScore);
-    dlg.m_resultList.SetCellText(0, 1, it->pszFile);
-    dlg.m_resultList.SetCellText(0, 2, it->pszLine);
-    dlg.m_resultList.SetCellText(0, 3, std::to_string(it->nLine));
-    auto pRecord = std::make_unique<wendax::HitRecord>();
-    pRecord->nScore = it->nScore;
-    pRecord->nLine = it->nLine;
-    pRecord->strFile = it->pszFile;
-    dlg.m_resultList.SetItemData(0, std::move(pRecord));
+  std::vector<wendax::HitBatch> batches;
+  for (const SampleHit& hit : kSampleHits) {
+    wendax::HitBatch& batch = batches.emplace_back();
+    batch.strFile = hit.pszFile;
+    batch.Add(hit.nLine, hit.nScore, hit.dScore, hit.pszLine);
   }
+  dlg.m_resultList.AppendHits(std::move(batches));
+  dlg.m_resultList.SortForDisplay();
   dlg.m_strFound = std::to_string(dlg.m_resultList.GetItemCount());
   dlg.m_resultList.AutoSizeColumn(wendax::RESULT_COLUMN_FILE);
   dlg.m_resultList.FitContentColumn();

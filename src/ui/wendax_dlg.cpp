@@ -5,28 +5,36 @@
 #include "ui/wendax_dlg.h"
 
 #include <algorithm>
-
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 
 #include "match/file_type.h"
 #include "match/search_run.h"
+#include "match/thread_count.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_constants.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_boxes.h"
 #include "platform/wait_cursor.h"
+#include "platform/window_text.h"
 #include "searchlist/default_file.h"
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
 #include "searchlist/text_mode_lines.h"
 #include "ui/about_dlg.h"
-#include "ui/dialog_search_sink.h"
 #include "ui/resource_ids.h"
+#include "ui/search_run_control.h"
 
 namespace wendax {
 
@@ -110,6 +118,16 @@ constexpr char kBrowseFilter[] =
     "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
     "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||";
 
+// The controls that would change a run, or the search list it reads:
+// disabled while a run goes on.
+constexpr int kLockedDuringRun[] = {
+    IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH, IDC_BROWSE,     IDC_ADD,        IDC_DELETE,
+    IDC_DELETE_ALL,  IDC_LEVELS,    IDC_MASK,        IDC_CHECK_TYPE, IDC_OEM_CONVERT, IDC_STATIC_FILES,
+};
+
+constexpr char kGoText[] = "&GO";
+constexpr char kStopText[] = "Stop";
+constexpr char kNotAbleToSearchPath[] = "Not able to search path !\n Proceed next File/Path ?";
 constexpr char kNotValidText[] = "The given File/Path is not valid\n Add it anyway ?";
 constexpr char kNotValidCaption[] = "Warning";
 constexpr char kDropFailedCaption[] = "File/Path could not be set !";
@@ -138,11 +156,24 @@ std::string Visible(std::string_view bytes) {
   return strOut;
 }
 
+// Seconds with two decimals, as the status line shows a run's time.
+std::string SecondsText(std::chrono::nanoseconds elapsed) {
+  char szSeconds[32];
+  std::snprintf(szSeconds, sizeof szSeconds, "%.2f s", std::chrono::duration<double>(elapsed).count());
+  return szSeconds;
+}
+
 }  // namespace
 
 CWendaxDlg::CWendaxDlg(CPlatformServices& platform, QWidget* pParent)
     : CDialog(IDD_WENDAX_DIALOG, platform, pParent),
       m_hIcon(platform.Resources().LoadIcon(IDR_MAINFRAME)) {}
+
+CWendaxDlg::~CWendaxDlg() {
+  // A run still going on is stopped; its threads end by themselves.
+  if (m_nAskedBox != 0) Platform().MessageBoxes().CloseAsked(m_nAskedBox);
+  delete m_pRun;
+}
 
 void CWendaxDlg::DoDataExchange(CDataExchange& dx) {
   CDialog::DoDataExchange(dx);
@@ -176,6 +207,10 @@ bool CWendaxDlg::OnInitDialog() {
   auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(pAboutKey, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });
 
+  if (QWidget* pGo = GetDlgItem(IDC_GO)) pGo->installEventFilter(this);
+  m_pStopKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), this);
+  m_pStopKey->setEnabled(false);
+  connect(m_pStopKey, &QShortcut::activated, this, [this] { StopRun(); });
   setWindowIcon(m_hIcon);
   DragAcceptFiles(true);
   // A start directory that is already gone has no default file: the
@@ -274,22 +309,21 @@ void CWendaxDlg::ShowNotStorable(const std::vector<std::string>& names) {
   MessageBox(strText, kNotStorableCaption, MB_OK | MB_ICONERROR);
 }
 
-void CWendaxDlg::ShowFoundNow() {
-  // The run holds the event loop until it ends: the control is painted
-  // right here rather than by a later paint event.
-  QWidget* pFound = GetDlgItem(IDC_FOUND);
-  if (pFound != nullptr && pFound->isVisible() && m_foundRepaints.ShouldPaint()) pFound->repaint();
-}
-
 // The search run: the selected rows of the search list, or all of them,
-// searched for the search text; hits are inserted at the top of the result
-// list as they are found and sorted by score at the end.
+// searched for the search text on other threads, as wendax-cli searches
+// them; hits come into the result list as they are found, and are sorted by
+// score at the end. While a run goes on, the button reads "Stop" and stops
+// it.
 void CWendaxDlg::OnGo() {
-  const CWaitCursor wait;
+  if (IsRunning()) {
+    StopRun();
+    return;
+  }
   if (m_searchList.GetCount() < 1) return;
-  UpdateData(true);
+  // A refused field has shown its box and keeps what the user typed,
+  // selected, to be mended; no run starts with an old value.
+  if (!UpdateData(true)) return;
   if (m_strSearch.empty()) return;
-  m_resultList.FreeHitRecords();
   m_resultList.DeleteAllItems();
 
   std::vector<SearchListRow> rows;
@@ -303,16 +337,167 @@ void CWendaxDlg::OnGo() {
   options.bCheckType = m_bCheckType != 0;
   options.bOemConvert = m_bOemConvert != 0;
   options.walk.bFollowLinks = m_userSettings.FollowLinks();
-  // Files are read and scored on every core; the rows, counts and their
-  // order are those of a search on one thread.
-  options.nThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
-  CDialogSearchSink sink(*this);
-  m_foundRepaints.Reset();
-  RunSearch(m_strSearch, rows, options, sink);
+  // Files are read and scored on every CPU there is; the rows, counts and
+  // their order are those of a search on one thread.
+  options.nThreads = DefaultThreadCount();
 
-  m_strFound = std::to_string(m_resultList.GetItemCount());
+  m_nFilesHandedOver = 0;
+  m_strFound = "0/0";
+  ShowFound();
+  m_pRun = new CSearchRunControl(
+      m_strSearch, std::move(rows), options,
+      [this](CBackgroundSearch::News&& news) { OnRunNews(std::move(news)); }, this);
+  ShowRunning(true);
+}
+
+void CWendaxDlg::OnRunNews(CBackgroundSearch::News&& news) {
+  if (!news.batches.empty()) m_resultList.AppendHits(std::move(news.batches));
+  m_nFilesHandedOver = news.nFilesHandedOver;
+  if (news.strUnavailablePath) AskAboutPath(*news.strUnavailablePath);
+  if (news.bOver) {
+    EndRun(news.summary.bInterrupted);
+    return;
+  }
+  // Only the counts change while the run goes on; the other controls stay
+  // as they are.
+  m_strFound = std::to_string(m_resultList.GetItemCount()) + "/" + std::to_string(m_nFilesHandedOver);
+  ShowFound();
+  ShowRunStatus("Searching: " + std::to_string(m_nFilesHandedOver) + " files, " + SecondsText(m_pRun->Elapsed()),
+                true);
+}
+
+// The box leaves the window usable, so that Stop and closing still work
+// while it is up; the run waits for the answer.
+void CWendaxDlg::AskAboutPath(const std::string& strPath) {
+  m_nAskedBox = Platform().MessageBoxes().Ask(this, kNotAbleToSearchPath, strPath, MB_YESNO | MB_ICONERROR,
+                                              [this](int nAnswer) {
+                                                m_nAskedBox = 0;
+                                                if (m_pRun != nullptr) m_pRun->Answer(nAnswer == IDYES);
+                                              });
+}
+
+void CWendaxDlg::StopRun() {
+  if (m_pRun == nullptr) return;
+  m_pRun->Stop();
+  EndRun(true);
+}
+
+// The end of a run, by itself or stopped: the rows found so far stay,
+// sorted by score, and "Found:" shows their number.
+void CWendaxDlg::EndRun(bool bStopped) {
+  if (m_nAskedBox != 0) Platform().MessageBoxes().CloseAsked(m_nAskedBox);
+  m_nAskedBox = 0;
+  const std::chrono::nanoseconds elapsed = m_pRun->Elapsed();
+  m_pRun->Stop();
+  m_pRun->deleteLater();  // this may be its news handler
+  m_pRun = nullptr;
+
+  const int nRows = m_resultList.GetItemCount();
+  m_strFound = std::to_string(nRows) + (bStopped ? " (stopped)" : "");
   UpdateData(false);
-  m_resultList.SortHits(SORT_BY_SCORE);
+  FitFoundControl();
+  m_resultList.SortForDisplay();
+  m_resultList.FitColumnsToContents();
+  ShowRunning(false);
+  const std::string strFiles = std::to_string(m_nFilesHandedOver) + " files";
+  ShowRunStatus(bStopped ? "Stopped after " + strFiles + ", " + SecondsText(elapsed)
+                         : strFiles + " searched in " + SecondsText(elapsed),
+                false);
+  emit RunEnded();
+}
+
+void CWendaxDlg::ShowRunning(bool bRunning) {
+  if (bRunning) {
+    m_pFocusBeforeRun = QApplication::focusWidget();
+    // The list stays usable: scrolled, read, sorted by a header click.
+    m_resultList.GetWindow()->setFocus(Qt::OtherFocusReason);
+  }
+  for (const int nId : kLockedDuringRun) {
+    if (QWidget* pControl = GetDlgItem(nId)) pControl->setEnabled(!bRunning);
+  }
+  if (auto* pGo = qobject_cast<QPushButton*>(GetDlgItem(IDC_GO))) {
+    // Same place, same shortcut: while "Stop", the shortcut is the
+    // dialog's, which stops at once rather than after a button's press
+    // is shown.
+    pGo->setText(QString::fromLatin1(bRunning ? kStopText : kGoText));
+    m_pStopKey->setEnabled(bRunning);
+  }
+  if (bRunning) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+    if (m_pFocusBeforeRun != nullptr && isAncestorOf(m_pFocusBeforeRun) && m_pFocusBeforeRun->isEnabled()) {
+      m_pFocusBeforeRun->setFocus(Qt::OtherFocusReason);
+    }
+    m_pFocusBeforeRun = nullptr;
+  }
+}
+
+void CWendaxDlg::ShowFound() {
+  if (QWidget* pFound = GetDlgItem(IDC_FOUND)) SetWindowText(*pFound, m_strFound);
+  FitFoundControl();
+}
+
+// The "Found:" control is made wide enough for its text: it grows to the
+// left, with its label, into the search list, which gives up the room; a
+// short text gives it back.
+void CWendaxDlg::FitFoundControl() {
+  auto* pFound = qobject_cast<QLabel*>(GetDlgItem(IDC_FOUND));
+  QWidget* pLabel = GetDlgItem(IDC_FOUND_LABEL);
+  QWidget* pList = GetDlgItem(IDC_SEARCH_LIST);
+  if (pFound == nullptr || pLabel == nullptr || pList == nullptr) return;
+  const int nTemplateWidth = pFound->width() - m_nFoundWidened;
+  const int nWidened = std::clamp(pFound->sizeHint().width() - nTemplateWidth, 0, std::max(0, pList->width() / 2));
+  const int nDelta = nWidened - m_nFoundWidened;
+  if (nDelta == 0) return;
+  pFound->setGeometry(pFound->x() - nDelta, pFound->y(), pFound->width() + nDelta, pFound->height());
+  pLabel->move(pLabel->x() - nDelta, pLabel->y());
+  pList->resize(pList->width() - nDelta, pList->height());
+  m_nFoundWidened = nWidened;
+}
+
+void CWendaxDlg::ShowRunStatus(const std::string& strText, bool bBusy) {
+  if (m_pRunFooter == nullptr) {
+    m_pRunFooter = new QWidget;
+    auto* pLayout = new QHBoxLayout(m_pRunFooter);
+    pLayout->setContentsMargins(2, 1, 2, 1);
+    m_pBusy = new QProgressBar;
+    m_pBusy->setRange(0, 0);  // busy: no end known
+    m_pBusy->setTextVisible(false);
+    m_pBusy->setFixedSize(60, m_pRunFooter->fontMetrics().height() - 2);
+    m_pRunStatus = new QLabel;
+    pLayout->addWidget(m_pBusy);
+    pLayout->addWidget(m_pRunStatus, 1);
+    m_resultList.GetWindow()->SetFooter(m_pRunFooter);
+  }
+  m_pBusy->setVisible(bBusy);
+  SetWindowText(*m_pRunStatus, strText);
+}
+
+void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
+  if (IsRunning()) {
+    // Esc stops the run (and only the run); Enter starts nothing.
+    if (pEvent->key() == Qt::Key_Escape) {
+      StopRun();
+      pEvent->accept();
+      return;
+    }
+    if (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) {
+      pEvent->accept();
+      return;
+    }
+  }
+  CDialog::keyPressEvent(pEvent);
+}
+
+bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  // Enter on the focused button would press it, even as "Stop": during a
+  // run, Enter does nothing anywhere.
+  if (IsRunning() && pEvent->type() == QEvent::KeyPress && pWatched == GetDlgItem(IDC_GO)) {
+    const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) return true;
+  }
+  return CDialog::eventFilter(pWatched, pEvent);
 }
 
 int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry) {
@@ -381,6 +566,7 @@ void CWendaxDlg::OnBrowse() {
 }
 
 void CWendaxDlg::OnDropFiles(const std::vector<std::string>& names) {
+  if (IsRunning()) return;  // the search list is locked while a run reads it
   for (std::size_t nIndex = 0; nIndex < names.size(); ++nIndex) {
     if (AddFileOrPath(names[nIndex], false)) continue;
     std::string strCaption = kDropFailedCaption;
@@ -499,8 +685,15 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
 }
 
 void CWendaxDlg::OnSaveAndExit() {
+  // Closing the window during a run stops it first.
+  StopRun();
   if (!SaveDefaultFile(DefaultFilePath())) return;
   OnOK();
+}
+
+void CWendaxDlg::OnOK() {
+  StopRun();
+  CDialog::OnOK();
 }
 
 }  // namespace wendax

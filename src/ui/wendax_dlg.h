@@ -4,6 +4,10 @@
 // default file that keeps settings and search list from one start to the
 // next, the resizable layout, the tooltips, the window menu with the About
 // item and the routing of every control's command to its handler.
+//
+// A search run goes on beside the window, on other threads: the window
+// stays alive, shows the hits as they come and what the run has done so
+// far, and "&GO" reads "Stop" meanwhile.
 
 #include <cstdint>
 #include <optional>
@@ -12,8 +16,8 @@
 
 #include <QIcon>
 
+#include "match/background_search.h"
 #include "platform/dialog.h"
-#include "platform/repaint_throttle.h"
 #include "platform/tool_tip_ctrl.h"
 #include "searchlist/path_entry.h"
 #include "ui/layout_manager.h"
@@ -21,13 +25,20 @@
 #include "ui/search_list_box.h"
 #include "ui/user_settings.h"
 
+class QLabel;
+class QProgressBar;
+class QShortcut;
+
 namespace wendax {
+
+class CSearchRunControl;
 
 class CWendaxDlg : public CDialog {
   Q_OBJECT
 
  public:
   explicit CWendaxDlg(CPlatformServices& platform, QWidget* pParent = nullptr);
+  ~CWendaxDlg() override;
 
   // Handlers of the commands of the controls.
   void OnGo();
@@ -63,14 +74,12 @@ class CWendaxDlg : public CDialog {
   // keep the dialog open.
   bool SaveDefaultFile(const std::string& strPath);
 
-  // Paints the "Found:" control now, while a handler still runs, unless it
-  // was painted less than the repaint interval ago: a run may count
-  // thousands of files a second, and each paint costs a round trip to the
-  // display. The last text always shows once the run is over.
-  void ShowFoundNow();
-  void SetFoundRepaintInterval(CRepaintThrottle::Clock::duration interval) {
-    m_foundRepaints.SetInterval(interval);
-  }
+  // Whether a search run goes on.
+  bool IsRunning() const { return m_pRun != nullptr; }
+
+  // The status line below the result rows (how far a run has come, how
+  // long it took); null before the first run.
+  const QLabel* RunStatus() const { return m_pRunStatus; }
 
   CLayoutManager& Layout() { return m_layout; }
   // The start directory with a '/' appended; empty when it was gone at the
@@ -97,10 +106,17 @@ class CWendaxDlg : public CDialog {
   int m_bStaticFiles = 0;              // 1027 "Static files"
   int m_bOemConvert = 0;               // 1034 "OemConvert"
 
+ signals:
+  // A search run has ended, by itself or stopped, and its rows are sorted.
+  void RunEnded();
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   bool OnInitDialog() override;
   bool OnCommand(int nId, int nCode) override;
+  void OnOK() override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
  private:
   void SetUpLayout();
@@ -110,13 +126,31 @@ class CWendaxDlg : public CDialog {
   void ShowNotStorable(const std::vector<std::string>& names);
   void OnFollowLinks();
 
+  // The search run.
+  void OnRunNews(CBackgroundSearch::News&& news);
+  void AskAboutPath(const std::string& strPath);
+  void StopRun();
+  void EndRun(bool bStopped);
+  void ShowRunning(bool bRunning);
+  void ShowFound();
+  void FitFoundControl();
+  void ShowRunStatus(const std::string& strText, bool bBusy);
+
   CLayoutManager m_layout;
   std::string m_strStartDir;           // the start directory with a '/' appended
   CToolTipCtrl m_toolTip;
-  // About 30 paints of the "Found:" control a second during a run.
-  CRepaintThrottle m_foundRepaints{std::chrono::milliseconds(33)};
   QIcon m_hIcon;                       // icon 128
   CUserSettings m_userSettings;        // the settings beyond the default file
+
+  CSearchRunControl* m_pRun = nullptr;  // the run going on, a child; null when idle
+  int m_nFilesHandedOver = 0;           // by the run, so far
+  int m_nAskedBox = 0;                  // the open question about a path row, or 0
+  QWidget* m_pFocusBeforeRun = nullptr;
+  int m_nFoundWidened = 0;              // pixels the "Found:" control took from the search list
+  QWidget* m_pRunFooter = nullptr;      // below the result rows: busy indicator and status
+  QProgressBar* m_pBusy = nullptr;
+  QLabel* m_pRunStatus = nullptr;
+  QShortcut* m_pStopKey = nullptr;      // Alt+G while "&GO" reads "Stop"
 };
 
 }  // namespace wendax

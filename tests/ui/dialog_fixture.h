@@ -77,6 +77,13 @@ class CDialogFixture {
   void Tick(int nId, bool bChecked) { qobject_cast<QCheckBox*>(m_pDlg->GetDlgItem(nId))->setChecked(bChecked); }
   void Press(int nId) { QTest::mouseClick(m_pDlg->GetDlgItem(nId), Qt::LeftButton); }
 
+  // Lets the event loop run until the search run going on has ended (at
+  // once when none does); false when it did not end within a minute.
+  bool WaitForRunEnd() {
+    for (int nTick = 0; nTick < 6000 && m_pDlg->IsRunning(); ++nTick) QTest::qWait(10);
+    return !m_pDlg->IsRunning();
+  }
+
   // Types `strName` into File/Path and presses "&Add".
   void Add(const std::string& strName) {
     Type(IDC_FILE_PATH, strName);

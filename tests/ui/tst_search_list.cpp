@@ -589,10 +589,11 @@ void TestSearchList::keepsNamesThatAreNotUtf8FromAddToNextStart() {
 
   fixture.Type(IDC_SEARCH_TEXT, "fuzzy search");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   std::vector<std::string> hitFiles;
   QStringList shownHitFiles;
   for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
-    hitFiles.push_back(dlg.m_resultList.GetItemData(nRow)->strFile);
+    hitFiles.push_back(dlg.m_resultList.GetHitRecord(nRow).strFile);
     shownHitFiles << dlg.m_resultList.GetWindow()->model()->index(nRow, 1).data().toString();
   }
   QCOMPARE(Sorted(hitFiles), Sorted({strFile, strInner}));

@@ -1,15 +1,24 @@
-// The search run as "&GO" starts it: the early returns, the selected rows
-// only or all of them in list order, hits inserted at the top and sorted by
-// score at the end, the "Found:" control painted with each new count while
-// the run holds the event loop, a path row that cannot be opened with the
-// user's Yes or No, a file reached through two rows listed twice, the names
-// of the directory a path row opens, FIFOs passed over, links to
-// directories followed as the window menu says, and line numbers beyond
-// 2^31.
+// The search run as "&GO" starts it, beside the window: the early returns
+// and a refused field that keeps GO from starting, the selected rows only or
+// all of them in list order, hits arriving while the run goes on with the
+// counts so far and the controls locked, the final order by score and file
+// name (the very rows wendax-cli prints), a path row that cannot be opened
+// with the user's Yes or No, a header click during the run, Stop (the
+// button, Esc, closing the window) at once, in the middle and after the end,
+// a file reached through two rows listed twice, the names of the directory
+// a path row opens, FIFOs passed over, links to directories followed as the
+// window menu says, and line numbers beyond 2^31.
+//
+// A run is held in its middle, where a test can look at it, by a path row
+// whose directory is gone: the run waits for the answer to its question,
+// which the test gives when it likes.
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <fcntl.h>
@@ -22,52 +31,20 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_program.h"
 #include "../support/sparse_file.h"
 #include "dialog_fixture.h"
 #include "match/hit_record.h"
+#include "platform/data_exchange.h"
+#include "searchlist/default_file.h"
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
-
-// Notes the text of the "Found:" control each time it is painted, with the
-// file of the result list's top row at that moment. It turns the dialog's
-// limit on repaints off, so that every count is painted, unless told to
-// keep it.
-class CFoundPaints : public QObject {
- public:
-  explicit CFoundPaints(CWendaxDlg& dlg, bool bEveryCount = true)
-      : m_dlg(dlg), m_pFound(qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_FOUND))) {
-    if (bEveryCount) m_dlg.SetFoundRepaintInterval(std::chrono::milliseconds(0));
-    m_pFound->installEventFilter(this);
-  }
-  ~CFoundPaints() override { m_pFound->removeEventFilter(this); }
-
-  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
-    if (pObject == m_pFound && pEvent->type() == QEvent::Paint) {
-      m_texts.push_back(m_pFound->text().toStdString());
-      m_topFiles.push_back(m_dlg.m_resultList.GetItemCount() > 0 ? m_dlg.m_resultList.GetItemText(0, 1)
-                                                                 : std::string());
-    }
-    return false;
-  }
-
-  void Clear() {
-    m_texts.clear();
-    m_topFiles.clear();
-  }
-  const std::vector<std::string>& Texts() const { return m_texts; }
-  const std::vector<std::string>& TopFiles() const { return m_topFiles; }
-
- private:
-  CWendaxDlg& m_dlg;
-  QLabel* m_pFound;
-  std::vector<std::string> m_texts;
-  std::vector<std::string> m_topFiles;
-};
 
 // The result list's rows as "score|file|content|line", top to bottom.
 std::vector<std::string> ResultRows(const CWendaxDlg& dlg) {
@@ -83,9 +60,59 @@ std::vector<std::string> ResultRows(const CWendaxDlg& dlg) {
 std::vector<std::string> ResultFiles(const CWendaxDlg& dlg) {
   std::vector<std::string> files;
   for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
-    files.push_back(dlg.m_resultList.GetItemData(nRow)->strFile);
+    files.push_back(dlg.m_resultList.GetHitRecord(nRow).strFile);
   }
   return files;
+}
+
+QString GoText(const CWendaxDlg& dlg) { return qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_GO))->text(); }
+
+// Whether `part` is `whole` with some rows left out, in the same order.
+bool IsInOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  std::size_t nAt = 0;
+  for (const std::string& strRow : part) {
+    while (nAt < whole.size() && whole[nAt] != strRow) ++nAt;
+    if (nAt == whole.size()) return false;
+    ++nAt;
+  }
+  return true;
+}
+
+// Makes a directory, adds it as a path row and takes it away again, so that
+// a run asks about it; Check type must be off to add a plain name.
+void AddGonePath(CDialogFixture& fixture, const std::string& strName) {
+  fixture.Dir().MakeDir(strName);
+  fixture.Add(strName);
+  std::filesystem::remove_all(fixture.Dir() / strName);
+}
+
+// Lets the event loop run until the run asks about a path row (the box is
+// up); false when it never does.
+bool WaitForQuestion(CDialogFixture& fixture) {
+  for (int nTick = 0; nTick < 6000; ++nTick) {
+    if (!fixture.Platform().MessageBoxes().OpenAsked().empty()) return true;
+    if (!fixture.Dlg().IsRunning()) return false;
+    QTest::qWait(10);
+  }
+  return false;
+}
+
+// Answers the open question as the user would.
+void Answer(CDialogFixture& fixture, int nAnswer) {
+  CMessageBoxes& boxes = fixture.Platform().MessageBoxes();
+  boxes.AnswerAsked(boxes.OpenAsked().front(), nAnswer);
+}
+
+const std::vector<int> kLockedControls = {IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH,
+                                          IDC_BROWSE,      IDC_ADD,       IDC_DELETE,      IDC_DELETE_ALL,
+                                          IDC_LEVELS,      IDC_MASK,      IDC_CHECK_TYPE,  IDC_OEM_CONVERT,
+                                          IDC_STATIC_FILES};
+
+bool AllEnabled(const CWendaxDlg& dlg, bool bEnabled) {
+  for (const int nId : kLockedControls) {
+    if (dlg.GetDlgItem(nId)->isEnabled() != bEnabled) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,14 +122,22 @@ class TestSearchRun : public QObject {
 
  private slots:
   void doesNothingWithoutRowsOrText();
-  void showsFoundWhileRunning();
-  void limitedRepaintsStillShowTheFirstAndTheFinalCount();
+  void aRefusedFieldKeepsGoFromStarting_data();
+  void aRefusedFieldKeepsGoFromStarting();
+  void showsRowsAndCountsWhileRunning();
   void searchesTheSelectedRowsInListOrder_data();
   void searchesTheSelectedRowsInListOrder();
   void asksAboutAPathThatIsGone_data();
   void asksAboutAPathThatIsGone();
   void listsAFileReachedTwiceTwice();
   void sortsByScoreThenFileName();
+  void showsTheRowsWendaxCliPrints();
+  void keepsAHeaderClickOrderForRowsThatFollow();
+  void stops_data();
+  void stops();
+  void startsAnewRightAfterAStop();
+  void enterDuringARunStartsNothing();
+  void closingDuringARunSavesOnce();
   void namesTheFilesOfTheDirectoryAPathRowOpens();
   void passesOverAFifo();
   void followsLinksToDirectoriesAsTheMenuSays();
@@ -119,77 +154,123 @@ void TestSearchRun::doesNothingWithoutRowsOrText() {
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Type(IDC_THRESHOLD, "abc");
   fixture.Press(IDC_GO);
+  QVERIFY(!dlg.IsRunning());
   QVERIFY(fixture.Boxes().empty());
   QCOMPARE(dlg.m_strSearch, std::string());
 
   fixture.Type(IDC_THRESHOLD, "50");
   fixture.Add("a.txt");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|a.txt|hello world|1"}));
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
 
   // An empty search text keeps the previous results and "Found:".
   fixture.Type(IDC_SEARCH_TEXT, "");
   fixture.Press(IDC_GO);
+  QVERIFY(!dlg.IsRunning());
   QCOMPARE(dlg.m_resultList.GetItemCount(), 1);
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
 
   // A one-character text clears the list and finds nothing.
   fixture.Type(IDC_SEARCH_TEXT, "h");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(dlg.m_resultList.GetItemCount(), 0);
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("0"));
   QVERIFY(fixture.Boxes().empty());
 }
 
-void TestSearchRun::showsFoundWhileRunning() {
-  // Two file rows, the first with three hits and the second with none.
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("three.txt", "hello world\nnothing here\nhello worlds\nhello, world!\n");
-  fixture.Dir().WriteFile("none.txt", "quite different\n");
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  fixture.Add("three.txt");
-  fixture.Add("none.txt");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  QTest::qWait(0);
-
-  CFoundPaints paints(dlg);
-  fixture.Press(IDC_GO);
-  // Painted during the run, without the event loop: after each hit the
-  // files handed over before it, after each file the files so far.
-  QCOMPARE(paints.Texts(), std::vector<std::string>({"1/0", "2/0", "3/0", "3/1", "3/2"}));
-  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("3"));
-  QTRY_VERIFY(!paints.Texts().empty() && paints.Texts().back() == "3");
-  QCOMPARE(ResultFiles(dlg), std::vector<std::string>(3, "three.txt"));
+void TestSearchRun::aRefusedFieldKeepsGoFromStarting_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("decimal comma") << int(IDC_THRESHOLD) << "12,5" << QString(kRefusedFloatMessage);
+  QTest::newRow("negative levels") << int(IDC_LEVELS) << "-1" << QString(kRefusedUnsignedMessage);
 }
 
-void TestSearchRun::limitedRepaintsStillShowTheFirstAndTheFinalCount() {
+void TestSearchRun::aRefusedFieldKeepsGoFromStarting() {
+  QFETCH(int, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, message);
   CDialogFixture fixture;
-  for (int n = 0; n < 50; ++n) {
-    fixture.Dir().WriteFile("f" + std::to_string(n) + ".txt", "hello world\n");
-  }
+  fixture.Dir().WriteFile("a.txt", "hello world\nhello\n");
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  fixture.Add("a.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  const std::vector<std::string> before = ResultRows(dlg);
+  QCOMPARE(before.size(), std::size_t{1});
+
+  // Threshold 30 would find the second line too: no search runs.
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Type(IDC_THRESHOLD, field == IDC_THRESHOLD ? typed.toStdString() : "30");
+  if (field == IDC_LEVELS) fixture.Type(IDC_LEVELS, typed.toStdString());
+  fixture.Press(IDC_GO);
+  QVERIFY(!dlg.IsRunning());
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(fixture.Boxes()[0].strText), message);
+  QCOMPARE(ResultRows(dlg), before);
+  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
+  // The field keeps what was typed, selected, with the focus.
+  auto* pField = qobject_cast<QLineEdit*>(dlg.GetDlgItem(field));
+  QCOMPARE(pField->text(), typed);
+  QCOMPARE(pField->selectedText(), typed);
+  QCOMPARE(dlg.focusWidget(), pField);
+}
+
+void TestSearchRun::showsRowsAndCountsWhileRunning() {
+  // Two file rows, the first with three hits and the second with none, a
+  // gone path row where the run waits, and one more file.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("three.txt", "hello world\nnothing here\nhello wrld\nhello, world!\n");
+  fixture.Dir().WriteFile("none.txt", "quite different\n");
+  fixture.Dir().WriteFile("later.txt", "hello world!\n");
   CWendaxDlg& dlg = fixture.Start();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  for (int n = 0; n < 50; ++n) fixture.Add("f" + std::to_string(n) + ".txt");
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("three.txt");
+  fixture.Add("none.txt");
+  AddGonePath(fixture, "gone");
+  fixture.Add("later.txt");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  QTest::qWait(0);
-
-  // With the repaint limit the dialog has, a run may skip
-  // counts, but the first count of a run is painted at once and the final
-  // one when the run is over.
-  CFoundPaints paints(dlg, false);
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   fixture.Press(IDC_GO);
-  QVERIFY(!paints.Texts().empty());
-  QCOMPARE(paints.Texts().front(), std::string("1/0"));
-  QTRY_VERIFY(paints.Texts().back() == "50");
+
+  QVERIFY(WaitForQuestion(fixture));
+  // The hits so far, newest first as the run hands them over, and the rows
+  // and files so far; the controls that would change the run are locked.
+  QVERIFY(dlg.IsRunning());
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|three.txt|hello, world!|4",
+                                                      "56.8|three.txt|hello wrld|3", "100.0|three.txt|hello world|1"}));
+  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("3/2"));
+  QCOMPARE(GoText(dlg), QStringLiteral("Stop"));
+  QVERIFY(AllEnabled(dlg, false));
+  QVERIFY(dlg.GetDlgItem(IDC_RESULT_LIST)->isEnabled());
+  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Searching: 2 files, ")));
+  QCOMPARE(ended.count(), 0);
+
+  Answer(fixture, IDYES);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(ended.count(), 1);
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|later.txt|hello world!|1", "100.0|three.txt|hello world|1",
+                                                      "100.0|three.txt|hello, world!|4", "56.8|three.txt|hello wrld|3"}));
+  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("4"));
+  QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
+  QVERIFY(AllEnabled(dlg, true));
+  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("3 files searched in ")));
 }
 
 void TestSearchRun::searchesTheSelectedRowsInListOrder_data() {
   QTest::addColumn<std::vector<int>>("selected");
   QTest::addColumn<std::vector<std::string>>("searched");
 
-  QTest::newRow("two of five, selected from the bottom") << std::vector<int>{3, 1}
+  // Row 5 is a gone path row, selected each time, at which the run waits.
+  QTest::newRow("two of five, selected from the bottom") << std::vector<int>{5, 3, 1}
                                                          << std::vector<std::string>{"r1.txt", "r3.txt"};
   QTest::newRow("none selected: all five") << std::vector<int>{}
                                            << std::vector<std::string>{"r0.txt", "r1.txt", "r2.txt", "r3.txt",
@@ -203,26 +284,26 @@ void TestSearchRun::searchesTheSelectedRowsInListOrder() {
   CDialogFixture fixture;
   CWendaxDlg& dlg = fixture.Start();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
   for (int nRow = 0; nRow < 5; ++nRow) {
     const std::string strName = "r" + std::to_string(nRow) + ".txt";
     fixture.Dir().WriteFile(strName, "hello world\n");
     fixture.Add(strName);
   }
+  AddGonePath(fixture, "gone");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.SelectRows(selected);
-
-  CFoundPaints paints(dlg);
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
   fixture.Press(IDC_GO);
-  // Each hit is painted as the new top row, so the paints at which the row
-  // count goes up show the order of the search.
-  std::vector<std::string> order;
-  int nRowsPainted = 0;
-  for (std::size_t n = 0; n < paints.Texts().size(); ++n) {
-    const int nRows = std::stoi(paints.Texts()[n]);
-    if (nRows > nRowsPainted) order.push_back(paints.TopFiles()[n]);
-    nRowsPainted = nRows;
-  }
+
+  // Waiting at the last row, the list shows the hits newest first: the
+  // reverse of the order searched.
+  QVERIFY(WaitForQuestion(fixture));
+  std::vector<std::string> order = ResultFiles(dlg);
+  std::reverse(order.begin(), order.end());
   QCOMPARE(order, searched);
+  Answer(fixture, IDNO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultFiles(dlg), searched);  // equal scores: by file name
   QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(searched.size()));
 }
@@ -230,7 +311,7 @@ void TestSearchRun::searchesTheSelectedRowsInListOrder() {
 void TestSearchRun::asksAboutAPathThatIsGone_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<std::vector<std::string>>("files");
-  // Sorted by score: "hello world" in a.txt scores 100, above "hello worlds".
+  // Both lines score 100: by file name, the full path beginning with '/' first.
   QTest::newRow("Yes goes on") << int(IDYES) << std::vector<std::string>{"@/first/a.txt", "later.txt"};
   QTest::newRow("No ends the rows") << int(IDNO) << std::vector<std::string>{"@/first/a.txt"};
 }
@@ -252,11 +333,13 @@ void TestSearchRun::asksAboutAPathThatIsGone() {
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Platform().MessageBoxes().QueueAnswers({answer});
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
 
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string("Not able to search path !\n Proceed next File/Path ?"));
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("gone"));
   QCOMPARE(fixture.Boxes()[0].nType, MB_YESNO | MB_ICONERROR);
+  QCOMPARE(fixture.Boxes()[0].nAnswer, answer);
   for (std::string& strFile : files) {
     if (strFile.front() == '@') strFile = fixture.Dir().Path() + strFile.substr(1);
   }
@@ -272,17 +355,16 @@ void TestSearchRun::listsAFileReachedTwiceTwice() {
   fixture.Dir().WriteFile("docs/notes.txt", "hello world\n");
   fixture.Dir().WriteFile("docs/data.csv", "hello world\n");
   CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   fixture.Tick(IDC_CHECK_TYPE, false);
   fixture.Type(IDC_MASK, "*.txt");
   fixture.Add("docs");
   fixture.Add("docs/notes.txt");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  CFoundPaints paints(dlg);
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   // Equal scores sort by file name: the full path, beginning with '/', first.
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({fixture.Dir() / "docs/notes.txt", "docs/notes.txt"}));
-  QCOMPARE(paints.Texts(), std::vector<std::string>({"1/0", "1/1", "2/1", "2/2"}));
+  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("2 files searched in ")));
 }
 
 void TestSearchRun::sortsByScoreThenFileName() {
@@ -296,13 +378,256 @@ void TestSearchRun::sortsByScoreThenFileName() {
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Type(IDC_THRESHOLD, "30");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
 
   // Highest score first, equal scores by file name; the HTML file searched
   // with each tag turned into a blank.
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|a.htm| hello  world  |1", "100.0|b.txt|hello world|1",
                                                       "56.8|b.txt|help the world|3", "31.8|b.txt|hello|2"}));
-  QCOMPARE(dlg.m_resultList.GetItemData(3)->nScore, 3181);
-  QCOMPARE(dlg.m_resultList.GetItemData(3)->nLine, 2);
+  QCOMPARE(dlg.m_resultList.GetHitRecord(3).nScore, 3181);
+  QCOMPARE(dlg.m_resultList.GetHitRecord(3).nLine, 2);
+}
+
+void TestSearchRun::showsTheRowsWendaxCliPrints() {
+  // Ties of score within a file and across files, names that sort by
+  // their bytes (upper case, a UTF-8 umlaut), lines far apart.
+  CDialogFixture fixture;
+  std::string strMany;
+  for (int nLine = 1; nLine <= 3000; ++nLine) {
+    strMany += nLine % 7 == 0 ? "hello world\n" : nLine % 11 == 0 ? "hello, wide world\n" : "nothing at all\n";
+  }
+  fixture.Dir().WriteFile("tree/many.txt", strMany);
+  fixture.Dir().WriteFile("tree/Z.txt", "hello world\nhelp the world\n");
+  fixture.Dir().WriteFile("tree/a.txt", "world hello\nhello world\n");
+  fixture.Dir().WriteFile("tree/\xC3\xA4.txt", "hello world\n");
+  fixture.Dir().WriteFile("tree/sub/page.htm", "<p>hello <b>world</b></p>\nhello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add(fixture.Dir() / "tree");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Type(IDC_THRESHOLD, "40");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+
+  const wendax::testing::ProgramResult cli =
+      wendax::testing::RunProgram({WENDAX_CLI_PATH, "-a", "-t", "40", "hello world", fixture.Dir() / "tree"});
+  QCOMPARE(cli.nExitStatus, 0);
+  std::vector<std::string> printed;
+  for (std::size_t nFrom = 0; nFrom < cli.strOut.size();) {
+    const std::size_t nEnd = cli.strOut.find('\n', nFrom);
+    std::string strLine = cli.strOut.substr(nFrom, nEnd - nFrom);
+    // SCORE TAB FILE TAB LINE TAB TEXT, as the rows' score|file|content|line.
+    const std::size_t nTab1 = strLine.find('\t');
+    const std::size_t nTab2 = strLine.find('\t', nTab1 + 1);
+    const std::size_t nTab3 = strLine.find('\t', nTab2 + 1);
+    printed.push_back(strLine.substr(0, nTab1) + "|" + strLine.substr(nTab1 + 1, nTab2 - nTab1 - 1) + "|" +
+                      strLine.substr(nTab3 + 1) + "|" + strLine.substr(nTab2 + 1, nTab3 - nTab2 - 1));
+    nFrom = nEnd + 1;
+  }
+  QVERIFY(printed.size() > 600);
+  QCOMPARE(ResultRows(dlg), printed);
+  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(printed.size()));
+}
+
+void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("c.txt", "hello world\n");
+  fixture.Dir().WriteFile("a.txt", "hello wrld\n");
+  fixture.Dir().WriteFile("b.txt", "hello, world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("c.txt");
+  fixture.Add("a.txt");
+  AddGonePath(fixture, "gone");
+  fixture.Add("b.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+
+  // A click on "Filename" sorts the rows so far, and b.txt, found after,
+  // goes where that order puts it.
+  QHeaderView* pHeader = dlg.m_resultList.GetWindow()->header();
+  const QPoint center(pHeader->sectionViewportPosition(1) + pHeader->sectionSize(1) / 2, pHeader->height() / 2);
+  QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "c.txt"}));
+  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
+  Answer(fixture, IDYES);
+  QVERIFY(ended.wait());
+  // The run's end sorts by score all the same.
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
+}
+
+void TestSearchRun::stops_data() {
+  QTest::addColumn<QString>("when");
+  QTest::addColumn<QString>("how");
+  QTest::newRow("at once, by the button") << "at once" << "button";
+  QTest::newRow("at once, by Alt+G") << "at once" << "shortcut";
+  QTest::newRow("while asking, by the button") << "asking" << "button";
+  QTest::newRow("while asking, by Esc") << "asking" << "escape";
+  QTest::newRow("after the first rows, by Esc") << "rows" << "escape";
+}
+
+void TestSearchRun::stops() {
+  QFETCH(QString, when);
+  QFETCH(QString, how);
+  CDialogFixture fixture;
+  // Enough files that a run is still going after its first rows.
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    for (int nLine = 0; nLine < 300; ++nLine) text += nLine % 10 == 0 ? "hello world " + std::to_string(n) + "\n" : "some other line\n";
+    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt", text);
+  }
+  fixture.Dir().WriteFile("first.txt", "hello world\n");
+  fixture.Dir().WriteFile("last.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  // The run waits before the tree when stopped while asking, else after
+  // it: it goes on at least until its first rows are in, and never gets
+  // to last.txt.
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("first.txt");
+  if (when == "asking") AddGonePath(fixture, "gone before");
+  fixture.Add("tree");
+  AddGonePath(fixture, "gone after");
+  fixture.Add("last.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+
+  // The whole run, for comparison.
+  fixture.Platform().MessageBoxes().QueueAnswers({IDYES, IDYES});
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  const std::vector<std::string> whole = ResultRows(dlg);
+  QCOMPARE(whole.size(), std::size_t{2 + 400 * 30});
+  fixture.Platform().MessageBoxes().SetScripted(true);  // drops an answer left over
+
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(dlg.IsRunning());
+  if (when == "asking") QVERIFY(WaitForQuestion(fixture));
+  if (when == "rows") {
+    for (int nTick = 0; nTick < 6000 && dlg.m_resultList.GetItemCount() == 0; ++nTick) QTest::qWait(1);
+  }
+  QVERIFY(dlg.IsRunning());
+  if (how == "button") fixture.Press(IDC_GO);
+  if (how == "shortcut") QTest::keyClick(dlg.focusWidget(), Qt::Key_G, Qt::AltModifier);
+  if (how == "escape") QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+
+  // Idle at once, the rows so far sorted by score, the box taken away.
+  QVERIFY(!dlg.IsRunning());
+  QVERIFY(dlg.isVisible());
+  QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
+  const std::vector<std::string> stopped = ResultRows(dlg);
+  QVERIFY(stopped.size() < whole.size());
+  if (when == "asking") QCOMPARE(stopped, std::vector<std::string>({"100.0|first.txt|hello world|1"}));
+  QVERIFY(IsInOrderWithin(stopped, whole));
+  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(stopped.size()) + " (stopped)");
+  QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
+  QVERIFY(AllEnabled(dlg, true));
+  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Stopped after ")));
+  // Whatever the run's threads find after the stop never reaches the list.
+  QTest::qWait(300);
+  QCOMPARE(ResultRows(dlg), stopped);
+  QVERIFY(!QFile::exists(QString::fromStdString(dlg.StartDir() + kDefaultFileName)));
+
+  // After the end, Esc has its meaning again: "Save && E&XIT".
+  QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+  QVERIFY(!dlg.isVisible());
+  QVERIFY(QFile::exists(QString::fromStdString(dlg.StartDir() + kDefaultFileName)));
+}
+
+void TestSearchRun::startsAnewRightAfterAStop() {
+  CDialogFixture fixture;
+  for (int n = 0; n < 200; ++n) {
+    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt", "hello world\nnot this\nhello, world " +
+                                                                       std::to_string(n) + "\n");
+  }
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("tree");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  const std::vector<std::string> whole = ResultRows(dlg);
+
+  // Stop and GO in one go, twice: the last run lists all rows, once each.
+  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
+  for (int nTime = 0; nTime < 2; ++nTime) {
+    fixture.Press(IDC_GO);
+    fixture.Press(IDC_GO);
+  }
+  fixture.Press(IDC_GO);
+  QVERIFY(dlg.IsRunning());
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(ended.count(), 3);
+  QCOMPARE(ResultRows(dlg), whole);
+  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(whole.size()));
+}
+
+void TestSearchRun::enterDuringARunStartsNothing() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  fixture.Dir().WriteFile("b.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("a.txt");
+  AddGonePath(fixture, "gone");
+  fixture.Add("b.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  dlg.GetDlgItem(IDC_SEARCH_TEXT)->setFocus();
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
+  QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_TEXT), Qt::Key_Return);
+  QVERIFY(WaitForQuestion(fixture));
+  // Enter, wherever the focus is, neither stops the run nor queues one.
+  for (int nId : {IDC_RESULT_LIST, IDC_GO}) {
+    dlg.GetDlgItem(nId)->setFocus();
+    QTest::keyClick(dlg.GetDlgItem(nId), Qt::Key_Return);
+    QTest::keyClick(dlg.GetDlgItem(nId), Qt::Key_Enter);
+  }
+  QVERIFY(dlg.IsRunning());
+  Answer(fixture, IDYES);
+  QVERIFY(fixture.WaitForRunEnd());
+  QTest::qWait(200);
+  QCOMPARE(ended.count(), 1);
+  QVERIFY(!dlg.IsRunning());
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "b.txt"}));
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+}
+
+void TestSearchRun::closingDuringARunSavesOnce() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("a.txt");
+  AddGonePath(fixture, "gone");
+  fixture.Type(IDC_SEARCH_TEXT, "while closing");
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+
+  // The caption's close button while the question is up: the run stops,
+  // the box goes, the default file is written and the dialog ends.
+  const QString strDefaultFile = QString::fromStdString(dlg.StartDir() + kDefaultFileName);
+  dlg.close();
+  QVERIFY(!dlg.isVisible());
+  QCOMPARE(dlg.result(), int(IDOK));
+  QVERIFY(!dlg.IsRunning());
+  QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
+  const DefaultFileLoad saved = ReadDefaultFile(dlg.StartDir() + kDefaultFileName);
+  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
+  QCOMPARE(saved.contents.settings.strSearch, std::string("while closing"));
+  // Written once: nothing writes it again as the run's threads end.
+  QVERIFY(QFile::remove(strDefaultFile));
+  QTest::qWait(300);
+  QVERIFY(!QFile::exists(strDefaultFile));
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
 }
 
 void TestSearchRun::namesTheFilesOfTheDirectoryAPathRowOpens() {
@@ -320,6 +645,7 @@ void TestSearchRun::namesTheFilesOfTheDirectoryAPathRowOpens() {
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Type(IDC_THRESHOLD, "30");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultRows(dlg),
            std::vector<std::string>({"100.0|" + fixture.Dir() / "r/real/only.txt" + "|hello world ONLY|1",
                                      "100.0|" + fixture.Dir() / "r/real/same.txt" + "|hello world REAL|1"}));
@@ -337,6 +663,7 @@ void TestSearchRun::passesOverAFifo() {
   QCOMPARE(fixture.Rows(), std::vector<std::string>({"pipe.txt", "plain.txt"}));
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
 }
@@ -352,6 +679,7 @@ void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
   fixture.Add("docs");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt"}));
 
   // Chosen in the window menu: checked, kept in the settings file at once,
@@ -362,6 +690,7 @@ void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
   QCOMPARE(dlg.UserSettings().FilePath(), settingsFile);
   QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("follow-links").toBool(), true);
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultFiles(dlg),
            std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt", fixture.Dir() / "docs/link/far.txt"}));
 
@@ -385,8 +714,9 @@ void TestSearchRun::showsLineNumbersBeyondTwoToTheThirtyFirst() {
   fixture.Add("sparse.txt");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
   fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|sparse.txt|hello world|2521507220"}));
-  QCOMPARE(dlg.m_resultList.GetItemData(0)->nLine, wendax::testing::kBeyondIntLine);
+  QCOMPARE(dlg.m_resultList.GetHitRecord(0).nLine, wendax::testing::kBeyondIntLine);
 }
 
 QTEST_MAIN(TestSearchRun)

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "match/hit_record.h"
+#include "match/search_sink.h"
 #include "platform/data_exchange.h"
 #include "platform/dialog_builder.h"
 #include "platform/list_box_widget.h"
@@ -487,13 +488,12 @@ void TestWendaxDlg::endsHoldingRecordsInBothLists() {
   CWendaxDlg& dlg = *m_pDlg;
   dlg.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  for (int nHit = 0; nHit < 3; ++nHit) {
-    dlg.m_resultList.SetCellText(0, 0, "50.0");
-    dlg.m_resultList.SetCellText(0, 1, "/tmp/file.txt");
-    auto pRecord = std::make_unique<HitRecord>();
-    pRecord->strFile = std::string(200, 'f');  // beyond the short-string buffer
-    dlg.m_resultList.SetItemData(0, std::move(pRecord));
+  std::vector<HitBatch> batches(3);
+  for (HitBatch& batch : batches) {
+    batch.strFile = std::string(200, 'f');  // beyond the short-string buffer
+    batch.Add(1, 5000, 50.0, std::string(300, 'x'));
   }
+  dlg.m_resultList.AppendHits(std::move(batches));
   dlg.m_searchList.Rows().AddStored(SearchListRow{std::string(200, 'p'), PathEntry{}});
   QCOMPARE(dlg.m_resultList.GetItemCount(), 3);
   QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
