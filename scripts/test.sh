@@ -2,7 +2,9 @@
 # Runs each fuzz target for a short, fixed time (WENDAX_FUZZ_SECONDS,
 # default 30), then builds Wendax twice, optimised and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in
-# both builds. Stops with a non-zero status at the first step that fails.
+# both builds; last, the tests of the threads of a search run (the engine's
+# parallel and background searches, the dialog's run and stop) under
+# ThreadSanitizer. Stops with a non-zero status at the first step that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +20,8 @@ for preset in release asan; do
   cmake --build --preset "$preset" --parallel "$jobs"
   ctest --preset "$preset" --parallel "$jobs"
 done
+
+echo "== tsan: configure, build and run the tests of a search run's threads"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --parallel "$jobs"
+ctest --preset tsan --parallel "$jobs"

@@ -174,8 +174,10 @@ __attribute__((always_inline)) inline unsigned ScanLine(const Plan& plan, const 
 }
 
 // On x86-64, one copy for processors with AVX2 and one for any other; the
-// program's loader picks one when it starts.
-#if defined(__x86_64__)
+// program's loader picks one when it starts. Not under ThreadSanitizer: the
+// loader runs the picking code before the sanitizer's runtime is set up,
+// and the instrumented code then crashes.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define WENDAX_WITH_AVX2_COPY __attribute__((target_clones("avx2", "default")))
 #else
 #define WENDAX_WITH_AVX2_COPY
