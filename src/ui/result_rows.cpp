@@ -9,19 +9,6 @@
 
 namespace wendax {
 
-void CResultRows::AddText(std::string_view text, RowText& where) {
-  if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
-    // A new block; a text longer than a block gets one of its own. Within
-    // its capacity a block never moves, so texts stay where they are.
-    m_blocks.emplace_back().reserve(std::max(kBlockSize, text.size()));
-  }
-  std::string& block = m_blocks.back();
-  where.nBlock = static_cast<std::uint32_t>(m_blocks.size() - 1);
-  where.nOffset = static_cast<std::uint32_t>(block.size());
-  where.nSize = static_cast<std::uint32_t>(text.size());
-  block.append(text);
-}
-
 std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
   const std::size_t nBefore = m_keys.size();
   for (HitBatch& batch : batches) {
@@ -31,12 +18,15 @@ std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
       m_fileViews.push_back(m_files.emplace_back(std::move(batch.strFile)));
     }
     const auto nFile = static_cast<std::uint32_t>(m_fileViews.size() - 1);
+    // The batch's texts, one after the other, are taken over as they are:
+    // nothing is copied, and the memory stays where the search put it.
+    const auto nBlock = static_cast<std::uint32_t>(m_blocks.size());
     for (const HitBatch::Hit& hit : batch.hits) {
       m_keys.push_back(DisplaySortKey{hit.nScore, nFile, hit.nLine});
-      RowText& where = m_texts.emplace_back();
-      where.fScore = static_cast<float>(hit.dScore);
-      AddText(batch.Text(hit), where);
+      m_texts.push_back(RowText{static_cast<float>(hit.dScore), nBlock, static_cast<std::uint32_t>(hit.nTextBegin),
+                                static_cast<std::uint32_t>(hit.nTextSize)});
     }
+    m_blocks.push_back(std::move(batch.strTexts));
   }
   const std::size_t nAdded = m_keys.size() - nBefore;
   if (m_nSortKey != kNewestFirst) {

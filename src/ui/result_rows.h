@@ -3,8 +3,9 @@
 // of hits fit: per row only its sort key (score in hundredths, file, line),
 // its score as a float for the score text, and where its line's text lies.
 // File names are kept once per run of hits of one file; the lines' texts lie
-// one after the other in large blocks. Cell texts are made when they are
-// asked for (see CResultList), never stored.
+// one after the other in blocks, as a search hands them over in a batch of
+// one file's hits. Cell texts are made when they are asked for (see
+// CResultList), never stored.
 //
 // Rows are numbered in the order found. Which row is shown where is the
 // display order: until the rows are sorted, the newest row first, as a list
@@ -99,15 +100,12 @@ class CResultRows {
     std::uint32_t nOffset = 0;
     std::uint32_t nSize = 0;
   };
-  static constexpr std::size_t kBlockSize = 1 << 20;
-
-  void AddText(std::string_view text, RowText& where);
 
   std::vector<DisplaySortKey> m_keys;  // by row, in the order found
   std::vector<RowText> m_texts;        // by row
   std::deque<std::string> m_files;     // never moved, so that the views hold
   std::vector<std::string_view> m_fileViews;
-  std::vector<std::string> m_blocks;   // the texts, each block filled up to its capacity
+  std::vector<std::string> m_blocks;   // the texts, a batch's in one block
   std::vector<std::uint32_t> m_order;  // display row -> row; empty while newest first
   int m_nSortKey = kNewestFirst;
   std::size_t m_nUnmerged = 0;         // rows at the order's end still to be merged
