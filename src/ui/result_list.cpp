@@ -2,6 +2,8 @@
 
 #include "ui/result_list.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -53,22 +55,37 @@ HitRecord CResultList::GetHitRecord(int nRow) const {
 void CResultList::FitContentColumn() {
   const int nAvailable = GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) -
                          GetColumnWidth(RESULT_COLUMN_FILE);
-  const int nNeeded = GetMaxTextWidth(RESULT_COLUMN_CONTENT) + GetColumnWidth(RESULT_COLUMN_LINE);
-  if (nNeeded <= nAvailable) {
+  // The widest content fits when it is not wider than what the Line
+  // column leaves (GetMaxTextWidth of the Content column plus the Line
+  // column's width at most the available width).
+  if (!HasTextWiderThan(RESULT_COLUMN_CONTENT, nAvailable - GetColumnWidth(RESULT_COLUMN_LINE))) {
     SetColumnWidth(RESULT_COLUMN_CONTENT, nAvailable - GetColumnWidth(RESULT_COLUMN_LINE));
   } else {
     SetColumnWidth(RESULT_COLUMN_CONTENT, nAvailable);
   }
 }
 
+std::size_t CResultList::TextsToMeasure(int nCol) const {
+  // The names are measured once each, not once per row.
+  return nCol == RESULT_COLUMN_FILE ? Rows().FileCount() : Rows().Count();
+}
+
+std::string_view CResultList::TextToMeasure(int nCol, std::size_t nText, std::string& strCell) const {
+  const CResultRows& rows = Rows();
+  const auto nRow = static_cast<std::uint32_t>(nText);
+  switch (nCol) {
+    case RESULT_COLUMN_FILE: return rows.FileName(nText);
+    case RESULT_COLUMN_CONTENT: return rows.Text(nRow);
+    case RESULT_COLUMN_SCORE: strCell = FormatScoreText(rows.Score(nRow)); return strCell;
+    default: strCell = std::to_string(rows.Key(nRow).nLine); return strCell;
+  }
+}
+
 int CResultList::GetMaxTextWidth(int nCol) const {
   if (!IsAttached() || nCol < 0 || nCol >= static_cast<int>(m_widest.size())) return 0;
-  // Rows are only ever added until the list is emptied, so the widest text
-  // of the rows measured before stays the widest of them. The names are
-  // measured once each, not once per row.
-  const CResultRows& rows = Rows();
-  const bool bByName = nCol == RESULT_COLUMN_FILE;
-  const std::size_t nTexts = bByName ? rows.FileCount() : rows.Count();
+  // Texts are only ever added until the list is emptied, so the widest of
+  // those measured before stays the widest of them.
+  const std::size_t nTexts = TextsToMeasure(nCol);
   WidestText& widest = m_widest[static_cast<std::size_t>(nCol)];
   if (widest.nMeasured >= nTexts) return widest.nWidth;
   // One measurer for all texts: each character's advance is looked up once.
@@ -76,22 +93,44 @@ int CResultList::GetMaxTextWidth(int nCol) const {
   const qreal fAsciiAdvance = widths.MaxAsciiAdvance();
   std::string strCell;
   for (std::size_t i = widest.nMeasured; i < nTexts; ++i) {
-    const auto nRow = static_cast<std::uint32_t>(i);
-    std::string_view text;
-    switch (nCol) {
-      case RESULT_COLUMN_FILE: text = rows.FileName(i); break;
-      case RESULT_COLUMN_CONTENT: text = rows.Text(nRow); break;
-      case RESULT_COLUMN_SCORE: strCell = FormatScoreText(rows.Score(nRow)); text = strCell; break;
-      default: strCell = std::to_string(rows.Key(nRow).nLine); text = strCell; break;
-    }
+    const std::string_view text = TextToMeasure(nCol, i, strCell);
     // An ASCII text too short to be wider than the widest so far is not
-    // measured: most are, once a long one has been.
+    // measured.
     if (IsAsciiText(text) && static_cast<qreal>(text.size()) * fAsciiAdvance <= widest.nWidth) continue;
-    const int nWidth = widths.Width(text);
-    if (nWidth > widest.nWidth) widest.nWidth = nWidth;
+    widest.nWidth = std::max(widest.nWidth, widths.Width(text));
   }
   widest.nMeasured = nTexts;
+  widest.nWidestSeen = std::max(widest.nWidestSeen, widest.nWidth);
   return widest.nWidth;
+}
+
+bool CResultList::HasTextWiderThan(int nCol, int nLimit) const {
+  if (!IsAttached() || nCol < 0 || nCol >= static_cast<int>(m_widest.size())) return 0 > nLimit;
+  const std::size_t nTexts = TextsToMeasure(nCol);
+  WidestText& widest = m_widest[static_cast<std::size_t>(nCol)];
+  if (widest.nWidestSeen > nLimit) return true;
+  if (widest.nMeasured >= nTexts) return widest.nWidth > nLimit;
+  // The texts known not to be wider than the limit need no look; of the
+  // others, only those long enough to be wider are measured, and the first
+  // that is wider answers.
+  std::size_t nFrom = widest.nMeasured;
+  if (widest.nBound <= nLimit) nFrom = std::max(nFrom, widest.nBoundedUpTo);
+  CTextWidths widths(GetWindow()->font());
+  const qreal fAsciiAdvance = widths.MaxAsciiAdvance();
+  std::string strCell;
+  for (std::size_t i = nFrom; i < nTexts; ++i) {
+    const std::string_view text = TextToMeasure(nCol, i, strCell);
+    if (IsAsciiText(text) && static_cast<qreal>(text.size()) * fAsciiAdvance <= nLimit) continue;
+    const int nWidth = widths.Width(text);
+    if (nWidth > nLimit) {
+      widest.nWidestSeen = std::max(widest.nWidestSeen, nWidth);
+      return true;
+    }
+  }
+  // None is wider: neither those before nFrom, as said above, nor the rest.
+  widest.nBoundedUpTo = nTexts;
+  widest.nBound = nLimit;
+  return false;
 }
 
 int CResultList::AutoSizeColumn(int nCol) {

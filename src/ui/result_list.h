@@ -52,6 +52,10 @@ class CResultList : public CListCtrlBase {
   // Rows are measured once: each call measures only the rows added since.
   int GetMaxTextWidth(int nCol) const;
 
+  // Whether a cell text of column `nCol` is wider than `nLimit`:
+  // GetMaxTextWidth(nCol) > nLimit, found with far fewer measurements.
+  bool HasTextWiderThan(int nCol, int nLimit) const;
+
   // Makes column `nCol` as wide as its widest text plus 20; returns the width.
   int AutoSizeColumn(int nCol);
 
@@ -89,11 +93,22 @@ class CResultList : public CListCtrlBase {
   void OnClientWidthChanged() override { FitContentColumn(); }
 
  private:
-  // The widest text of a column among its first nMeasured texts.
+  // What is known of the widths of a column's texts (rows, or names for
+  // the file column), which are only ever added until the list is emptied:
+  // the widest of its first nMeasured texts; that none of its first
+  // nBoundedUpTo is wider than nBound; and the widest measured at all.
   struct WidestText {
     std::size_t nMeasured = 0;
     int nWidth = 0;
+    std::size_t nBoundedUpTo = 0;
+    int nBound = 0;
+    int nWidestSeen = 0;
   };
+
+  // The cell text of column `nCol` for text `nText` (a row in the order
+  // found, or a name), in `strCell` when it has to be made.
+  std::string_view TextToMeasure(int nCol, std::size_t nText, std::string& strCell) const;
+  std::size_t TextsToMeasure(int nCol) const;
 
   CResultListModel m_model;
   int m_nColumns = 0;

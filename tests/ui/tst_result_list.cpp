@@ -200,16 +200,27 @@ void TestResultList::pushesTheLineColumnOutForWideContent() {
 
 void TestResultList::measuresRowsAddedLaterToo() {
   // Rows are measured once; the widest text still counts every row added
-  // since, ASCII or not, long or short.
+  // since, ASCII or not, long or short. Asked whether a text is wider than
+  // a limit, the list answers as the widest width says, before and after
+  // rows come, with limits below, at and above it.
   CResultList& list = *m_pList;
+  const auto checkLimits = [&list](const std::string& strWidest) {
+    const int nWidest = list.GetStringWidth(strWidest);
+    for (int nLimit : {nWidest + 1, nWidest, nWidest - 1, 0, nWidest + 1}) {
+      QCOMPARE(list.HasTextWiderThan(RESULT_COLUMN_CONTENT, nLimit), nWidest > nLimit);
+    }
+  };
+  QVERIFY(!list.HasTextWiderThan(RESULT_COLUMN_CONTENT, 0));
   AddHit(list, {5000, "a.txt", "short", 1});
   QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth("short"));
   const std::string strWider = "a wider line of content";
   const std::string strAccents = "\xC3\x84rger \xC3\xBC" + std::string(30, 'W');  // UTF-8, wider still
   AddHit(list, {5000, "a.txt", strWider.c_str(), 2});
+  checkLimits(strWider);
   AddHit(list, {5000, "a.txt", "tiny", 3});
   QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strWider));
   AddHit(list, {5000, "b-with-a-longer-name.txt", strAccents.c_str(), 4});
+  checkLimits(strAccents);
   QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strAccents));
   QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_FILE), list.GetStringWidth("b-with-a-longer-name.txt"));
   QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_LINE), list.GetStringWidth("4"));
