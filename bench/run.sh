@@ -2,7 +2,8 @@
 # Times wendax-cli against `wc -l` and the fuzzy-search peers (agrep from
 # glimpse, tre-agrep, ugrep -Z, fzf --filter) on a reproducible corpus, in
 # one hyperfine session on a warm page cache, and writes the table of MB/s
-# and ratios to bench/RESULTS.md.
+# and ratios to bench/RESULTS.md; then bench/dialog.sh adds the dialog's
+# figures beside wendax-cli's on the same corpus.
 #
 #   bench/run.sh           the full benchmark: a corpus of about 1.5 GiB
 #                          (20,000 files under 1,000 directories, 1 GiB in
@@ -54,8 +55,8 @@ if ((${#need[@]})); then
   $sudo apt-get install -y "${need[@]}"
 fi
 
-echo "== building wendax-cli and make_corpus (preset bench)"
-cmake --preset bench -DWENDAX_BUILD_DIALOG=OFF >/dev/null
+echo "== building wendax-cli, make_corpus and the dialog's benchmark (preset bench)"
+cmake --preset bench -DWENDAX_BUILD_DIALOG=ON >/dev/null
 cmake --build --preset bench --parallel "$cores" >/dev/null
 cli=build/bench/src/cli/wendax-cli
 
@@ -148,3 +149,6 @@ kept=""
 } >"$results"
 cat "$results"
 echo "== written to $results"
+
+# The dialog beside wendax-cli, on the same corpus: its section follows.
+bench/dialog.sh ${1:+"$1"}
