@@ -30,28 +30,13 @@ else
   scale=32 corpus=bench/corpus/quick results=build/bench-quick/RESULTS.md runs=2
 fi
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[[ -r /usr/share/dict/american-english ]] || need+=(wamerican)
-if ((${#need[@]})); then
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get install -y "${need[@]}"
-fi
-
-echo "== building wendax-cli, the dialog's benchmark and make_corpus (preset bench)"
-cmake --preset bench -DWENDAX_BUILD_DIALOG=ON >/dev/null
-cmake --build --preset bench --parallel "$(nproc)" >/dev/null
+source bench/prepare.sh
+bench_install hyperfine:hyperfine /usr/share/dict/american-english:wamerican
+bench_build
 cli=build/bench/src/cli/wendax-cli
 dialog=build/bench/bench/dialog_bench
-
+bench_corpus "$corpus" "$scale"
 list=$corpus/files.list
-if [[ ! -s $list ]]; then
-  echo "== making the corpus in $corpus"
-  rm -rf "$corpus"
-  mkdir -p "$(dirname "$corpus")"
-  build/bench/bench/make_corpus /usr/share/dict/american-english "$corpus" "$scale"
-fi
 echo "== warming the page cache"
 xargs -a "$list" cat >/dev/null
 dirs=("$corpus/tree" "$corpus/big")

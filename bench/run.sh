@@ -41,33 +41,13 @@ fi
 slow_pattern="hello world"  # the only text the slowest peers are timed with
 
 # Tools: the peers and hyperfine from Debian, when missing.
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v fzf >/dev/null || need+=(fzf)
-command -v ugrep >/dev/null || need+=(ugrep)
-command -v agrep >/dev/null || need+=(glimpse)
-command -v tre-agrep >/dev/null || need+=(tre-agrep)
-[[ -r /usr/share/dict/american-english ]] || need+=(wamerican)
-if ((${#need[@]})); then
-  echo "== installing ${need[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get install -y "${need[@]}"
-fi
-
-echo "== building wendax-cli, make_corpus and the dialog's benchmark (preset bench)"
-cmake --preset bench -DWENDAX_BUILD_DIALOG=ON >/dev/null
-cmake --build --preset bench --parallel "$cores" >/dev/null
+source bench/prepare.sh
+bench_install hyperfine:hyperfine fzf:fzf ugrep:ugrep agrep:glimpse tre-agrep:tre-agrep \
+  /usr/share/dict/american-english:wamerican
+bench_build
 cli=build/bench/src/cli/wendax-cli
-
+bench_corpus "$corpus" "$scale"
 list=$corpus/files.list
-if [[ ! -s $list ]]; then
-  echo "== making the corpus in $corpus"
-  df -h "$(dirname "$corpus")" 2>/dev/null || df -h .
-  rm -rf "$corpus"
-  mkdir -p "$(dirname "$corpus")"
-  build/bench/bench/make_corpus /usr/share/dict/american-english "$corpus" "$scale"
-fi
 files=$(wc -l <"$list")
 bytes=$(xargs -a "$list" cat | wc -c)
 echo "== corpus: $files files, $bytes bytes; warming the page cache"
