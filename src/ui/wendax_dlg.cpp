@@ -415,6 +415,7 @@ void CWendaxDlg::ShowRunning(bool bRunning) {
   for (const int nId : kLockedDuringRun) {
     if (QWidget* pControl = GetDlgItem(nId)) pControl->setEnabled(!bRunning);
   }
+  DragAcceptFiles(!bRunning);  // drops would add to the search list
   if (auto* pGo = qobject_cast<QPushButton*>(GetDlgItem(IDC_GO))) {
     // Same place, same shortcut: while "Stop", the shortcut is the
     // dialog's, which stops at once rather than after a button's press
@@ -566,7 +567,6 @@ void CWendaxDlg::OnBrowse() {
 }
 
 void CWendaxDlg::OnDropFiles(const std::vector<std::string>& names) {
-  if (IsRunning()) return;  // the search list is locked while a run reads it
   for (std::size_t nIndex = 0; nIndex < names.size(); ++nIndex) {
     if (AddFileOrPath(names[nIndex], false)) continue;
     std::string strCaption = kDropFailedCaption;
