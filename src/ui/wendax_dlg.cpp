@@ -393,7 +393,8 @@ void CWendaxDlg::EndRun(bool bStopped) {
   m_pRun = nullptr;
 
   const int nRows = m_resultList.GetItemCount();
-  m_strFound = std::to_string(nRows) + (bStopped ? " (stopped)" : "");
+  // Capitals: the one-line control shows no descenders.
+  m_strFound = std::to_string(nRows) + (bStopped ? " STOPPED" : "");
   UpdateData(false);
   FitFoundControl();
   m_resultList.SortForDisplay();

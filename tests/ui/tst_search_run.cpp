@@ -523,7 +523,7 @@ void TestSearchRun::stops() {
   QVERIFY(stopped.size() < whole.size());
   if (when == "asking") QCOMPARE(stopped, std::vector<std::string>({"100.0|first.txt|hello world|1"}));
   QVERIFY(IsInOrderWithin(stopped, whole));
-  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(stopped.size()) + " (stopped)");
+  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(stopped.size()) + " STOPPED");
   QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
   QVERIFY(AllEnabled(dlg, true));
   QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Stopped after ")));
