@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,10 @@ int main(int argc, char* argv[]) {
   char szStart[] = "/tmp/wendax-dialog-bench-XXXXXX";
   if (::mkdtemp(szStart) == nullptr || ::chdir(szStart) != 0) return 1;
   {
+    const std::optional<std::string> bytes = wendax::FormatDefaultFile(settings, rows);
+    if (!bytes) return 1;  // a directory name the default file cannot keep
     std::ofstream file(wendax::kDefaultFileName, std::ios::binary);
-    file << wendax::FormatDefaultFile(settings, rows);
+    file << *bytes;
   }
 
   wendax::CPlatformServices platform(wendax::LoadWendaxResources());
