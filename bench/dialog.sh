@@ -99,7 +99,8 @@ section=$(
   echo "Times in seconds: to the first row painted, to the sorted list painted (and its ratio to wendax-cli's time), from Stop,"
   echo "a third of the way into a run, to the idle window painted, and from a click on the header of \"%\" / \"Filename\" / \"Content\" /"
   echo "\"Line\" to the list painted. Peak resident memory in MiB; memory per row in bytes: the growth of the resident memory"
-  echo "over the run, and what the rows themselves hold (texts included), each over the number of rows."
+  echo "over the run, and what the rows themselves hold (texts included), each over the number of rows; with few rows, the"
+  echo "growth is mostly the run's own buffers and threads, not rows."
   echo
   echo "| search | rows | wendax-cli | first row | sorted list | x wendax-cli | Stop to idle | re-sort % / Filename / Content / Line | peak MiB cli / dialog | bytes per row resident / held |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
