@@ -138,6 +138,7 @@ class TestSearchRun : public QObject {
   void startsAnewRightAfterAStop();
   void enterDuringARunStartsNothing();
   void closingDuringARunSavesOnce();
+  void showsFoundWithoutCuttingItOff();
   void namesTheFilesOfTheDirectoryAPathRowOpens();
   void passesOverAFifo();
   void followsLinksToDirectoriesAsTheMenuSays();
@@ -628,6 +629,42 @@ void TestSearchRun::closingDuringARunSavesOnce() {
   QTest::qWait(300);
   QVERIFY(!QFile::exists(strDefaultFile));
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+}
+
+void TestSearchRun::showsFoundWithoutCuttingItOff() {
+  // "Found:" grows to the left, its label with it, into the search list,
+  // for a text wider than its control, and gives the room back after.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("a.txt");
+  AddGonePath(fixture, "gone");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  auto* pFound = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_FOUND));
+  const std::vector<int> ids = {IDC_FOUND, IDC_FOUND_LABEL, IDC_SEARCH_LIST};
+  std::vector<QRect> before;
+  for (const int nId : ids) before.push_back(dlg.GetDlgItem(nId)->geometry());
+
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+  fixture.Press(IDC_GO);  // Stop: "1 STOPPED"
+  QCOMPARE(pFound->text(), QStringLiteral("1 STOPPED"));
+  QVERIFY(pFound->sizeHint().width() > before[0].width());
+  QCOMPARE(pFound->width(), pFound->sizeHint().width());
+  QCOMPARE(pFound->geometry().right(), before[0].right());
+  const int nGrown = pFound->width() - before[0].width();
+  QCOMPARE(dlg.GetDlgItem(IDC_FOUND_LABEL)->geometry(), before[1].translated(-nGrown, 0));
+  QCOMPARE(dlg.GetDlgItem(IDC_SEARCH_LIST)->geometry(), before[2].adjusted(0, 0, -nGrown, 0));
+
+  // A text that fits: everything where the template puts it.
+  fixture.Platform().MessageBoxes().QueueAnswers({IDYES});
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(pFound->text(), QStringLiteral("1"));
+  for (std::size_t n = 0; n < ids.size(); ++n) QCOMPARE(dlg.GetDlgItem(ids[n])->geometry(), before[n]);
 }
 
 void TestSearchRun::namesTheFilesOfTheDirectoryAPathRowOpens() {
