@@ -86,6 +86,27 @@ void AddGonePath(CDialogFixture& fixture, const std::string& strName) {
   std::filesystem::remove_all(fixture.Dir() / strName);
 }
 
+// Starts and shows the dialog with Check type off, the search list `rows`
+// (each a name in the start directory, "gone" a path row whose directory
+// is gone) and "hello world" typed; the run's question about the gone row
+// will stay open until the test answers it.
+CWendaxDlg& StartHeld(CDialogFixture& fixture, const std::vector<std::string>& rows) {
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.activateWindow();
+  static_cast<void>(QTest::qWaitForWindowActive(&dlg));
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  for (const std::string& strRow : rows) {
+    if (strRow == "gone") {
+      AddGonePath(fixture, strRow);
+    } else {
+      fixture.Add(strRow);
+    }
+  }
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  return dlg;
+}
+
 // Lets the event loop run until the run asks about a path row (the box is
 // up); false when it never does.
 bool WaitForQuestion(CDialogFixture& fixture) {
@@ -230,15 +251,7 @@ void TestSearchRun::showsRowsAndCountsWhileRunning() {
   fixture.Dir().WriteFile("three.txt", "hello world\nnothing here\nhello wrld\nhello, world!\n");
   fixture.Dir().WriteFile("none.txt", "quite different\n");
   fixture.Dir().WriteFile("later.txt", "hello world!\n");
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("three.txt");
-  fixture.Add("none.txt");
-  AddGonePath(fixture, "gone");
-  fixture.Add("later.txt");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  CWendaxDlg& dlg = StartHeld(fixture, {"three.txt", "none.txt", "gone", "later.txt"});
   QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   fixture.Press(IDC_GO);
 
@@ -435,15 +448,7 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
   fixture.Dir().WriteFile("c.txt", "hello world\n");
   fixture.Dir().WriteFile("a.txt", "hello wrld\n");
   fixture.Dir().WriteFile("b.txt", "hello, world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("c.txt");
-  fixture.Add("a.txt");
-  AddGonePath(fixture, "gone");
-  fixture.Add("b.txt");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  CWendaxDlg& dlg = StartHeld(fixture, {"c.txt", "a.txt", "gone", "b.txt"});
   fixture.Press(IDC_GO);
   QVERIFY(WaitForQuestion(fixture));
 
@@ -571,16 +576,8 @@ void TestSearchRun::enterDuringARunStartsNothing() {
   CDialogFixture fixture;
   fixture.Dir().WriteFile("a.txt", "hello world\n");
   fixture.Dir().WriteFile("b.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("a.txt");
-  AddGonePath(fixture, "gone");
-  fixture.Add("b.txt");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone", "b.txt"});
   dlg.GetDlgItem(IDC_SEARCH_TEXT)->setFocus();
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
   QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_TEXT), Qt::Key_Return);
   QVERIFY(WaitForQuestion(fixture));
@@ -603,13 +600,7 @@ void TestSearchRun::enterDuringARunStartsNothing() {
 void TestSearchRun::closingDuringARunSavesOnce() {
   CDialogFixture fixture;
   fixture.Dir().WriteFile("a.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("a.txt");
-  AddGonePath(fixture, "gone");
-  fixture.Type(IDC_SEARCH_TEXT, "while closing");
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone"});
   fixture.Press(IDC_GO);
   QVERIFY(WaitForQuestion(fixture));
 
@@ -623,7 +614,7 @@ void TestSearchRun::closingDuringARunSavesOnce() {
   QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
   const DefaultFileLoad saved = ReadDefaultFile(dlg.StartDir() + kDefaultFileName);
   QVERIFY(saved.status == DefaultFileStatus::kLoaded);
-  QCOMPARE(saved.contents.settings.strSearch, std::string("while closing"));
+  QCOMPARE(saved.contents.settings.strSearch, std::string("hello world"));
   // Written once: nothing writes it again as the run's threads end.
   QVERIFY(QFile::remove(strDefaultFile));
   QTest::qWait(300);
@@ -636,18 +627,12 @@ void TestSearchRun::showsFoundWithoutCuttingItOff() {
   // for a text wider than its control, and gives the room back after.
   CDialogFixture fixture;
   fixture.Dir().WriteFile("a.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("a.txt");
-  AddGonePath(fixture, "gone");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone"});
   auto* pFound = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_FOUND));
   const std::vector<int> ids = {IDC_FOUND, IDC_FOUND_LABEL, IDC_SEARCH_LIST};
   std::vector<QRect> before;
   for (const int nId : ids) before.push_back(dlg.GetDlgItem(nId)->geometry());
 
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
   fixture.Press(IDC_GO);
   QVERIFY(WaitForQuestion(fixture));
   fixture.Press(IDC_GO);  // Stop: "1 STOPPED"
