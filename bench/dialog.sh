@@ -13,11 +13,11 @@
 #     growth of the resident memory over the run, and the bytes the rows
 #     hold, each over the number of rows.
 #
-#   bench/dialog.sh           on the full corpus, 5 runs each (some 3 minutes)
+#   bench/dialog.sh           on the full corpus, 9 runs each (some 3 minutes)
 #   bench/dialog.sh --quick   on 1/32 of it, 2 runs; into build/bench-quick/RESULTS.md
 #
-# wendax-cli and the dialog run by turns, and each figure is the median of
-# its runs. The corpus is the one bench/run.sh makes (bench/make_corpus),
+# wendax-cli and the dialog run by turns; each time is the best of its runs
+# and each memory figure the median. The corpus is the one bench/run.sh makes (bench/make_corpus),
 # made here when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ cd "$(dirname "$0")/.."
 mode=full
 [[ ${1:-} == --quick ]] && mode=quick
 if [[ $mode == full ]]; then
-  scale=1 corpus=bench/corpus/full results=bench/RESULTS.md runs=5
+  scale=1 corpus=bench/corpus/full results=bench/RESULTS.md runs=9
 else
   scale=32 corpus=bench/corpus/quick results=build/bench-quick/RESULTS.md runs=2
 fi
@@ -66,6 +66,11 @@ for entry in "${searches[@]}"; do
     "$dialog" "$threshold" "$text" "${dirs[@]}" 2>/dev/null | tee -a "$work/dialog.txt"
   done
   rows_md+=("$(awk -v name="$name" -v threshold="$threshold" -v text="$text" -v cli_kib="$cli_kib" '
+    function best(field,    i, v) {
+      v = value[1, field]
+      for (i = 2; i <= runs; ++i) if (value[i, field] < v) v = value[i, field]
+      return v
+    }
     function median(field,    n, i, j, v, t) {
       n = 0
       for (i = 1; i <= runs; ++i) v[++n] = value[i, field]
@@ -78,11 +83,11 @@ for entry in "${searches[@]}"; do
     }
     END {
       rows = median("rows")
-      sorted = median("sorted")
-      cli_s = median("cli_s")
+      sorted = best("sorted")
+      cli_s = best("cli_s")
       printf "| %s (`-t %s '\''%s'\''`) | %d | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f / %.3f / %.3f / %.3f | %d / %d | %.0f / %.0f |\n",
-        name, threshold, text, rows, cli_s, median("first_row"), sorted, sorted / cli_s, median("stop_to_idle"),
-        median("sort_score"), median("sort_file"), median("sort_content"), median("sort_line"),
+        name, threshold, text, rows, cli_s, best("first_row"), sorted, sorted / cli_s, best("stop_to_idle"),
+        best("sort_score"), best("sort_file"), best("sort_content"), best("sort_line"),
         cli_kib / 1024, median("peak_kib") / 1024,
         (median("rss_after_kib") - median("rss_before_kib")) * 1024 / rows, median("storage_bytes") / rows
     }' "$work/dialog.txt")")
@@ -95,7 +100,8 @@ section=$(
   echo
   echo "Made by \`bench/dialog.sh${1:+ $1}\` on $(date -u +%Y-%m-%d): $(nproc) cores, the corpus above ($files files), warm page cache."
   echo "The dialog runs under Qt's offscreen platform, driven by \`bench/dialog_bench\` (a click on \"&GO\", on each header, on \"Stop\"),"
-  echo "$runs runs each, by turns with wendax-cli (hyperfine, its output through a pipe); medians. Load average at the start: $load."
+  echo "$runs runs each, by turns with wendax-cli (hyperfine, its output through a pipe). Times are the best of the runs, which"
+  echo "the load of a shared machine disturbs least; memory figures are medians. Load average at the start: $load."
   echo "Times in seconds: to the first row painted, to the sorted list painted (and its ratio to wendax-cli's time), from Stop,"
   echo "a third of the way into a run, to the idle window painted, and from a click on the header of \"%\" / \"Filename\" / \"Content\" /"
   echo "\"Line\" to the list painted. Peak resident memory in MiB; memory per row in bytes: the growth of the resident memory"
