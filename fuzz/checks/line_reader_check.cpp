@@ -101,25 +101,56 @@ CheckFinding MakePieceSocket(std::string_view bytes, const std::vector<std::size
   return {};
 }
 
+// How the reads are taken from the reader.
+enum class Taking { kView, kString, kBatches };
+
+// The reads of one batch, checked to lie in its span in order.
+CheckFinding TakeBatch(const ReadBatch& batch, std::vector<std::string>& texts) {
+  if (batch.Size() == 0) return "NextReads gives an empty batch";
+  std::size_t nAfterLast = 0;
+  for (std::size_t k = 0; k < batch.Size(); ++k) {
+    const ReadBatch::Range& range = batch.reads[k];
+    if (range.nBegin < nAfterLast || std::size_t{range.nBegin} + range.nLength > batch.nSpan) {
+      return "A batch's read " + std::to_string(k + 1) + " lies outside its span or before the read ahead of it";
+    }
+    nAfterLast = std::size_t{range.nBegin} + range.nLength;
+    if (batch.Text(k).find('\0') != std::string_view::npos) return "A batch's read holds a NUL";
+    texts.emplace_back(batch.Text(k));
+  }
+  return {};
+}
+
 // Every read `reader` hands out from `nBytes` bytes until it is finished,
-// through either of its NextRead overloads; then one more NextRead must say
-// that it is finished. No reading gives more reads than bytes and one.
-CheckFinding ReadToTheEnd(CTextReader& reader, bool bIntoString, std::size_t nBytes,
+// through either of its NextRead overloads or NextReads; then one more call
+// must say that it is finished. No reading gives more reads than bytes and
+// one.
+CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes,
                           std::vector<std::string>& texts) {
   std::string_view text;
   std::string strText;
-  for (std::size_t nReads = 1;; ++nReads) {
-    const bool bRead = bIntoString ? reader.NextRead(strText) : reader.NextRead(text);
-    if (!bRead) break;
-    if (nReads > nBytes + 1) {
+  ReadBatch batch;
+  const auto next = [&] {
+    switch (taking) {
+      case Taking::kView: return reader.NextRead(text);
+      case Taking::kString: return reader.NextRead(strText);
+      case Taking::kBatches: return reader.NextReads(batch);
+    }
+    return false;
+  };
+  const std::size_t nBefore = texts.size();
+  while (next()) {
+    if (taking == Taking::kBatches) {
+      CheckFinding finding = TakeBatch(batch, texts);
+      if (!finding.empty()) return finding;
+    } else {
+      texts.emplace_back(taking == Taking::kString ? std::string_view(strText) : text);
+    }
+    if (texts.size() - nBefore > nBytes + 1) {
       return "The reader gives more reads than the " + std::to_string(nBytes) + " bytes allow";
     }
-    texts.emplace_back(bIntoString ? std::string_view(strText) : text);
   }
   if (reader.Errno() != 0) return ErrnoText("A read of the reader", reader.Errno());
-  if (bIntoString ? reader.NextRead(strText) : reader.NextRead(text)) {
-    return "The reader reads on after it finished";
-  }
+  if (next()) return "The reader reads on after it finished";
   return {};
 }
 
@@ -220,13 +251,13 @@ std::vector<std::uint64_t> SplitPoints(std::string_view bytes) {
 // The reads of the ranges [bounds[k], bounds[k + 1]) one after the other, as
 // the pieces of a split file are replayed: once a piece's text ended at a
 // 0x1A, the pieces after it are not read.
-CheckFinding ReadPieces(CTextReader& reader, int nFd, std::string_view bytes,
+CheckFinding ReadPieces(CTextReader& reader, Taking taking, int nFd, std::string_view bytes,
                         const std::vector<std::uint64_t>& bounds, std::vector<std::string>& texts) {
   for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
     const bool bLastPiece = k + 2 == bounds.size();
     reader.RestartRange(nFd, bounds[k], bounds[k + 1], bLastPiece);
     const std::string_view piece = bytes.substr(bounds[k], bounds[k + 1] - bounds[k]);
-    CheckFinding finding = ReadToTheEnd(reader, false, piece.size(), texts);
+    CheckFinding finding = ReadToTheEnd(reader, taking, piece.size(), texts);
     if (!finding.empty()) return finding;
     const bool bHasCtrlZ = piece.find(kCtrlZ) != std::string_view::npos;
     if (reader.EndedAtCtrlZ() != bHasCtrlZ) {
@@ -342,12 +373,20 @@ CheckFinding CheckLineReader(std::string_view input) {
   if (!finding.empty()) return finding;
   CTextReader reader(file.Get());
   std::vector<std::string> actual;
-  finding = ReadToTheEnd(reader, false, input.size(), actual);
-  if (finding.empty()) finding = CompareReads("Reading the whole file", expected, actual);
-  if (!finding.empty()) return finding;
-  if (reader.EndedAtCtrlZ() != reference.bEndedAtCtrlZ) {
-    return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A"
-                                   : "The text ended at a 0x1A it does not hold";
+  for (const Taking taking : {Taking::kView, Taking::kBatches}) {
+    reader.Restart(file.Get());
+    if (::lseek(file.Get(), 0, SEEK_SET) != 0) return ErrnoText("lseek", errno);
+    actual.clear();
+    finding = ReadToTheEnd(reader, taking, input.size(), actual);
+    if (finding.empty()) {
+      finding = CompareReads(taking == Taking::kBatches ? "Reading the whole file in batches" : "Reading the whole file",
+                             expected, actual);
+    }
+    if (!finding.empty()) return finding;
+    if (reader.EndedAtCtrlZ() != reference.bEndedAtCtrlZ) {
+      return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A"
+                                     : "The text ended at a 0x1A it does not hold";
+    }
   }
 
   if (input.size() <= kMaxSocketInput) {
@@ -356,9 +395,12 @@ CheckFinding CheckLineReader(std::string_view input) {
     struct {
       const char* pszHow;
       const std::vector<std::size_t>& ends;
+      Taking taking;
     } const ways[] = {
-        {"Reading pieces that end after each CR", afterCrs},
-        {"Reading pieces that end at pseudo-random places", randomEnds},
+        {"Reading pieces that end after each CR", afterCrs, Taking::kString},
+        {"Reading pieces that end at pseudo-random places", randomEnds, Taking::kString},
+        {"Reading pieces that end after each CR in batches", afterCrs, Taking::kBatches},
+        {"Reading pieces that end at pseudo-random places in batches", randomEnds, Taking::kBatches},
     };
     for (const auto& way : ways) {
       CFd socket;
@@ -366,7 +408,7 @@ CheckFinding CheckLineReader(std::string_view input) {
       if (!finding.empty()) return finding;
       reader.Restart(socket.Get());
       actual.clear();
-      finding = ReadToTheEnd(reader, true, input.size(), actual);
+      finding = ReadToTheEnd(reader, way.taking, input.size(), actual);
       if (finding.empty()) finding = CompareReads(way.pszHow, expected, actual);
       if (!finding.empty()) return finding;
     }
@@ -384,8 +426,10 @@ CheckFinding CheckLineReader(std::string_view input) {
     splits.back().push_back(input.size());
   }
   for (const std::vector<std::uint64_t>& bounds : splits) {
+    // One by one for the single splits, in batches for all of them at once.
+    const Taking taking = bounds.size() > 3 ? Taking::kBatches : Taking::kView;
     actual.clear();
-    finding = ReadPieces(reader, file.Get(), input, bounds, actual);
+    finding = ReadPieces(reader, taking, file.Get(), input, bounds, actual);
     if (finding.empty()) finding = CompareReads(RangesText(bounds).c_str(), expected, actual);
     if (!finding.empty()) return finding;
   }

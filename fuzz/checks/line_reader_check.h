@@ -3,7 +3,8 @@
 // a reader written here from the reading rules gives, whether the file comes
 // from a file in one piece, from a socket in small pieces that end anywhere
 // (after each carriage return, or at pseudo-random places), or as byte ranges
-// split at line feeds the way a large file is shared out.
+// split at line feeds the way a large file is shared out; and whether the
+// reads are taken one at a time (NextRead) or in batches (NextReads).
 //
 // Input layout: the bytes of the file.
 

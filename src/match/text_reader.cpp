@@ -3,6 +3,9 @@
 #include "match/text_reader.h"
 
 #include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,13 +69,17 @@ bool StartsWithUtf16ByteOrderMark(int nFd) {
 
 void CTextReader::FreeBuffer::operator()(unsigned char* pBuffer) const { std::free(pBuffer); }
 
-CTextReader::CTextReader(int nFd) : m_nFd(nFd) {
+CTextReader::CTextReader(int nFd) : m_nFd(nFd), m_pStops(new std::uint64_t[kStopWords]()) {
+#if defined(__x86_64__)
+  m_bAvx2 = __builtin_cpu_supports("avx2");
+#endif
   // The padding is a whole page, as aligned_alloc wants whole multiples.
-  const std::size_t nSize = kFront + kChunkSize + kPageSize;
+  const std::size_t nSize = kBufferSize + kPageSize;
   auto* pBuffer = static_cast<unsigned char*>(std::aligned_alloc(kPageSize, nSize));
   if (pBuffer == nullptr) throw std::bad_alloc();
-  // Wide loads may look into the padding: give it defined bytes.
-  std::memset(pBuffer + kFront + kChunkSize, 0, kPageSize);
+  // Wide loads may look beyond the bytes read, into the padding too: give
+  // every byte a defined value.
+  std::memset(pBuffer, 0, nSize);
   m_pBuffer.reset(pBuffer);
 }
 
@@ -126,11 +133,13 @@ void CTextReader::Fill() {
     if (nRead > 0) {
       m_nEnd = kFront + static_cast<std::size_t>(nRead);
       m_nFileOffsetAtEnd += static_cast<std::uint64_t>(nRead);
+      MarkStops(m_nPos, m_nEnd);
       return;
     }
     if (nRead < 0 && errno == EINTR) continue;
     if (nRead < 0) m_nErrno = errno;
     m_bEndOfData = true;
+    MarkStops(m_nPos, m_nEnd);  // the left-over bytes have moved
     return;
   }
 }
@@ -139,6 +148,111 @@ ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
   const ssize_t nRead = m_chunks.Read(m_nFd, pOut);
   if (m_chunks.IsTranscoded()) m_bHolesUnknown = true;  // offsets in the text are no file offsets now
   return nRead;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The stops among the 32 bytes at pBytes, as bits.
+__attribute__((target("avx2"))) std::uint64_t StopsIn32(const unsigned char* pBytes) {
+  const __m256i block = _mm256_load_si256(reinterpret_cast<const __m256i*>(pBytes));
+  const __m256i stops = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r'))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kDosEndOfFile))),
+                      _mm256_cmpeq_epi8(block, _mm256_setzero_si256())));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+}
+
+// MarkStops 32 bytes at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void MarkStopsAvx2(const unsigned char* pBuffer, std::uint64_t* pStops,
+                                                   std::size_t nBegin, std::size_t nEnd) {
+  for (std::size_t nWord = nBegin / 64; nWord * 64 < nEnd; ++nWord) {
+    pStops[nWord] = StopsIn32(pBuffer + nWord * 64) | StopsIn32(pBuffer + nWord * 64 + 32) << 32;
+  }
+}
+
+}  // namespace
+#endif
+
+void CTextReader::MarkStops(std::size_t nBegin, std::size_t nEnd) {
+  // Whole words of 64 bytes; the bytes of the first and last word outside
+  // [nBegin, nEnd) are marked too, and never looked at.
+  const unsigned char* pBuffer = m_pBuffer.get();
+#if defined(__x86_64__)
+  if (m_bAvx2) return MarkStopsAvx2(pBuffer, m_pStops.get(), nBegin, nEnd);
+#endif
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i endOfFile = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
+  const __m128i zero = _mm_setzero_si128();
+  const auto stopsIn16 = [&](std::size_t nAt) {
+    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(pBuffer + nAt));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, endOfFile), _mm_cmpeq_epi8(block, zero)));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)));
+  };
+  for (std::size_t nWord = nBegin / 64; nWord * 64 < nEnd; ++nWord) {
+    const std::size_t nAt = nWord * 64;
+    m_pStops[nWord] = stopsIn16(nAt) | stopsIn16(nAt + 16) << 16 | stopsIn16(nAt + 32) << 32 | stopsIn16(nAt + 48) << 48;
+  }
+}
+
+bool CTextReader::NextReads(ReadBatch& batch) {
+  batch.reads.clear();
+  if (m_bFinished) return false;
+  const unsigned char* pBuffer = m_pBuffer.get();
+  const std::size_t nStart = m_nPos;
+  const std::size_t nLimit = std::min(m_nEnd, nStart + kMaxBatchSpan);
+  if (nStart == nLimit) return NextSingleRead(batch);
+  // The stops of the word that holds nPos, from nPos on.
+  std::size_t nPos = nStart;
+  std::size_t nWord = nPos / 64;
+  std::uint64_t nBits = m_pStops[nWord] & (~std::uint64_t{0} << (nPos % 64));
+  for (;;) {
+    // The first stop at or after nPos, or nLimit when none comes before it.
+    while (nBits == 0 && (nWord + 1) * 64 < nLimit) nBits = m_pStops[++nWord];
+    const std::size_t nStop =
+        nBits == 0 ? nLimit : std::min(nLimit, nWord * 64 + static_cast<std::size_t>(std::countr_zero(nBits)));
+    std::size_t nNext = 0;
+    if (nStop - nPos >= kMaxReadLength) {  // 511 plain bytes: the rest is the next read
+      if (nPos + kMaxReadLength > nLimit) break;
+      batch.reads.push_back({static_cast<std::uint32_t>(nPos - nStart), static_cast<std::uint32_t>(kMaxReadLength)});
+      nPos += kMaxReadLength;
+      continue;  // the same stop is the first after the new nPos
+    }
+    if (nStop == nLimit) break;  // the batch's bytes end first
+    if (pBuffer[nStop] == '\n') {
+      nNext = nStop + 1;
+    } else if (pBuffer[nStop] == '\r' && nStop + 1 < nLimit && pBuffer[nStop + 1] == '\n') {
+      nNext = nStop + 2;  // CR LF; the pair's LF may be the 512th byte
+    } else {
+      break;  // a lone CR, a 0x1A or a NUL: the slow path's
+    }
+    batch.reads.push_back({static_cast<std::uint32_t>(nPos - nStart), static_cast<std::uint32_t>(nStop - nPos)});
+    nPos = nNext;
+    if (nPos / 64 != nWord) {
+      nWord = nPos / 64;
+      if (nWord * 64 >= nLimit) break;
+      nBits = m_pStops[nWord];
+    }
+    nBits &= ~std::uint64_t{0} << (nPos % 64);
+  }
+  m_nPos = nPos;
+  if (!batch.reads.empty()) {
+    batch.pSpan = reinterpret_cast<const char*>(pBuffer + nStart);
+    batch.nSpan = nPos - nStart;
+    return true;
+  }
+  return NextSingleRead(batch);
+}
+
+bool CTextReader::NextSingleRead(ReadBatch& batch) {
+  std::string_view text;
+  if (!NextRead(text)) return false;
+  batch.pSpan = text.data();
+  batch.nSpan = text.size();
+  batch.reads.push_back({0, static_cast<std::uint32_t>(text.size())});
+  return true;
 }
 
 void CTextReader::EnsureLookahead() {

@@ -12,15 +12,20 @@
 // read. A read's text ends at its first NUL byte.
 //
 // The file is read in large page-aligned pieces, and a read is handed out as
-// a view into the buffer wherever its bytes stand there as they are read:
-// the common line, ended by a line feed or by CR LF, costs one sweep over its
-// bytes for those that need a closer look (line feed, carriage return, 0x1A,
-// NUL) and no copy. Only a read that meets a lone carriage return, a 0x1A, a
-// NUL or the end of the data in the buffer is assembled byte by byte, in a
+// a view into the buffer wherever its bytes stand there as they are read.
+// Each piece, once read, is swept once with vector compares for the bytes
+// that end or need a closer look at a read (line feed, carriage return,
+// 0x1A, NUL), which are kept as a bitmap of the buffer: the common line,
+// ended by a line feed or by CR LF within 511 bytes, is then a step from
+// one set bit to the next, and NextReads hands out all such reads that lie
+// one after the other as a batch (see ReadBatch), with no copy. Only a read
+// that meets a lone carriage return, a 0x1A, a NUL or the end of the data
+// in the buffer takes the slow path: it is assembled byte by byte, in a
 // string of its own. So that a read never straddles the buffer's end while
-// more data is to come, the buffer always holds at least kLookahead bytes
-// ahead of the next read (or the rest of the file); the few left-over bytes
-// move in front of the aligned area before it is filled again.
+// more data is to come, the slow path keeps at least kLookahead bytes ahead
+// of the next read in the buffer (or the rest of the file); the few
+// left-over bytes move in front of the aligned area before it is filled
+// again, and are swept again there.
 //
 // A file that begins with a UTF-16 byte order mark (FF FE or FE FF) is
 // converted to UTF-8 as it is read, and its lines are those of the UTF-8
@@ -38,6 +43,7 @@
 
 #include "match/text_chunks.h"
 #include "match/utf16_decoder.h"
+#include "match/read_batch.h"
 
 namespace wendax {
 
@@ -83,6 +89,18 @@ class CTextReader {
   // The same, copied into `strText`.
   bool NextRead(std::string& strText);
 
+  // The next reads in `batch`, valid until the next call: as many of those
+  // that lie one after the other in the buffer, each ended by a line feed,
+  // by CR LF or by the 511-byte limit and holding no byte that needs a
+  // closer look, as fit in kMaxBatchSpan bytes; else the next read alone,
+  // as NextRead gives it. The reads are exactly NextRead's, in order; any
+  // skipped reads (TakeSkippedReads) come before the batch's first. False
+  // when the file is finished or a read from the file failed.
+  bool NextReads(ReadBatch& batch);
+
+  // The most bytes a batch of NextReads spans.
+  static constexpr std::size_t kMaxBatchSpan = 8 * 1024;
+
   // The errno of a failed read from the file, or 0.
   int Errno() const { return m_nErrno; }
 
@@ -122,8 +140,13 @@ class CTextReader {
     void operator()(unsigned char* pBuffer) const;
   };
 
+  static constexpr std::size_t kBufferSize = kFront + kChunkSize;
+  static constexpr std::size_t kStopWords = kBufferSize / 64;
+
   void Fill();                // moves the left-over bytes to the front and reads a chunk
   ssize_t ReadChunk(unsigned char* pOut);  // one chunk of text into pOut: read, converted when UTF-16
+  void MarkStops(std::size_t nBegin, std::size_t nEnd);  // the bitmap for these buffer bytes
+  bool NextSingleRead(ReadBatch& batch);  // NextRead's read as a batch
   void EnsureLookahead();     // fills until kLookahead bytes are ahead or the data ends
   int NextByte();             // the next byte after the text-mode translation
   bool AssembleRead(std::string_view& text);  // the byte-by-byte read
@@ -131,6 +154,10 @@ class CTextReader {
 
   int m_nFd;
   std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;
+  // Bit i of word i / 64: buffer byte i is a line feed, a carriage return,
+  // a 0x1A or a NUL. Valid for the bytes [m_nPos, m_nEnd).
+  std::unique_ptr<std::uint64_t[]> m_pStops;
+  bool m_bAvx2 = false;  // the bitmap is made 32 bytes at a time
   std::size_t m_nPos = kFront;
   std::size_t m_nEnd = kFront;
   bool m_bEndOfData = false;  // the file has no more bytes (or failed)

@@ -12,6 +12,7 @@
 #include <stop_token>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -21,13 +22,21 @@
 namespace wendax {
 namespace {
 
-std::vector<std::string> ReadsOfFile(const std::string& strPath) {
+// The reads of a file, taken one at a time or (bBatches) in batches.
+std::vector<std::string> ReadsOfFile(const std::string& strPath, bool bBatches = false) {
   const int nFd = ::open(strPath.c_str(), O_RDONLY);
   EXPECT_GE(nFd, 0);
   CTextReader reader(nFd);
   std::vector<std::string> reads;
   std::string strText;
-  while (reader.NextRead(strText)) reads.push_back(strText);
+  ReadBatch batch;
+  if (bBatches) {
+    while (reader.NextReads(batch)) {
+      for (std::size_t k = 0; k < batch.Size(); ++k) reads.emplace_back(batch.Text(k));
+    }
+  } else {
+    while (reader.NextRead(strText)) reads.push_back(strText);
+  }
   EXPECT_EQ(reader.Errno(), 0);
   ::close(nFd);
   return reads;
@@ -223,7 +232,9 @@ TEST(TextReaderBuffers, LargeFilesReadAsTheByteByByteRulesSay) {
     std::string bytes = MixedText(random, 300 * 1024 + random() % 4096);
     if (nFile == 3) bytes += "tail\x1A after the end";
     const std::string strPath = dir.WriteFile("mixed" + std::to_string(nFile) + ".txt", bytes);
-    EXPECT_EQ(ReadsOfFile(strPath), PlainReads(bytes)) << "file " << nFile;
+    const std::vector<std::string> expected = PlainReads(bytes);
+    EXPECT_EQ(ReadsOfFile(strPath), expected) << "file " << nFile;
+    EXPECT_EQ(ReadsOfFile(strPath, true), expected) << "file " << nFile << ", in batches";
   }
 }
 
@@ -278,18 +289,25 @@ struct ReadOutline {
   bool operator==(const ReadOutline& other) const { return texts == other.texts && nReads == other.nReads; }
 };
 
-ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles) {
+// The outline of a file's reads taken one at a time or (bBatches) in batches,
+// whose skipped reads come before each batch's first.
+ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles, bool bBatches = false) {
   const int nFd = ::open(strPath.c_str(), O_RDONLY);
   EXPECT_GE(nFd, 0);
   CTextReader reader(nFd);
   reader.SetSkipHoles(bSkipHoles);
   ReadOutline outline;
   std::string strText;
-  while (reader.NextRead(strText)) {
+  ReadBatch batch;
+  while (bBatches ? reader.NextReads(batch) : reader.NextRead(strText)) {
     const std::uint64_t nSkipped = reader.TakeSkippedReads();
     outline.nPassedOver += nSkipped;
-    outline.nReads += nSkipped + 1;
-    if (!strText.empty()) outline.texts.emplace_back(outline.nReads, strText);
+    outline.nReads += nSkipped;
+    for (std::size_t k = 0; k < (bBatches ? batch.Size() : 1); ++k) {
+      ++outline.nReads;
+      const std::string_view text = bBatches ? batch.Text(k) : std::string_view(strText);
+      if (!text.empty()) outline.texts.emplace_back(outline.nReads, text);
+    }
   }
   EXPECT_EQ(reader.Errno(), 0);
   ::close(nFd);
@@ -333,6 +351,7 @@ TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
     const ReadOutline plain = OutlineOfFile(strPath, false);
     const ReadOutline skipping = OutlineOfFile(strPath, true);
     EXPECT_EQ(skipping, plain) << test.pszName;
+    EXPECT_EQ(OutlineOfFile(strPath, true, true), plain) << test.pszName << ", in batches";
     EXPECT_FALSE(plain.texts.empty()) << test.pszName;
     EXPECT_EQ(plain.nPassedOver, 0u) << test.pszName;
     EXPECT_EQ(skipping.nPassedOver > 0, test.bPassesOver) << test.pszName;

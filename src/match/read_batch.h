@@ -1,0 +1,33 @@
+#pragma once
+// ReadBatch: reads of a file that lie one after the other in memory, handed
+// from the reader to the scorer together.
+//
+// The reader hands out, where it can, all the reads a part of its buffer
+// holds at once: their bytes stay where they are, and each read is a range
+// of that span. So a scorer can do its per-span work (a vector pass over the
+// bytes) once for many short lines and only combine per line. Between and
+// around the ranges lie the bytes a read does not keep (line feeds, the CR
+// of CR LF); no range holds a NUL byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace wendax {
+
+struct ReadBatch {
+  struct Range {
+    std::uint32_t nBegin = 0;  // offset in the span
+    std::uint32_t nLength = 0;
+  };
+
+  const char* pSpan = nullptr;  // the reads' bytes lie in [pSpan, pSpan + nSpan)
+  std::size_t nSpan = 0;
+  std::vector<Range> reads;  // in reading order, ascending, not overlapping
+
+  std::size_t Size() const { return reads.size(); }
+  std::string_view Text(std::size_t k) const { return std::string_view(pSpan + reads[k].nBegin, reads[k].nLength); }
+};
+
+}  // namespace wendax
