@@ -11,8 +11,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "match/fuzzy_matcher.h"
+#include "match/read_batch.h"
 
 namespace wendax::fuzz {
 
@@ -101,6 +103,38 @@ CheckFinding CheckLine(const CFuzzyMatcher& matcher, std::string_view pattern, s
   return {};
 }
 
+// FindHits over the lines as the reader would hand them out as one batch:
+// each read the bytes up to its line feed and cut at its first NUL, the
+// line feeds and the bytes after a NUL still standing between the reads.
+CheckFinding CheckBatch(const CFuzzyMatcher& matcher, std::string_view pattern, std::string_view lines,
+                        double dThreshold, const HitRule& rule) {
+  ReadBatch batch;
+  batch.pSpan = lines.data();
+  batch.nSpan = lines.size();
+  for (std::size_t nBegin = 0; nBegin <= lines.size();) {
+    const std::size_t nEnd = std::min(lines.find('\n', nBegin), lines.size());
+    const std::size_t nLength = UpToNul(lines.substr(nBegin, nEnd - nBegin)).size();
+    batch.reads.push_back({static_cast<std::uint32_t>(nBegin), static_cast<std::uint32_t>(nLength)});
+    nBegin = nEnd + 1;
+  }
+  std::vector<CFuzzyMatcher::BatchHit> hits;
+  matcher.FindHits(batch, rule, hits);
+  std::size_t nHit = 0;
+  for (std::size_t k = 0; k < batch.Size(); ++k) {
+    const std::string_view line = batch.Text(k);
+    const double dExpected = ReferenceScore(pattern, line);
+    const bool bExpectedHit = dExpected > dThreshold;
+    const bool bHit = nHit < hits.size() && hits[nHit].nRead == k;
+    const double dHit = bHit ? hits[nHit++].dScore : -1.0;
+    if (bHit != bExpectedHit || (bHit && !SameScore(dHit, dExpected))) {
+      return Disagreement("FindHits", pattern, line, dHit, bExpectedHit ? dExpected : -1.0) + " at the threshold " +
+             ScoreText(dThreshold) + " (read " + std::to_string(k + 1) + " of a batch)";
+    }
+  }
+  if (nHit != hits.size()) return "FindHits reports hits out of order or twice for the pattern " + Escaped(pattern);
+  return {};
+}
+
 }  // namespace
 
 unsigned char ReferenceNormaliseByte(unsigned char byte) {
@@ -156,6 +190,7 @@ CheckFinding CheckScorer(std::string_view input) {
       rest.remove_prefix(std::min(nEnd + 1, rest.size()));
     }
     CheckFinding finding = CheckLine(matcher, pattern, lines, dThreshold, rule);
+    if (finding.empty()) finding = CheckBatch(matcher, pattern, lines, dThreshold, rule);
     if (!finding.empty()) return finding + (bVectorScans ? "" : " (table walk)");
   }
   return {};

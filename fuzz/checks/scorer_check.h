@@ -1,7 +1,8 @@
 #pragma once
 // The scorer's check: CFuzzyMatcher::Score and its hit test against a scorer
 // written plainly from the scoring rules, and against the engine's own plain
-// scorer (CountHits), for one pattern and a number of lines.
+// scorer (CountHits), for one pattern and a number of lines, each line alone
+// and all of them as one batch of reads (FindHits).
 //
 // Input layout: byte 0 is the pattern's length (modulo 96), byte 1 picks the
 // threshold, then come the pattern's bytes, then lines separated by line

@@ -102,13 +102,28 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
 std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
   // Counted in 64 bits: a sparse file can hold more reads than an int.
   std::int64_t nLine = 0;
+  // Text read without conversion is scored where it stands in the reader's
+  // buffer, a batch of reads at a time; other lines are prepared in a copy.
+  if (nType != FILETYPE_HTML && !(nType == FILETYPE_TEXT && m_options.bOemConvert)) {
+    while (m_reader.NextReads(m_batch)) {
+      nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
+      // A score strictly above the threshold; not-a-number never is. Reads
+      // end before any NUL.
+      m_matcher.FindHits(m_batch, m_hitRule, m_batchHits);
+      for (const CFuzzyMatcher::BatchHit& hit : m_batchHits) {
+        ReportHit(m_batch.Text(hit.nRead), nLine + 1 + static_cast<std::int64_t>(hit.nRead), hit.dScore, strFile,
+                  nFilesHandedOver);
+      }
+      nLine += static_cast<std::int64_t>(m_batch.Size());
+    }
+    return nLine;
+  }
   std::string_view read;
   while (m_reader.NextRead(read)) {
     nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
     ++nLine;
-    // Text read without conversion is scored where it stands in the
-    // reader's buffer; other lines are prepared in a copy. (Whether a file
-    // is UTF-16 is known once its first read is in.)
+    // (Whether a file is UTF-16, and so not converted from DOS, is known
+    // once its first read is in.)
     const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     // A score strictly above the threshold; not-a-number never is. Reads
     // end before any NUL, and preparing a line adds none.

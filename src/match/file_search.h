@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "match/fuzzy_matcher.h"
 #include "match/open_file.h"
@@ -104,6 +105,8 @@ class CFileSearcher {
   int m_nRows = 0;
   bool m_bInTag = false;
   std::string m_strLine;  // reused for every prepared read
+  ReadBatch m_batch;      // reused for every batch of plain reads
+  std::vector<CFuzzyMatcher::BatchHit> m_batchHits;
   SearchHit m_hit;        // reused for every hit
   CTextReader m_reader{-1};  // its buffer is reused for every file
   std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed

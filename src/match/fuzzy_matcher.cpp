@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 namespace wendax {
 
@@ -173,6 +174,30 @@ bool CFuzzyMatcher::IsHitAnyLength(std::string_view line, const HitRule& rule, d
   if (nWeight < rule.nMinFoundWeight) return false;
   dScore = ScoreOfWeight(nWeight);
   return true;
+}
+
+void CFuzzyMatcher::FindHits(const ReadBatch& batch, const HitRule& rule, std::vector<BatchHit>& hits) const {
+  hits.clear();
+  double dScore = 0.0;
+  if (!m_scorer.ScoresBatches()) {
+    for (std::size_t k = 0; k < batch.Size(); ++k) {
+      if (IsHitWithoutNul(batch.Text(k), rule, dScore)) hits.push_back({k, dScore});
+    }
+    return;
+  }
+  int anWeights[CWindowScorer::kMaxBatchReads];
+  for (std::size_t k = 0; k < batch.Size();) {
+    const std::size_t nDone = m_scorer.FoundWeights(batch, k, rule.nMinFoundWeight, anWeights, std::size(anWeights));
+    for (std::size_t i = 0; i < nDone; ++i) {
+      const std::size_t nLength = batch.reads[k + i].nLength;
+      if (nLength < 1 || nLength > kMaxScoredLineLength) {
+        if (rule.bZeroIsHit) hits.push_back({k + i, 0.0});
+      } else if (anWeights[i] >= rule.nMinFoundWeight) {
+        hits.push_back({k + i, ScoreOfWeight(anWeights[i])});
+      }
+    }
+    k += nDone;
+  }
 }
 
 double CFuzzyMatcher::ReferenceScore(std::string_view line) const {

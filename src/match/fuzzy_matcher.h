@@ -30,7 +30,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "match/read_batch.h"
 #include "match/window_scorer.h"
 
 namespace wendax {
@@ -88,6 +90,18 @@ class CFuzzyMatcher {
   // does; `strScored` is room for a long line's scored text, reused from
   // call to call.
   bool IsHitAnyLength(std::string_view line, const HitRule& rule, double& dScore, std::string& strScored) const;
+
+  // A read of a batch that is a hit, and its score.
+  struct BatchHit {
+    std::size_t nRead = 0;  // its index in the batch
+    double dScore = 0.0;
+  };
+
+  // The hits among the reads of `batch` (none holds a NUL), in order, into
+  // `hits`: exactly the reads IsHitWithoutNul calls hits, with its scores.
+  // Where the pattern's form allows, the windows are found for many reads
+  // at once.
+  void FindHits(const ReadBatch& batch, const HitRule& rule, std::vector<BatchHit>& hits) const;
 
   const std::string& Pattern() const { return m_strPattern; }
   int PatternLength() const { return m_nPatternLen; }

@@ -2,6 +2,7 @@
 
 #include "match/pair_prefilter.h"
 
+#include <array>
 #include <cstring>
 
 #include "match/fuzzy_matcher.h"
@@ -17,9 +18,9 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
   // Two pairs sharing a bucket let through what lies between them too;
   // with common letters that soon lets through almost every line, and the
   // bound is worth nothing. So every pair gets a bucket of its own.
-  if (pairs.empty() || pairs.size() > kBuckets || !__builtin_cpu_supports("avx2")) return false;
+  if (pairs.empty() || pairs.size() > kMaxPairs || !__builtin_cpu_supports("avx2")) return false;
   m_plan = Plan{};
-  m_plan.bTwoGroups = pairs.size() > 8;
+  m_plan.nGroups = (pairs.size() + 7) / 8;
 
   // The line bytes that normalise to each byte value.
   std::array<std::vector<unsigned char>, 256> preimages;
@@ -68,24 +69,35 @@ WENDAX_AVX2 __m256i LoadTable(const std::array<unsigned char, 32>& table) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(table.data()));
 }
 
-// The buckets that pass at each of the 32 positions from pBytes (33 bytes
-// readable): first byte here, second one further.
-WENDAX_AVX2 __m256i BucketsAt(const unsigned char* pBytes, __m256i firstLow, __m256i firstHigh, __m256i secondLow,
-                              __m256i secondHigh) {
+// The halves of the 32 bytes at each of the 32 positions from pBytes (33
+// bytes readable) and one further, as shuffle indices.
+struct Nibbles {
+  __m256i hereLow;
+  __m256i hereHigh;
+  __m256i nextLow;
+  __m256i nextHigh;
+};
+
+WENDAX_AVX2 Nibbles NibblesAt(const unsigned char* pBytes) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBytes));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBytes + 1));
-  const __m256i first = _mm256_and_si256(
-      _mm256_shuffle_epi8(firstLow, _mm256_and_si256(here, nibble)),
-      _mm256_shuffle_epi8(firstHigh, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble)));
-  const __m256i second = _mm256_and_si256(
-      _mm256_shuffle_epi8(secondLow, _mm256_and_si256(next, nibble)),
-      _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
+  return {_mm256_and_si256(here, nibble), _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble),
+          _mm256_and_si256(next, nibble), _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)};
+}
+
+// The buckets of one group that pass at each of the 32 positions: first
+// byte here, second one further.
+WENDAX_AVX2 __m256i BucketsAt(const Nibbles& nibbles, const CPairPrefilter::GroupTables& tables) {
+  const __m256i first = _mm256_and_si256(_mm256_shuffle_epi8(LoadTable(tables.firstLow), nibbles.hereLow),
+                                         _mm256_shuffle_epi8(LoadTable(tables.firstHigh), nibbles.hereHigh));
+  const __m256i second = _mm256_and_si256(_mm256_shuffle_epi8(LoadTable(tables.secondLow), nibbles.nextLow),
+                                          _mm256_shuffle_epi8(LoadTable(tables.secondHigh), nibbles.nextHigh));
   return _mm256_and_si256(first, second);
 }
 
 // The OR of the 32 bytes.
-WENDAX_AVX2 unsigned OrOfBytes(__m256i bytes) {
+WENDAX_AVX2 unsigned OrOfVectorBytes(__m256i bytes) {
   __m128i folded = _mm_or_si128(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
   folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
   folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
@@ -94,58 +106,90 @@ WENDAX_AVX2 unsigned OrOfBytes(__m256i bytes) {
   return static_cast<unsigned>(_mm_cvtsi128_si32(folded)) & 0xFFU;
 }
 
-#undef WENDAX_AVX2
 
-__attribute__((target("avx2"))) std::uint64_t PossiblePairsAvx2(const CPairPrefilter::Plan& plan,
-                                                                const unsigned char* pLine, std::size_t nLength) {
+// A mask whose first nCount bytes (0 to 32) are all ones.
+WENDAX_AVX2 __m256i FirstBytes(std::size_t nCount) {
+  static constexpr std::array<unsigned char, 64> kOnesThenZeros = [] {
+    std::array<unsigned char, 64> bytes{};
+    for (std::size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+    return bytes;
+  }();
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnesThenZeros.data() + 32 - nCount));
+}
+
+// The groups' found buckets, OR-ed over the line, whose bytes may be read
+// up to nReadable; a template on the number of groups, so that the found
+// vectors stay in registers.
+template <std::size_t kGroupCount>
+__attribute__((target("avx2"))) std::uint64_t PossiblePairsOfGroups(const CPairPrefilter::Plan& plan,
+                                                                    const unsigned char* pLine, std::size_t nLength,
+                                                                    std::size_t nReadable) {
   constexpr std::size_t kWidth = 32;
-  const CPairPrefilter::GroupTables& group0 = plan.tables[0];
-  const CPairPrefilter::GroupTables& group1 = plan.tables[1];
-  const __m256i firstLow0 = LoadTable(group0.firstLow);
-  const __m256i firstHigh0 = LoadTable(group0.firstHigh);
-  const __m256i secondLow0 = LoadTable(group0.secondLow);
-  const __m256i secondHigh0 = LoadTable(group0.secondHigh);
-  const __m256i firstLow1 = LoadTable(group1.firstLow);
-  const __m256i firstHigh1 = LoadTable(group1.firstHigh);
-  const __m256i secondLow1 = LoadTable(group1.secondLow);
-  const __m256i secondHigh1 = LoadTable(group1.secondHigh);
-  __m256i found0 = _mm256_setzero_si256();
-  __m256i found1 = _mm256_setzero_si256();
+  __m256i found[kGroupCount];
+  for (std::size_t g = 0; g < kGroupCount; ++g) found[g] = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i + kWidth + 1 <= nLength; i += kWidth) {
-    found0 = _mm256_or_si256(found0, BucketsAt(pLine + i, firstLow0, firstHigh0, secondLow0, secondHigh0));
-    if (plan.bTwoGroups) {
-      found1 = _mm256_or_si256(found1, BucketsAt(pLine + i, firstLow1, firstHigh1, secondLow1, secondHigh1));
-    }
+    const Nibbles nibbles = NibblesAt(pLine + i);
+    for (std::size_t g = 0; g < kGroupCount; ++g) found[g] = _mm256_or_si256(found[g], BucketsAt(nibbles, plan.tables[g]));
   }
   if (i + 1 < nLength) {
-    // The last bytes, copied where 33 may be read; only the positions where
-    // a pair begins inside the line count.
-    unsigned char tail[2 * kWidth] = {};
-    const std::size_t nLeft = nLength - i;
-    std::memcpy(tail, pLine + i, nLeft);
-    alignas(kWidth) unsigned char starts[kWidth] = {};
-    std::memset(starts, 0xFF, nLeft - 1);
-    const __m256i valid = _mm256_load_si256(reinterpret_cast<const __m256i*>(starts));
-    found0 = _mm256_or_si256(
-        found0, _mm256_and_si256(valid, BucketsAt(tail, firstLow0, firstHigh0, secondLow0, secondHigh0)));
-    if (plan.bTwoGroups) {
-      found1 = _mm256_or_si256(
-          found1, _mm256_and_si256(valid, BucketsAt(tail, firstLow1, firstHigh1, secondLow1, secondHigh1)));
+    // The last bytes: only the positions where a pair begins inside the
+    // line count. They are read where they stand when 33 bytes may be
+    // read from there (as in a batch of reads), else copied.
+    alignas(kWidth) unsigned char tail[2 * kWidth];
+    const unsigned char* pTail = pLine + i;
+    if (i + kWidth + 1 > nReadable) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(tail), _mm256_setzero_si256());
+      _mm256_store_si256(reinterpret_cast<__m256i*>(tail + kWidth), _mm256_setzero_si256());
+      std::memcpy(tail, pTail, nLength - i);
+      pTail = tail;
+    }
+    const __m256i valid = FirstBytes(nLength - i - 1);
+    const Nibbles nibbles = NibblesAt(pTail);
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+      found[g] = _mm256_or_si256(found[g], _mm256_and_si256(valid, BucketsAt(nibbles, plan.tables[g])));
     }
   }
-  std::uint64_t pairs = plan.pairsOfBuckets[0][OrOfBytes(found0)];
-  if (plan.bTwoGroups) pairs |= plan.pairsOfBuckets[1][OrOfBytes(found1)];
+  std::uint64_t pairs = 0;
+  for (std::size_t g = 0; g < kGroupCount; ++g) pairs |= plan.pairsOfBuckets[g][OrOfVectorBytes(found[g])];
   return pairs;
+}
+
+std::uint64_t PossiblePairsAvx2(const CPairPrefilter::Plan& plan, const unsigned char* pLine, std::size_t nLength,
+                                std::size_t nReadable) {
+  switch (plan.nGroups) {
+    case 1: return PossiblePairsOfGroups<1>(plan, pLine, nLength, nReadable);
+    case 2: return PossiblePairsOfGroups<2>(plan, pLine, nLength, nReadable);
+    case 3: return PossiblePairsOfGroups<3>(plan, pLine, nLength, nReadable);
+    case 4: return PossiblePairsOfGroups<4>(plan, pLine, nLength, nReadable);
+    case 5: return PossiblePairsOfGroups<5>(plan, pLine, nLength, nReadable);
+    case 6: return PossiblePairsOfGroups<6>(plan, pLine, nLength, nReadable);
+    case 7: return PossiblePairsOfGroups<7>(plan, pLine, nLength, nReadable);
+    default: return PossiblePairsOfGroups<8>(plan, pLine, nLength, nReadable);
+  }
 }
 
 }  // namespace
 
+#undef WENDAX_AVX2
+
 #endif
+
+std::uint64_t CPairPrefilter::PossiblePairsOfRead(const ReadBatch& batch, std::size_t nRead) const {
+#if defined(__x86_64__)
+  const ReadBatch::Range& read = batch.reads[nRead];
+  return PossiblePairsAvx2(m_plan, reinterpret_cast<const unsigned char*>(batch.pSpan) + read.nBegin, read.nLength,
+                           batch.nSpan - read.nBegin);
+#else
+  static_cast<void>(batch);
+  static_cast<void>(nRead);
+  return ~std::uint64_t{0};  // never prepared here
+#endif
+}
 
 std::uint64_t CPairPrefilter::PossiblePairs(std::string_view line) const {
 #if defined(__x86_64__)
-  return PossiblePairsAvx2(m_plan, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  return PossiblePairsAvx2(m_plan, reinterpret_cast<const unsigned char*>(line.data()), line.size(), line.size());
 #else
   static_cast<void>(line);
   return ~std::uint64_t{0};  // never prepared here

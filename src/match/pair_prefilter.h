@@ -5,14 +5,17 @@
 // The hit test of a pattern with 5-byte windows needs, before anything
 // exact, an upper bound of a line's found weight: a window can occur only
 // where all of its byte pairs do. Here every pattern pair is given one of
-// 16 buckets (one bit in one of two bytes), and four tables of 16 entries
-// hold, for each value of a byte's low and of its high half, the buckets
-// whose first (or second) byte has that half in any of the line bytes that
-// normalise to it. One table lookup per half of each line byte (the vector
-// byte shuffle does 32 of them in one instruction) and an AND give, per
-// line position, the buckets whose first byte may stand there; the same
-// for the second byte one position further, another AND, and the line's
-// buckets are OR-ed together. A pair that occurs always passes, so the
+// up to 64 buckets (one bit of a byte; each byte a group of eight buckets),
+// and for each group four tables of 16 entries hold, for each value of a
+// byte's low and of its high half, the buckets whose first (or second) byte
+// has that half in any of the line bytes that normalise to it. One table
+// lookup per half of each line byte (the vector byte shuffle does 32 of
+// them in one instruction) and an AND give, per line position, the buckets
+// whose first byte may stand there; the same for the second byte one
+// position further, another AND, and the line's buckets are OR-ed
+// together. Each group of eight pairs costs four shuffles per 32 bytes,
+// so a pattern of many pairs (a long or misspelt one) costs more, but is
+// still bounded 32 bytes at a time. A pair that occurs always passes, so the
 // pairs of the buckets found are a superset of the pairs present, and the
 // bound taken from them is a true bound. What slips through (a byte whose
 // halves each belong to some byte of the pair, two pairs sharing a bucket)
@@ -28,20 +31,30 @@
 #include <string_view>
 #include <vector>
 
+#include "match/read_batch.h"
+
 namespace wendax {
 
 class CPairPrefilter {
  public:
-  static constexpr std::size_t kBuckets = 16;
+  // As many as the table walk's pair indices, so that every pattern the
+  // tables hold gets the vector bound.
+  static constexpr std::size_t kBuckets = 64;
+  // Pair sets are 64 bits, and bit 0 stands for "none".
+  static constexpr std::size_t kMaxPairs = 63;
 
   // `pairs[k]` are the two normalised bytes of the pattern's pair with
   // index k + 1 (index 0 standing for "none"). False, and nothing to use,
-  // without AVX2, without pairs or with more than kBuckets of them.
+  // without AVX2, without pairs or with more than kMaxPairs of them.
   bool Prepare(const std::vector<std::array<unsigned char, 2>>& pairs);
 
   // Bit k + 1 for each pair that may occur as two adjacent bytes of the
   // normalised `line` (1 to 253 bytes); every pair that occurs is in it.
   std::uint64_t PossiblePairs(std::string_view line) const;
+
+  // PossiblePairs of the read nRead of `batch`, whose bytes are read where
+  // they stand wherever the span lets 32 be read at once.
+  std::uint64_t PossiblePairsOfRead(const ReadBatch& batch, std::size_t nRead) const;
 
   // What the vector code reads.
   static constexpr std::size_t kGroups = kBuckets / 8;
@@ -55,7 +68,7 @@ class CPairPrefilter {
   struct Plan {
     alignas(32) std::array<GroupTables, kGroups> tables{};
     std::array<std::array<std::uint64_t, 256>, kGroups> pairsOfBuckets{};  // bucket bits -> pair set
-    bool bTwoGroups = false;  // more than 8 pairs
+    std::size_t nGroups = 0;  // groups in use: a group of buckets for every 8 pairs
   };
 
  private:

@@ -2,10 +2,12 @@
 
 #include "match/short_pattern_scorer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "match/batch_slice.h"
 #include "match/fuzzy_matcher.h"
 
 // Every helper below that takes or gives a vector is always inlined, so that
@@ -188,6 +190,56 @@ WENDAX_WITH_AVX2_COPY unsigned WindowsInLine(const Plan& plan, const unsigned ch
   }
   return plan.bAnyBlank ? ScanLine<false, true>(plan, pLine, nLength) : ScanLine<false, false>(plan, pLine, nLength);
 }
+// The pair and triple bytes of the 32 positions from pBytes (which holds 34
+// readable bytes): bit j where the pattern's window at place j begins.
+template <bool kUmlaut, bool kBlank>
+__attribute__((always_inline)) inline void MarkBlock(const Plan& plan, const unsigned char* pBytes,
+                                                      unsigned char* pPairs, unsigned char* pTriples) {
+  const LineBytes here = Prepared<kBlank>(Load(pBytes));
+  const LineBytes next = Prepared<kBlank>(Load(pBytes + 1));
+  const LineBytes afterNext = Prepared<kBlank>(Load(pBytes + 2));
+  ByteVector pairs{};
+  ByteVector triples{};
+#pragma GCC unroll 8
+  for (std::size_t j = 0; j < kPairs; ++j) {
+    const MaskVector pair = Holds<kUmlaut, kBlank>(plan, j, here) & Holds<kUmlaut, kBlank>(plan, j + 1, next);
+    pairs |= BitCast<ByteVector>(pair) & Splat(static_cast<unsigned char>(1U << j));
+    if (j < kTriples) {
+      const MaskVector triple = pair & Holds<kUmlaut, kBlank>(plan, j + 2, afterNext);
+      triples |= BitCast<ByteVector>(triple) & Splat(static_cast<unsigned char>(1U << j));
+    }
+  }
+  std::memcpy(pPairs, &pairs, sizeof pairs);
+  std::memcpy(pTriples, &triples, sizeof triples);
+}
+
+template <bool kUmlaut, bool kBlank>
+__attribute__((always_inline)) inline void MarkSpanWith(const Plan& plan, const unsigned char* pSpan, std::size_t nSpan,
+                                                         unsigned char* pPairs, unsigned char* pTriples) {
+  std::size_t i = 0;
+  for (; i + kWidth + 2 <= nSpan; i += kWidth) MarkBlock<kUmlaut, kBlank>(plan, pSpan + i, pPairs + i, pTriples + i);
+  for (; i < nSpan; i += kWidth) {
+    // The last bytes, copied where 34 may be read.
+    unsigned char tail[2 * kWidth];
+    const ByteVector zero{};
+    std::memcpy(tail, &zero, sizeof zero);
+    std::memcpy(tail + kWidth, &zero, sizeof zero);
+    std::memcpy(tail, pSpan + i, std::min(nSpan - i, 2 * kWidth));
+    MarkBlock<kUmlaut, kBlank>(plan, tail, pPairs + i, pTriples + i);
+  }
+}
+
+// The pair and triple bytes of the positions [0, nSpan) of pSpan, written
+// in whole blocks of 32.
+WENDAX_WITH_AVX2_COPY void MarkSpan(const Plan& plan, const unsigned char* pSpan, std::size_t nSpan,
+                                    unsigned char* pPairs, unsigned char* pTriples) {
+  if (plan.bAnyUmlaut) {
+    if (plan.bAnyBlank) return MarkSpanWith<true, true>(plan, pSpan, nSpan, pPairs, pTriples);
+    return MarkSpanWith<true, false>(plan, pSpan, nSpan, pPairs, pTriples);
+  }
+  if (plan.bAnyBlank) return MarkSpanWith<false, true>(plan, pSpan, nSpan, pPairs, pTriples);
+  return MarkSpanWith<false, false>(plan, pSpan, nSpan, pPairs, pTriples);
+}
 #undef WENDAX_WITH_AVX2_COPY
 
 }  // namespace
@@ -239,7 +291,67 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
     m_plan.bAnyUmlaut |= other != target;
     m_plan.bAnyBlank |= bBlank;
   }
+
+  m_anFirstPairs.fill(0);
+  m_anThirdBytes.fill(0);
+  for (int byte = 1; byte < 256; ++byte) {
+    const auto first = static_cast<unsigned char>(byte);
+    const unsigned char firstNormalised = CFuzzyMatcher::NormaliseByte(first);
+    for (std::size_t j = 0; j + 1 < m_nLength; ++j) {
+      if (m_abPattern[j] == first && m_abPattern[j + 1] == firstNormalised) m_anFirstPairs[first] |= 1U << j;
+    }
+    for (std::size_t j = 0; j + 2 < m_nLength; ++j) {
+      if (m_abPattern[j + 2] == firstNormalised) m_anThirdBytes[first] |= 1U << j;
+    }
+  }
+  for (unsigned nBits = 0; nBits < m_anPairWeights.size(); ++nBits) {
+    m_anPairWeights[nBits] = static_cast<std::uint8_t>(2 * BitCount(nBits & m_nCountedPairs));
+  }
+  for (unsigned nBits = 0; nBits < m_anTripleWeights.size(); ++nBits) {
+    m_anTripleWeights[nBits] = static_cast<std::uint8_t>(3 * BitCount(nBits & m_nCountedTriples));
+  }
   return true;
+}
+
+std::size_t CShortPatternScorer::FoundWeights(const ReadBatch& batch, std::size_t nFirst, int* pnWeights,
+                                              std::size_t nCapacity) const {
+  const ReadBatch::Range* pReads = batch.reads.data();
+  const std::size_t nBase = pReads[nFirst].nBegin;
+  std::size_t nSpanEnd = 0;
+  const std::size_t nEnd = nFirst + SliceOfBatch(batch, nFirst, nCapacity, nSpanEnd);
+  if (nEnd == nFirst) {  // a read longer than a slice, so not scored
+    pnWeights[0] = 0;
+    return 1;
+  }
+
+  alignas(kWidth) unsigned char pairs[kMaxSliceSpan + 2 * kWidth];
+  alignas(kWidth) unsigned char triples[kMaxSliceSpan + 2 * kWidth];
+  const auto* pSpan = reinterpret_cast<const unsigned char*>(batch.pSpan) + nBase;
+  const std::size_t nSpan = nSpanEnd - nBase;
+  MarkSpan(m_plan, pSpan, nSpan, pairs, triples);
+  // OrOfBytes may read a few bytes past the blocks written.
+  const std::size_t nMarked = (nSpan + kWidth - 1) / kWidth * kWidth;
+  std::memset(pairs + nMarked, 0, kWidth);
+  std::memset(triples + nMarked, 0, kWidth);
+
+  for (std::size_t k = nFirst; k < nEnd; ++k) {
+    const std::size_t nBegin = pReads[k].nBegin - nBase;
+    const std::size_t nLength = pReads[k].nLength;
+    if (nLength < 1 || nLength > CFuzzyMatcher::kMaxScoredLineLength) {
+      pnWeights[k - nFirst] = 0;
+      continue;
+    }
+    // Windows wholly within the line: a pair may begin up to its
+    // second-last byte, a triple up to its third-last.
+    unsigned nPairs = OrOfBytes(pairs, nBegin, nBegin + nLength - 1);
+    unsigned nTriples = nLength >= 3 ? OrOfBytes(triples, nBegin, nBegin + nLength - 2) : 0;
+    // The scored text's first pair and triple begin with the raw first byte.
+    const unsigned nFirstPairs = m_anFirstPairs[pSpan[nBegin]];
+    nPairs |= nFirstPairs;
+    if (nLength >= 2) nTriples |= nFirstPairs & m_anThirdBytes[pSpan[nBegin + 1]];
+    pnWeights[k - nFirst] = m_anPairWeights[nPairs] + m_anTripleWeights[nTriples & 0x0F];
+  }
+  return nEnd - nFirst;
 }
 
 int CShortPatternScorer::FoundWeight(std::string_view line) const {

@@ -19,6 +19,14 @@
 // first byte (the scored text is that byte, then the normalised line); they
 // are compared one by one.
 //
+// For the reads of a batch (ReadBatch), the same masks are computed once
+// over the bytes they lie in, a slice at a time (see batch_slice.h),
+// and kept a byte per position: bit j of the pair byte at p says that the
+// pattern's 2-byte window at j occurs at p, and so for the triple byte. A
+// read then ORs the bytes of the positions where a window lies wholly
+// within it, eight at a time, and pays no set-up of its own: the vector work
+// is per slice, not per line.
+//
 // Every window is looked for at every position, so there is no bound to
 // fall back on; for the common letters of short patterns, whose pairs are
 // found in most lines, this costs less than the walk over a table of pairs
@@ -28,7 +36,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "match/read_batch.h"
 
 namespace wendax {
 
@@ -44,6 +55,12 @@ class CShortPatternScorer {
   // n times the number of counted windows of both sizes found in the scored
   // text of `line`, which holds 1 to 253 bytes and no NUL.
   int FoundWeight(std::string_view line) const;
+
+  // The found weights of the reads of `batch` from nFirst on, into
+  // pnWeights, for as many reads (at least one, at most nCapacity) as lie
+  // within one slice; returns how many. A read that is empty or longer
+  // than 253 bytes gets the weight 0 (it is not scored).
+  std::size_t FoundWeights(const ReadBatch& batch, std::size_t nFirst, int* pnWeights, std::size_t nCapacity) const;
 
   // What the vector code reads: for each pattern byte, the line bytes that
   // normalise to it, as bytes repeated over a vector. Places beyond the
@@ -63,6 +80,15 @@ class CShortPatternScorer {
   std::array<unsigned char, kMaxPatternLength> m_abPattern{};
   unsigned m_nCountedPairs = 0;    // bit j: the 2-byte window at j is counted
   unsigned m_nCountedTriples = 0;  // bit j: the 3-byte window at j is counted
+  // The windows that begin with the scored text's first byte, by that byte:
+  // bit j where the pattern holds it at j and its normalised self at j + 1.
+  std::array<std::uint8_t, 256> m_anFirstPairs{};
+  // By a line byte: bit j where the pattern holds its normalised self at
+  // j + 2 (for the first triple).
+  std::array<std::uint8_t, 256> m_anThirdBytes{};
+  // The weight of a set of found pairs, and of found triples.
+  std::array<std::uint8_t, 32> m_anPairWeights{};
+  std::array<std::uint8_t, 16> m_anTripleWeights{};
 };
 
 }  // namespace wendax

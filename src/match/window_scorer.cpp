@@ -83,6 +83,14 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   if (!m_bTableDriven) PrepareSearchedWindows(pattern);
   m_bShortForm = bVectorScans && m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
   m_bPrefiltered = bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes);
+  if (m_bTableDriven) PrepareKeyPairs();
+}
+
+void CWindowScorer::PrepareKeyPairs() {
+  m_anKeyPairWeight.fill(0);
+  for (const CountedWindow& window : m_boundWindows) {
+    m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(window.nNeededPairs))] += window.nWeight;
+  }
 }
 
 bool CWindowScorer::PrepareTables(std::string_view pattern) {
@@ -338,6 +346,34 @@ int CWindowScorer::FoundWeight(std::string_view line) const {
   return WeightOf(FindWindows(line));
 }
 
+// FoundWeightFrom for a line whose pairs, but for the scored text's first,
+// the prefilter found to be among possiblePairs.
+int CWindowScorer::PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::uint64_t firstPair = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
+  const std::uint64_t pairs = firstPair | possiblePairs;
+  // Most lines hold few of a long pattern's pairs: a step per pair held
+  // rules them out before the step per window.
+  int nBound = SumOverSet(pairs & ~Bit(0), m_anKeyPairWeight);
+  if (nBound < nFloor) return nBound;
+  nBound = BoundOfAllPairs(pairs);
+  if (nBound < nFloor) return nBound;
+  return FoundWeight(line);
+}
+
+std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFirst, int nFloor, int* pnWeights,
+                                        std::size_t nCapacity) const {
+  nCapacity = std::min(nCapacity, kMaxBatchReads);
+  if (m_bShortForm) return m_shortForm.FoundWeights(batch, nFirst, pnWeights, nCapacity);
+  const std::size_t nCount = std::min(nCapacity, batch.Size() - nFirst);
+  for (std::size_t k = 0; k < nCount; ++k) {
+    const std::string_view line = batch.Text(nFirst + k);
+    const bool bScored = !line.empty() && line.size() <= CFuzzyMatcher::kMaxScoredLineLength;
+    pnWeights[k] = bScored ? PrefilteredWeightFrom(line, m_prefilter.PossiblePairsOfRead(batch, nFirst + k), nFloor) : 0;
+  }
+  return nCount;
+}
+
 int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
   // The short form computes the exact weight faster than the bound.
   if (m_bShortForm) return m_shortForm.FoundWeight(line);
@@ -350,13 +386,7 @@ int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
   }
   // Windows of 3 and 5 bytes: with the prefilter, the bound from a superset
   // of all pairs, found 32 bytes at a time.
-  if (m_bPrefiltered) {
-    const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
-    const std::uint64_t firstPair = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
-    const int nBound = BoundOfAllPairs(firstPair | m_prefilter.PossiblePairs(line));
-    if (nBound < nFloor) return nBound;
-    return FoundWeight(line);
-  }
+  if (m_bPrefiltered) return PrefilteredWeightFrom(line, m_prefilter.PossiblePairs(line), nFloor);
   // Else first the bound from the pairs at even positions, then, for the
   // lines it lets through, the bound from all.
   const std::uint64_t even = AlternatePairSet(line, 0);

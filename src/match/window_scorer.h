@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "match/pair_prefilter.h"
+#include "match/read_batch.h"
 #include "match/short_pattern_scorer.h"
 
 namespace wendax {
@@ -72,6 +73,18 @@ class CWindowScorer {
   // The found weight of `line` when it is at least `nFloor`; otherwise some
   // value below `nFloor`, often computed with less work.
   int FoundWeightFrom(std::string_view line, int nFloor) const;
+
+  // Whether FoundWeights serves: the vector work is done for a batch of
+  // reads at once (the short form, and the prefilter's bound).
+  bool ScoresBatches() const { return m_bShortForm || m_bPrefiltered; }
+
+  // With ScoresBatches: FoundWeightFrom of each read of `batch` from nFirst
+  // on, at least one and at most nCapacity (up to kMaxBatchReads) reads,
+  // into pnWeights; returns how many. Reads that are empty or longer than
+  // 253 bytes get 0.
+  std::size_t FoundWeights(const ReadBatch& batch, std::size_t nFirst, int nFloor, int* pnWeights,
+                           std::size_t nCapacity) const;
+  static constexpr std::size_t kMaxBatchReads = 256;
 
   // Whether the pattern fits the table-driven walk (else: substring search).
   bool IsTableDriven() const { return m_bTableDriven; }
@@ -103,7 +116,9 @@ class CWindowScorer {
   void PrepareSearchedWindows(std::string_view pattern);
   std::uint64_t PairSet(std::string_view line) const;
   std::uint64_t AlternatePairSet(std::string_view line, std::size_t nFirst) const;  // pairs nFirst, nFirst + 2, ...
+  void PrepareKeyPairs();
   int BoundOfAllPairs(std::uint64_t pairs) const;
+  int PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const;
   WindowSets FindWindows(std::string_view line) const;
   int WeightOf(const WindowSets& sets) const;
   int SearchWindows(std::string_view line) const;
@@ -127,6 +142,10 @@ class CWindowScorer {
   std::array<int, kMaxIndex + 1> m_anTripleWeight{};  // counted 3-byte windows
   std::array<int, kMaxIndex + 1> m_anQuintWeight{};   // counted 5-byte windows
   std::vector<CountedWindow> m_boundWindows;          // 3- and 5-byte windows, for the bound
+  // The weight of the bound windows by one pair each must hold (the lowest
+  // of its pair indices): summed over the pairs a line holds, a bound that
+  // costs a step per pair held instead of one per window.
+  std::array<int, kMaxIndex + 1> m_anKeyPairWeight{};
   std::vector<std::array<unsigned char, 2>> m_pairBytes;  // pair index - 1 -> its two bytes
 
   // Looked-up form: the distinct counted windows, each packed with its

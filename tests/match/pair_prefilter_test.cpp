@@ -102,9 +102,45 @@ TEST(PairPrefilter, APairIsFoundAtEveryPlaceOfLinesOfEveryLength) {
   }
 }
 
-TEST(PairPrefilter, DeclinesPatternsWithMorePairsThanBuckets) {
+// The pairs (first, second) with first from `firsts` and second from `seconds`.
+PairList AllPairs(const std::string& strFirsts, const std::string& strSeconds) {
+  PairList pairs;
+  for (const char first : strFirsts) {
+    for (const char second : strSeconds) {
+      pairs.push_back({static_cast<unsigned char>(first), static_cast<unsigned char>(second)});
+    }
+  }
+  return pairs;
+}
+
+TEST(PairPrefilter, EveryGroupOfBucketsUpToSixtyThreePairsIsExactForLetters) {
+  // From one group of eight buckets to all eight groups: a pair of each
+  // group must be found where it stands and nowhere else, whatever the
+  // other groups hold.
+  std::mt19937 random(64);
+  for (const std::size_t nPairs : {1, 8, 9, 17, 25, 33, 41, 49, 57, 63}) {
+    PairList pairs = AllPairs("abcdefghi", "abcdefg");  // 63 pairs of letters
+    pairs.resize(nPairs);
+    CPairPrefilter prefilter;
+    if (!prefilter.Prepare(pairs)) GTEST_SKIP() << "this processor has no AVX2";
+    for (int n = 0; n < 400; ++n) {
+      const std::string strLine = RandomLine(random, "abcdefghiABCDEFGHIjz ,");
+      ASSERT_EQ(prefilter.PossiblePairs(strLine), PairsPresent(pairs, strLine))
+          << nPairs << " pairs, line '" << strLine << "'";
+    }
+    // The last pair alone, in a line of filler, at every place.
+    for (std::size_t nAt = 0; nAt + 2 <= 70; ++nAt) {
+      std::string strLine(70, 'z');
+      strLine[nAt] = static_cast<char>(pairs.back()[0]);
+      strLine[nAt + 1] = static_cast<char>(pairs.back()[1]);
+      ASSERT_EQ(prefilter.PossiblePairs(strLine), std::uint64_t{1} << nPairs) << nPairs << " pairs, at " << nAt;
+    }
+  }
+}
+
+TEST(PairPrefilter, DeclinesMorePairsThanAPairSetHolds) {
   CPairPrefilter prefilter;
-  EXPECT_FALSE(prefilter.Prepare(PairsOf("configuration file not found")));
+  EXPECT_FALSE(prefilter.Prepare(AllPairs("abcdefgh", "abcdefgh")));  // 64 pairs
   EXPECT_FALSE(prefilter.Prepare({}));
 }
 

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/fuzzy_matcher.h"
+#include "match/read_batch.h"
 
 namespace wendax {
 namespace {
@@ -52,9 +54,27 @@ std::vector<std::string> PatternsUpToSwap(std::size_t nMaxLength) {
   return patterns;
 }
 
+// The lines one after the other in `strSpan`, each followed by the next of
+// `separators` in turn, as a batch of reads over it.
+ReadBatch BatchOf(const std::vector<std::string>& lines, const std::vector<std::string>& separators,
+                  std::string& strSpan) {
+  strSpan.clear();
+  std::vector<ReadBatch::Range> ranges;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ranges.push_back({static_cast<std::uint32_t>(strSpan.size()), static_cast<std::uint32_t>(lines[k].size())});
+    strSpan += lines[k] + separators[k % separators.size()];
+  }
+  ReadBatch batch;
+  batch.pSpan = strSpan.data();
+  batch.nSpan = strSpan.size();
+  batch.reads = std::move(ranges);
+  return batch;
+}
+
 // Compares Score and IsHit with the plain score for every line, in both the
-// fastest forms this processor allows and the table walk alone; counts the
-// disagreements and reports the first few.
+// fastest forms this processor allows and the table walk alone, and FindHits
+// over the lines as one batch; counts the disagreements and reports the
+// first few.
 class CAgreementCheck {
  public:
   void Check(const std::string& strPattern, const std::vector<std::string>& lines) {
@@ -64,8 +84,10 @@ class CAgreementCheck {
       const std::string strForm = bVectorScans ? " (vector scans)" : " (table walk)";
       std::vector<HitRule> rules;
       for (const double dThreshold : kThresholds) rules.push_back(matcher.MakeHitRule(dThreshold));
+      std::vector<double> references;
       for (const std::string& strLine : lines) {
         const double dReference = matcher.ReferenceScore(strLine);
+        references.push_back(dReference);
         const double dFast = matcher.Score(strLine);
         if (!SameScore(dFast, dReference)) Fail(strPattern, strLine, "Score" + strForm, dFast, dReference);
         for (std::size_t k = 0; k < rules.size(); ++k) {
@@ -77,12 +99,49 @@ class CAgreementCheck {
           }
         }
       }
+      CheckBatches(matcher, strPattern, lines, references, rules, strForm);
     }
   }
 
   int Failures() const { return m_nFailures; }
 
  private:
+  // The lines as batches whose reads touch each other, or stand apart as
+  // reads of a file do (a line feed, CR LF), or with a byte between that
+  // could complete a window if it were wrongly looked at.
+  void CheckBatches(const CFuzzyMatcher& matcher, const std::string& strPattern,
+                    const std::vector<std::string>& lines, const std::vector<double>& references,
+                    const std::vector<HitRule>& rules, const std::string& strForm) {
+    std::vector<std::string> batchLines;
+    std::vector<double> batchReferences;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find('\0') != std::string::npos) continue;  // no read holds a NUL
+      batchLines.push_back(lines[i]);
+      batchReferences.push_back(references[i]);
+    }
+    const std::vector<std::vector<std::string>> kSeparators = {
+        {""}, {"\n"}, {"\r\n"}, {" ", "\n", strPattern.substr(0, 1), "\r\n", "", strPattern}};
+    std::string strSpan;
+    std::vector<CFuzzyMatcher::BatchHit> hits;
+    for (const std::vector<std::string>& separators : kSeparators) {
+      const ReadBatch batch = BatchOf(batchLines, separators, strSpan);
+      for (std::size_t k = 0; k < rules.size(); ++k) {
+        matcher.FindHits(batch, rules[k], hits);
+        std::size_t nHit = 0;
+        for (std::size_t i = 0; i < batchLines.size(); ++i) {
+          const bool bExpected = batchReferences[i] > kThresholds[k];
+          const bool bFound = nHit < hits.size() && hits[nHit].nRead == i;
+          const double dFound = bFound ? hits[nHit++].dScore : -1.0;
+          if (bFound != bExpected || (bFound && !SameScore(dFound, batchReferences[i]))) {
+            Fail(strPattern, batchLines[i], "FindHits at " + std::to_string(kThresholds[k]) + strForm, dFound,
+                 batchReferences[i]);
+          }
+        }
+        if (nHit != hits.size()) Fail(strPattern, "", "FindHits: hits out of order" + strForm, 0, 0);
+      }
+    }
+  }
+
   void Fail(const std::string& strPattern, const std::string& strLine, const std::string& strWhat,
             double dGot, double dExpected) {
     if (++m_nFailures <= 5) {
@@ -292,6 +351,20 @@ TEST(WindowScorerHitRule, TheLeastHitWeightOfALongPatternIsFoundAsByCountingUp) 
   }
 }
 
+TEST(WindowScorerBatches, ReadsAcrossSlicesAndReadsLongerThanASliceAgree) {
+  // A batch is scored a slice of bytes, and a bounded number of reads, at
+  // a time: a read may begin a slice, end one, or be longer than one (and
+  // then is not scored, a hit only below 0.0).
+  std::vector<std::string> lines = {std::string(5000, 'a') + "hello", "hello", "help"};
+  for (int i = 0; i < 300; ++i) lines.push_back(i % 7 == 0 ? "yellow" : "");
+  for (std::size_t nLength = 1; nLength < 260; nLength += 17) lines.push_back(std::string(nLength, 'l') + "lo");
+  lines.push_back(std::string(4090, 'h') + "ello");
+  lines.push_back("hallo");
+  CAgreementCheck check;
+  for (const char* pszPattern : {"hello", "lo", "ll o"}) check.Check(pszPattern, lines);
+  EXPECT_EQ(check.Failures(), 0);
+}
+
 TEST(WindowScorerForms, TheTablesHoldUpToSixtyThreeDistinctPairs) {
   // 64 bytes of distinct letter pairs: "abcd..." walks 63 distinct pairs.
   std::string strPattern;
@@ -313,35 +386,48 @@ TEST(WindowScorerForms, TheTablesHoldUpToSixtyThreeDistinctPairs) {
 }
 
 TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
-  // Up to 6 bytes: the short form, on any processor. Longer, with at most
-  // 16 distinct pairs: the pair prefilter, where the processor has AVX2.
-  // More pairs than that: the table walk alone. Without vector scans,
-  // neither vector form.
+  // Up to 6 bytes: the short form, on any processor. Longer, with up to 63
+  // distinct pairs (all the tables hold): the pair prefilter, where the
+  // processor has AVX2. Both do their vector work for a batch of reads at
+  // once. More pairs than that: the searched form. Without vector scans,
+  // neither vector form, and reads are scored one by one.
 #if defined(__x86_64__)
   const bool bAvx2 = __builtin_cpu_supports("avx2");
 #else
   const bool bAvx2 = false;
 #endif
+  std::string strSixtyThreePairs;  // 64 distinct bytes walk 63 distinct pairs
+  for (int i = 0; i < 26; ++i) strSixtyThreePairs += static_cast<char>('a' + i);
+  for (int i = 0; i < 10; ++i) strSixtyThreePairs += static_cast<char>('0' + i);
+  for (int i = 0; i < 28; ++i) strSixtyThreePairs += static_cast<char>(0xA0 + i);
   const struct {
-    const char* pszPattern;
+    std::string strPattern;
     int nGramSize2;
     bool bShort;
     bool bPrefiltered;
+    bool bTableDriven;
   } kCases[] = {
-      {"search", 2, true, false},
-      {"ab", 2, true, false},
-      {"hello world", 5, false, bAvx2},
-      {"configuration file not found", 5, false, false},
+      {"search", 2, true, false, true},
+      {"ab", 2, true, false, true},
+      {"hello world", 5, false, bAvx2, true},                   // 10 pairs: one group of buckets
+      {"configuration file not found", 5, false, bAvx2, true},  // 22 pairs: three groups
+      {"memroy alocation failed", 5, false, bAvx2, true},
+      {strSixtyThreePairs, 5, false, bAvx2, true},              // all eight groups
+      {strSixtyThreePairs + "\xF0", 5, false, false, false},    // 64 pairs: searched
   };
   for (const auto& testCase : kCases) {
+    const std::string& strPattern = testCase.strPattern;
     CWindowScorer form;
-    form.Prepare(testCase.pszPattern, testCase.nGramSize2);
-    EXPECT_EQ(form.IsShortForm(), testCase.bShort) << testCase.pszPattern;
-    EXPECT_EQ(form.IsPrefiltered(), testCase.bPrefiltered) << testCase.pszPattern;
+    form.Prepare(strPattern, testCase.nGramSize2);
+    EXPECT_EQ(form.IsShortForm(), testCase.bShort) << strPattern;
+    EXPECT_EQ(form.ScoresBatches(), testCase.bShort || testCase.bPrefiltered) << strPattern;
+    EXPECT_EQ(form.IsPrefiltered(), testCase.bPrefiltered) << strPattern;
+    EXPECT_EQ(form.IsTableDriven(), testCase.bTableDriven) << strPattern;
     CWindowScorer tableWalk;
-    tableWalk.Prepare(testCase.pszPattern, testCase.nGramSize2, false);
-    EXPECT_FALSE(tableWalk.IsShortForm()) << testCase.pszPattern;
-    EXPECT_FALSE(tableWalk.IsPrefiltered()) << testCase.pszPattern;
+    tableWalk.Prepare(strPattern, testCase.nGramSize2, false);
+    EXPECT_FALSE(tableWalk.IsShortForm()) << strPattern;
+    EXPECT_FALSE(tableWalk.ScoresBatches()) << strPattern;
+    EXPECT_FALSE(tableWalk.IsPrefiltered()) << strPattern;
   }
 }
 
