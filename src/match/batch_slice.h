@@ -39,21 +39,36 @@ inline std::size_t SliceOfBatch(const ReadBatch& batch, std::size_t nFirst, std:
 }
 
 // The OR of the bytes [nBegin, nEnd) of pBytes, which may be read up to 8
-// bytes beyond nEnd.
+// bytes beyond nEnd. OR-ing a byte twice changes nothing, so a range of 8
+// bytes or more is covered by loads that may overlap at its end.
 inline unsigned OrOfBytes(const unsigned char* pBytes, std::size_t nBegin, std::size_t nEnd) {
-  const auto load = [pBytes](std::size_t i) {
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  const auto load8 = [pBytes](std::size_t i) {
     std::uint64_t nWord = 0;
     std::memcpy(&nWord, pBytes + i, sizeof nWord);
     return nWord;
   };
+  const auto load16 = [pBytes](std::size_t i) {
+    Bytes16 bytes;
+    std::memcpy(&bytes, pBytes + i, sizeof bytes);
+    return bytes;
+  };
+  if (nEnd <= nBegin) return 0;
   std::uint64_t nOr = 0;
-  std::size_t i = nBegin;
-  for (; i + 8 <= nEnd; i += 8) nOr |= load(i);
-  if (i < nEnd) {
-    const unsigned nBits = 8 * static_cast<unsigned>(nEnd - i);  // of the first bytes, 8 to 56
+  if (nEnd - nBegin >= 16) {
+    Bytes16 bytes = load16(nBegin);
+    for (std::size_t i = nBegin + 16; i + 16 < nEnd; i += 16) bytes |= load16(i);
+    bytes |= load16(nEnd - 16);
+    std::uint64_t anHalves[2];
+    std::memcpy(anHalves, &bytes, sizeof anHalves);
+    nOr = anHalves[0] | anHalves[1];
+  } else if (nEnd - nBegin >= 8) {
+    nOr = load8(nBegin) | load8(nEnd - 8);
+  } else {
+    const unsigned nBits = 8 * static_cast<unsigned>(nEnd - nBegin);  // of the first bytes, 8 to 56
     const std::uint64_t nKeep = std::endian::native == std::endian::little ? (std::uint64_t{1} << nBits) - 1
                                                                            : ~std::uint64_t{0} << (64 - nBits);
-    nOr |= load(i) & nKeep;
+    nOr = load8(nBegin) & nKeep;
   }
   nOr |= nOr >> 32;
   nOr |= nOr >> 16;
