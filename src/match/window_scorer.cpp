@@ -91,6 +91,10 @@ void CWindowScorer::PrepareKeyPairs() {
   for (const CountedWindow& window : m_boundWindows) {
     m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(window.nNeededPairs))] += window.nWeight;
   }
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto first = static_cast<unsigned char>(byte);
+    m_anFirstPair[first] = m_normalPairs[PairKey(first, CFuzzyMatcher::NormaliseByte(first))];
+  }
 }
 
 bool CWindowScorer::PrepareTables(std::string_view pattern) {
@@ -349,9 +353,7 @@ int CWindowScorer::FoundWeight(std::string_view line) const {
 // FoundWeightFrom for a line whose pairs, but for the scored text's first,
 // the prefilter found to be among possiblePairs.
 int CWindowScorer::PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const {
-  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
-  const std::uint64_t firstPair = Bit(m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))]);
-  const std::uint64_t pairs = firstPair | possiblePairs;
+  const std::uint64_t pairs = kBits[m_anFirstPair[static_cast<unsigned char>(line[0])]] | possiblePairs;
   // Most lines hold few of a long pattern's pairs: a step per pair held
   // rules them out before the step per window.
   int nBound = SumOverSet(pairs & ~Bit(0), m_anKeyPairWeight);

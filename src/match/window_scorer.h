@@ -146,6 +146,9 @@ class CWindowScorer {
   // of its pair indices): summed over the pairs a line holds, a bound that
   // costs a step per pair held instead of one per window.
   std::array<int, kMaxIndex + 1> m_anKeyPairWeight{};
+  // By a line's first byte: the index of the scored text's first pair (the
+  // byte raw, then normalised).
+  std::array<std::uint8_t, 256> m_anFirstPair{};
   std::vector<std::array<unsigned char, 2>> m_pairBytes;  // pair index - 1 -> its two bytes
 
   // Looked-up form: the distinct counted windows, each packed with its
