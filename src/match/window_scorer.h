@@ -33,6 +33,16 @@
 // or its second pair is in that even set; a 5-byte window covers four, so
 // its first and third pairs, or its second and fourth, are. Only the lines
 // this bound lets through have their odd pairs looked up for the full one.
+// Where CPairPrefilter finds the pairs 32 bytes at a time, a cheaper bound
+// comes first: each window is credited to one of its pairs (its key pair),
+// and the weights of the key pairs a line holds, a step per pair held,
+// bound it too; most lines hold few of a long pattern's pairs and stop
+// there, before the step per window of the full bound.
+//
+// For a batch of reads (FoundWeights), the short form marks its windows
+// over the whole slice of bytes at once, and the prefiltered form reads
+// each line's bytes where they stand in the batch; the table walk and the
+// searched form score read by read.
 //
 // A pattern with more than 63 distinct pairs, 3- or 5-byte windows (patterns
 // longer than about 65 bytes) does not fit the 64-bit sets. Its distinct
