@@ -410,7 +410,7 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
       {"search", 2, true, false, true},
       {"ab", 2, true, false, true},
       {"hello world", 5, false, bAvx2, true},                   // 10 pairs: one group of buckets
-      {"configuration file not found", 5, false, bAvx2, true},  // 22 pairs: three groups
+      {"configuration file not found", 5, false, bAvx2, true},  // 24 pairs: three groups
       {"memroy alocation failed", 5, false, bAvx2, true},
       {strSixtyThreePairs, 5, false, bAvx2, true},              // all eight groups
       {strSixtyThreePairs + "\xF0", 5, false, false, false},    // 64 pairs: searched
