@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -298,7 +299,9 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   choice.nMaxCount = options.nMaxCount;
   choice.nTop = options.nTop;
   searchOptions.nBestHitsPerFile = BestHitsPerFileNeeded(choice);
-  const std::unique_ptr<CHitKeeper> keeper = MakeHitKeeper(choice);
+  std::stop_source runStop;
+  searchOptions.stopToken = runStop.get_token();
+  const std::unique_ptr<CHitKeeper> keeper = MakeHitKeeper(choice, runStop);
   CCliSink sink(*keeper, report, rows, settings.bCheckType);
   RunSearch(settings.strSearch, rows, searchOptions, sink);
 

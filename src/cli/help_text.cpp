@@ -78,7 +78,7 @@ Options:
                            or COUNT alone for a single FILE
   -q, --quiet, --silent    print nothing: the exit status is 0 when a line
                            scored above the threshold, even if a file could
-                           not be read
+                           not be read; the search ends at the first such line
   -s, --no-messages        say nothing about files that are missing,
                            unreadable or not searched
   -H, --with-filename      print the file name (the default; with -c also

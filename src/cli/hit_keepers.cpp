@@ -346,11 +346,13 @@ class CCountsPerFile final : public CHitKeeper {
 // Whether there was a hit at all.
 class CAnyHit final : public CHitKeeper {
  public:
+  explicit CAnyHit(std::stop_source runStop) : m_runStop(std::move(runStop)) {}
+
   void Keep(const SearchHit& hit) override {
     static_cast<void>(hit);
-    m_bHit = true;
+    Listed(true);
   }
-  void KeepBatch(HitBatch&& batch) override { m_bHit = m_bHit || !batch.hits.empty() || batch.nDropped > 0; }
+  void KeepBatch(HitBatch&& batch) override { Listed(!batch.hits.empty() || batch.nDropped > 0); }
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
     static_cast<void>(style);
     static_cast<void>(nThreads);
@@ -360,6 +362,14 @@ class CAnyHit final : public CHitKeeper {
   bool Listed() const override { return m_bHit; }
 
  private:
+  // The first hit decides the outcome: nothing after it is worth reading.
+  void Listed(bool bHit) {
+    if (!bHit || m_bHit) return;
+    m_bHit = true;
+    m_runStop.request_stop();
+  }
+
+  std::stop_source m_runStop;
   bool m_bHit = false;
 };
 
@@ -379,11 +389,11 @@ std::size_t BestHitsPerFileNeeded(const KeepChoice& choice) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(*choice.nTop, 1, SIZE_MAX / 4));
 }
 
-std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice) {
+std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice, std::stop_source runStop) {
   switch (choice.what) {
     case KeepChoice::What::kFilesWithHits: return std::make_unique<CFilesWithHits>(choice.nTop);
     case KeepChoice::What::kCounts: return std::make_unique<CCountsPerFile>(choice.nMaxCount);
-    case KeepChoice::What::kAnyHit: return std::make_unique<CAnyHit>();
+    case KeepChoice::What::kAnyHit: return std::make_unique<CAnyHit>(std::move(runStop));
     case KeepChoice::What::kLines: break;
   }
   if (choice.nTop) return std::make_unique<CTopHits>(*choice.nTop, choice.nMaxCount);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "cli/hit_printer.h"
@@ -42,7 +43,10 @@ struct KeepChoice {
   std::optional<std::uint64_t> nTop;       // --top: lines (with -l: files) at most
 };
 
-std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice);
+// The keeper `choice` asks for. Once the outcome cannot change any more
+// (-q has seen a hit), it asks `runStop` to stop the run, as grep -q ends at
+// the first match.
+std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice, std::stop_source runStop);
 
 // The best hits of each file that the keeper of `choice` needs at most (see
 // SearchOptions::nBestHitsPerFile), 0 for all.

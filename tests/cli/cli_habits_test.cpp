@@ -234,8 +234,8 @@ TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
   m_dir.WriteFile("tree/sub/bin.dat", std::string("\0\x01\x02", 3));
   std::string strFirst;
   for (const char* pszJobs : {"1", "3"}) {
-    const ProgramResult result = Cli({"-j", pszJobs, "--stats", "-a", "-q", "hello world", "tree", "/proc/self/mem"});
-    EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+    const ProgramResult result = Cli({"-j", pszJobs, "--stats", "-a", "-c", "hello world", "tree", "/proc/self/mem"});
+    EXPECT_EQ(result.nExitStatus, 2) << result.strErr;
     // Everything but the time and the speed, which vary.
     const std::string strCounts = result.strErr.substr(0, result.strErr.find(" seconds\n"));
     const std::string strExpected =
@@ -250,6 +250,25 @@ TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
   const ProgramResult byType = Cli({"--stats", "hello world", "tree"});
   EXPECT_NE(byType.strErr.find("3 files skipped (0 binary, 0 unreadable, 1 special, 2 by type)\n"), std::string::npos)
       << byType.strErr;
+}
+
+TEST_F(CliHabits, QuietEndsTheRunAtTheFirstHit) {
+  // On one thread the files are read in their order: the hit in the first
+  // decides the outcome, so the others are never read, and the unreadable
+  // one is never reported.
+  m_dir.WriteFile("first.txt", "hello world\n");
+  m_dir.WriteFile("second.txt", "hello world\nhello world\n");
+  const ProgramResult quiet =
+      Cli({"-j", "1", "--stats", "-a", "-q", "hello world", "first.txt", "second.txt", "/proc/self/mem"});
+  EXPECT_EQ(quiet.nExitStatus, 0) << quiet.strErr;
+  EXPECT_EQ(quiet.strOut, "");
+  EXPECT_EQ(quiet.strErr.rfind("1 files searched\n", 0), 0u) << quiet.strErr;
+  EXPECT_EQ(quiet.strErr.find("/proc/self/mem"), std::string::npos) << quiet.strErr;
+
+  // Without a hit there is nothing to end early for: every file is read.
+  const ProgramResult none = Cli({"-j", "1", "--stats", "-a", "-q", "zzzzqqqq", "first.txt", "second.txt"});
+  EXPECT_EQ(none.nExitStatus, 1) << none.strErr;
+  EXPECT_EQ(none.strErr.rfind("2 files searched\n", 0), 0u) << none.strErr;
 }
 
 }  // namespace
