@@ -23,7 +23,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_sink.h"
 #include "cli/hit_keepers.h"
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 #include "cli/merge.h"
 #include "cli/messages.h"
 #include "cli/run_report.h"

@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <string>
 
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 #include "match/search_sink.h"
 
 namespace wendax {

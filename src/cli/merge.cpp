@@ -11,7 +11,7 @@
 #include <queue>
 #include <set>
 
-#include "cli/base64.h"
+#include "output/base64.h"
 #include "match/search_run.h"
 #include "match/search_sink.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 #include "cli/run_report.h"
 
 namespace wendax {

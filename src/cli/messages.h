@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 
 namespace wendax {
 

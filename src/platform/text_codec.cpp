@@ -30,12 +30,6 @@ QByteArrayView ViewOf(std::string_view bytes) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString decoded = decoder.decode(ViewOf(bytes));
-  return !decoder.hasError();
-}
-
 QString Windows1252ToDisplay(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));

@@ -10,9 +10,6 @@
 
 namespace wendax {
 
-// True when `bytes` are well-formed UTF-8 (an empty text is).
-bool IsValidUtf8(std::string_view bytes);
-
 // The text to show for `bytes`: decoded as UTF-8 when they are valid UTF-8,
 // otherwise each byte as its Windows-1252 character.
 QString BytesToDisplay(std::string_view bytes);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "cli/base64.h"
+#include "output/base64.h"
 #include "support/run_in_terminal.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/base64.h"
+#include "output/base64.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

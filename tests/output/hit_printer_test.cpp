@@ -1,8 +1,8 @@
 // JSON escaping and terminal-safe output of names and lines.
 
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 
-#include "cli/base64.h"
+#include "output/base64.h"
 
 #include <gtest/gtest.h>
 

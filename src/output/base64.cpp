@@ -1,6 +1,6 @@
 // Base64 encoding and decoding.
 
-#include "cli/base64.h"
+#include "output/base64.h"
 
 #include <array>
 #include <cstdint>

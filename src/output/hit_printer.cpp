@@ -1,6 +1,6 @@
 // Formatting hits for wendax-cli's standard output.
 
-#include "cli/hit_printer.h"
+#include "output/hit_printer.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/base64.h"
+#include "output/base64.h"
 
 namespace wendax {
 
