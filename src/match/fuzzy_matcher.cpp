@@ -60,26 +60,25 @@ int CFuzzyMatcher::CountHits(const char* scored, const char* pattern, int nPatte
                              int& nCounted) {
   nCounted = 0;
   int nHits = 0;
-  const int nWindows = nPatternLen - n + 1;
-  if (nWindows <= 0) return 0;
-
   char window[8];  // n is 2, 3 or 5
-  for (int i = 0; i < nWindows;) {
-    const char* pWindow = pattern + i;
-    // A window whose second-last byte is a blank, while its first is not,
-    // would span a word boundary: skip it, and go on with the window that
-    // begins at that blank.
-    if (pWindow[n - 2] == ' ' && pWindow[0] != ' ') {
-      i += n - 2;
-      continue;
-    }
+  VisitWindows(pattern, nPatternLen, n, [&](int i, WindowUse use) {
+    if (use != WindowUse::kCounted) return;
     nCounted += n;
-    std::memcpy(window, pWindow, static_cast<std::size_t>(n));
+    std::memcpy(window, pattern + i, static_cast<std::size_t>(n));
     window[n] = '\0';
     if (std::strstr(scored, window) != nullptr) ++nHits;
-    ++i;
-  }
+  });
   return n * nHits;
+}
+
+void CFuzzyMatcher::BuildScoredText(std::string_view line, std::string& strScored) {
+  // The line's first byte stands twice: once as it is, once normalised.
+  strScored.resize(line.size() + (line.empty() ? 0 : 1));
+  if (line.empty()) return;
+  strScored[0] = line[0];
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    strScored[i + 1] = static_cast<char>(NormaliseByte(static_cast<unsigned char>(line[i])));
+  }
 }
 
 void CFuzzyMatcher::Clear() {
@@ -99,7 +98,7 @@ void CFuzzyMatcher::SetPattern(std::string_view search, bool bVectorScans) {
 
 double CFuzzyMatcher::ScoreOfWeight(int nFoundWeight) const {
   // With no counted window this is 0.0 / 0.0: not-a-number, deliberately.
-  return static_cast<double>(nFoundWeight) / static_cast<double>(m_scorer.CountedWeight()) * 100.0;
+  return ScoreOfWeights(nFoundWeight, m_scorer.CountedWeight());
 }
 
 double CFuzzyMatcher::Score(std::string_view line) const {
@@ -148,12 +147,7 @@ bool CFuzzyMatcher::IsHitWithoutNul(std::string_view line, const HitRule& rule, 
 }
 
 int CFuzzyMatcher::LongLineWeight(std::string_view line, std::string& strScored) const {
-  // The line's first byte stands twice: once as it is, once normalised.
-  strScored.resize(line.size() + 1);
-  strScored[0] = line[0];
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    strScored[i + 1] = static_cast<char>(NormaliseByte(static_cast<unsigned char>(line[i])));
-  }
+  BuildScoredText(line, strScored);
   int nCounted = 0;
   return CountHits(strScored.c_str(), m_strPattern.c_str(), m_nPatternLen, m_nGramSize1, nCounted) +
          CountHits(strScored.c_str(), m_strPattern.c_str(), m_nPatternLen, m_nGramSize2, nCounted);
@@ -218,7 +212,7 @@ double CFuzzyMatcher::ReferenceScore(std::string_view line) const {
   const int nFound1 = CountHits(scored, m_strPattern.c_str(), m_nPatternLen, m_nGramSize1, nCounted1);
   const int nFound2 = CountHits(scored, m_strPattern.c_str(), m_nPatternLen, m_nGramSize2, nCounted2);
   // With no counted window this is 0.0 / 0.0: not-a-number, deliberately.
-  return static_cast<double>(nFound1 + nFound2) / static_cast<double>(nCounted1 + nCounted2) * 100.0;
+  return ScoreOfWeights(nFound1 + nFound2, nCounted1 + nCounted2);
 }
 
 }  // namespace wendax

@@ -123,6 +123,47 @@ class CFuzzyMatcher {
   static int CountHits(const char* scored, const char* pattern, int nPatternLen, int n,
                        int& nCounted);
 
+  // What the count makes of the window of size n at a position of the
+  // pattern.
+  enum class WindowUse {
+    kCounted,     // counted, and searched for
+    kSpansBlank,  // its second-last byte is a blank and its first is not
+    kPassedOver,  // passed over with a kSpansBlank window before it
+  };
+
+  // Calls fnWindow(nStart, use) for each window of size n of `pattern`
+  // (length nPatternLen), in the order of their starts: the windows that
+  // CountHits counts, and the ones it leaves out.
+  template <class Visit>
+  static void VisitWindows(const char* pattern, int nPatternLen, int n, Visit fnWindow) {
+    const int nWindows = nPatternLen - n + 1;
+    for (int i = 0; i < nWindows;) {
+      const char* pWindow = pattern + i;
+      // A window whose second-last byte is a blank, while its first is not,
+      // would span a word boundary: skip it, and go on with the window that
+      // begins at that blank (for n = 2 this never holds).
+      if (pWindow[n - 2] == ' ' && pWindow[0] != ' ') {
+        const int nNext = i + (n - 2);
+        fnWindow(i, WindowUse::kSpansBlank);
+        for (int k = i + 1; k < nNext && k < nWindows; ++k) fnWindow(k, WindowUse::kPassedOver);
+        i = nNext;
+        continue;
+      }
+      fnWindow(i, WindowUse::kCounted);
+      ++i;
+    }
+  }
+
+  // The scored text of `line` (which holds no NUL): its first byte as it
+  // is, then the whole line normalised.
+  static void BuildScoredText(std::string_view line, std::string& strScored);
+
+  // The score of a found weight out of a counted weight, divided exactly as
+  // the plain algorithm divides: not-a-number when nothing is counted.
+  static double ScoreOfWeights(int nFoundWeight, int nCountedWeight) {
+    return static_cast<double>(nFoundWeight) / static_cast<double>(nCountedWeight) * 100.0;
+  }
+
  private:
   // The score of a found weight, exactly as the plain algorithm divides.
   double ScoreOfWeight(int nFoundWeight) const;

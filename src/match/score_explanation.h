@@ -1,0 +1,60 @@
+#pragma once
+// Why a line scored what it scored: the pattern's windows as the scorer
+// counts them, each found or missing in the line's scored text, the counts,
+// and the formula that gives the score. The figures are the plain
+// algorithm's own (CFuzzyMatcher::VisitWindows, BuildScoredText,
+// ScoreOfWeights), so the explanation's score is CFuzzyMatcher::Score's.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "match/fuzzy_matcher.h"
+
+namespace wendax {
+
+struct ExplainedWindow {
+  int nSize = 0;       // 3, or the second size (2 or 5)
+  int nStart = 0;      // where it begins in the normalised pattern
+  std::string strBytes;
+  CFuzzyMatcher::WindowUse use = CFuzzyMatcher::WindowUse::kCounted;
+  bool bFound = false;  // for a counted window: whether the scored text holds it
+};
+
+struct ScoreExplanation {
+  // How the line came to its score.
+  enum class Outcome {
+    kScored,      // by the formula
+    kEmptyLine,   // 0.0 without a look at the pattern
+    kTooLong,     // longer than kMaxScoredLineLength: 0.0 the same way
+    kNoWindow,    // the pattern counts no window: not-a-number
+  };
+
+  Outcome outcome = Outcome::kScored;
+  std::string strPattern;     // the normalised pattern
+  std::string strLine;        // the line as it was scored (up to a NUL)
+  std::string strScoredText;  // its first byte, then the normalised line
+  int nGramSize1 = 3;
+  int nGramSize2 = 2;
+  std::vector<ExplainedWindow> windows;  // those of the first size, then of the second
+  int nCounted1 = 0;  // counted windows of each size, and those found
+  int nFound1 = 0;
+  int nCounted2 = 0;
+  int nFound2 = 0;
+  double dScore = 0.0;  // exactly what CFuzzyMatcher::Score gives
+
+  int CountedWeight() const { return nGramSize1 * nCounted1 + nGramSize2 * nCounted2; }
+  int FoundWeight() const { return nGramSize1 * nFound1 + nGramSize2 * nFound2; }
+};
+
+// The explanation of matcher.Score(line).
+ScoreExplanation ExplainScore(const CFuzzyMatcher& matcher, std::string_view line);
+
+// The explanation as lines of text. `fnShow` turns a piece of the pattern
+// or the line (bytes) into the text that stands for it, so that the caller
+// decides how bytes show; the rest of the text is ASCII.
+std::string FormatScoreExplanation(const ScoreExplanation& explanation,
+                                   const std::function<std::string(std::string_view)>& fnShow);
+
+}  // namespace wendax
