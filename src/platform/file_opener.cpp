@@ -10,6 +10,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <QProcess>
+
+#include "platform/open_command.h"
 
 extern char** environ;
 
@@ -82,11 +87,75 @@ bool CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::
   return StartDetached(strProgram, arguments);
 }
 
-bool CFileOpener::StartDetached(const std::string& strProgram, const std::vector<std::string>& arguments) {
+OpenOutcome CFileOpener::Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
+                               const std::vector<std::string>& arguments) {
+  m_records.push_back({kind, strName, arguments.front(), {arguments.begin() + 1, arguments.end()}, nLine});
+  OpenOutcome outcome;
+  outcome.strCommand = CommandLineText(arguments);
+  if (m_bScripted) {
+    outcome.bStarted = true;
+    return outcome;
+  }
+  const int nError = TryStartDetached(arguments.front(), {arguments.begin() + 1, arguments.end()});
+  outcome.bStarted = nError == 0;
+  if (nError == ENOENT && FindOnSearchPath(arguments.front(), SearchPath()).empty()) {
+    outcome.strReason = "no executable program of that name was found";
+  } else if (nError != 0) {
+    outcome.strReason = std::strerror(nError);
+  }
+  return outcome;
+}
+
+OpenOutcome CFileOpener::OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand) {
+  if (strOpenCommand.find_first_not_of(" \t") != std::string::npos) {
+    const std::optional<std::vector<std::string>> arguments = OpenCommandArguments(strOpenCommand, strPath, nLine);
+    if (!arguments) {
+      OpenOutcome outcome;
+      outcome.strCommand = strOpenCommand;
+      outcome.strReason = "a quote is not closed";
+      return outcome;
+    }
+    return Start(OpenKind::kOpenCommand, strPath, nLine, *arguments);
+  }
+  const std::string strLineCommand = LineCommandOfDesktopApplication(DefaultTextApplication());
+  if (!strLineCommand.empty()) {
+    std::optional<std::vector<std::string>> arguments = OpenCommandArguments(strLineCommand, strPath, nLine);
+    if (arguments && !FindOnSearchPath(arguments->front(), SearchPath()).empty()) {
+      return Start(OpenKind::kLineEditor, strPath, nLine, *arguments);
+    }
+  }
+  return OpenWithDesktopApplication(strPath);
+}
+
+OpenOutcome CFileOpener::OpenWithDesktopApplication(const std::string& strPath) {
+  std::vector<std::string> arguments = ArgumentsFor(strPath);
+  arguments.insert(arguments.begin(), kDesktopOpener);
+  return Start(OpenKind::kDesktop, strPath, 0, arguments);
+}
+
+std::string CFileOpener::DefaultTextApplication() const {
+  if (m_bScripted) return m_strScriptedTextApplication;
+  if (FindOnSearchPath("xdg-mime", SearchPath()).empty()) return std::string();
+  QProcess query;
+  query.setStandardInputFile(QProcess::nullDevice());
+  query.setStandardErrorFile(QProcess::nullDevice());
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+  // It reads a few small files; a desktop that does not answer soon is
+  // not waited for.
+  if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+    query.kill();
+    query.waitForFinished(1000);
+    return std::string();
+  }
+  const QByteArray answer = query.readAllStandardOutput().trimmed();
+  return std::string(answer.constData(), static_cast<std::size_t>(answer.size()));
+}
+
+int CFileOpener::TryStartDetached(const std::string& strProgram, const std::vector<std::string>& arguments) {
   // Everything the children use is made before fork: after it, in a process
   // with threads, they may only call async-signal-safe functions.
   std::string strExecutable = FindOnSearchPath(strProgram, SearchPath());
-  if (strExecutable.empty()) return false;
+  if (strExecutable.empty()) return ENOENT;
   std::vector<std::string> strings;
   strings.reserve(arguments.size() + 1);
   strings.push_back(strProgram);
@@ -96,12 +165,13 @@ bool CFileOpener::StartDetached(const std::string& strProgram, const std::vector
   argv.push_back(nullptr);
 
   const int nNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (nNull < 0) return false;
+  if (nNull < 0) return errno;
   // The program's exec closes the pipe; a failed exec writes its errno.
   int pipeFds[2] = {-1, -1};
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    const int nError = errno;
     ::close(nNull);
-    return false;
+    return nError;
   }
 
   const pid_t nChild = ::fork();
@@ -119,9 +189,10 @@ bool CFileOpener::StartDetached(const std::string& strProgram, const std::vector
     }
     ::_exit(nGrandchild < 0 ? 1 : 0);
   }
+  const int nForkError = nChild < 0 ? errno : 0;
   ::close(pipeFds[1]);
   ::close(nNull);
-  bool bStarted = false;
+  int nError = nForkError != 0 ? nForkError : ECHILD;
   if (nChild > 0) {
     int nStatus = 0;
     pid_t nWaited = 0;
@@ -134,11 +205,17 @@ bool CFileOpener::StartDetached(const std::string& strProgram, const std::vector
       do {
         nRead = ::read(pipeFds[0], &nExecError, sizeof nExecError);
       } while (nRead < 0 && errno == EINTR);
-      bStarted = nRead == 0;
+      if (nRead == 0) {
+        nError = 0;
+      } else if (nRead == static_cast<ssize_t>(sizeof nExecError)) {
+        nError = nExecError;
+      }
+    } else if (nWaited == nChild && WIFEXITED(nStatus)) {
+      nError = EAGAIN;  // the intermediate child could not fork
     }
   }
   ::close(pipeFds[0]);
-  return bStarted;
+  return nError;
 }
 
 }  // namespace wendax

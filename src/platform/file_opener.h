@@ -1,25 +1,40 @@
 #pragma once
 // Opening a file of the search list: in a text editor, where the classic
 // program ran "notepad " and the name, or with the desktop's own application
-// for it, where it asked the shell to "open" it. The program is started
+// for it, where it asked the shell to "open" it; and opening the file of a
+// result row at its line, in the user's editor. The program is started
 // directly with an argument vector, never through a shell, and the name is
 // its one argument with its bytes unchanged, so no byte of a name can change
 // what runs. Tests switch it to scripted mode, which starts nothing and
 // records every request.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wendax {
 
-enum class OpenKind { kTextEditor, kDesktop };
+enum class OpenKind {
+  kTextEditor,   // a search-list row in a text editor
+  kDesktop,      // with the desktop's application for it, no line
+  kOpenCommand,  // at a line, by the user's open command
+  kLineEditor,   // at a line, in the desktop's default editor for plain text
+};
 
 struct OpenRecord {
   OpenKind kind = OpenKind::kTextEditor;
   std::string strName;                 // the name exactly as given, bytes
   std::string strProgram;              // the program started (its name)
   std::vector<std::string> arguments;  // its arguments after the program name
+  std::int64_t nLine = 0;              // the line asked for, 0 for none
+};
+
+// How a request to open a file went.
+struct OpenOutcome {
+  bool bStarted = false;
+  std::string strCommand;  // what was started, or tried: the program and its arguments (CommandLineText)
+  std::string strReason;   // why it could not start
 };
 
 class CFileOpener {
@@ -31,6 +46,24 @@ class CFileOpener {
 
   // Starts the desktop's opener ("xdg-open") on `strName`. Does not wait.
   bool OpenWithDesktop(const std::string& strName);
+
+  // Opens `strPath` at line `nLine` in the user's editor and does not wait:
+  // by `strOpenCommand` (see OpenCommandArguments) unless it is blank;
+  // otherwise by the desktop's default application for plain text when
+  // the way it is told a line is known (LineCommandOfDesktopApplication)
+  // and it is on the search path; otherwise with the desktop's opener,
+  // without a line.
+  OpenOutcome OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand);
+
+  // The same as OpenWithDesktop, with the reason when it fails.
+  OpenOutcome OpenWithDesktopApplication(const std::string& strPath);
+
+  // The desktop's default application for plain text, the name of its
+  // .desktop file as "xdg-mime query default text/plain" tells it; empty
+  // when there is none or it cannot be asked. Scripted, the answer set
+  // with SetDefaultTextApplication.
+  std::string DefaultTextApplication() const;
+  void SetDefaultTextApplication(std::string strDesktopId) { m_strScriptedTextApplication = std::move(strDesktopId); }
 
   // The programs tried for OpenInTextEditor, in order.
   static std::vector<std::string> TextEditors();
@@ -54,7 +87,13 @@ class CFileOpener {
   // wait for it: an intermediate child starts it and ends at once, so the
   // program never becomes a child of this process. Returns whether it was
   // started.
-  static bool StartDetached(const std::string& strProgram, const std::vector<std::string>& arguments);
+  static bool StartDetached(const std::string& strProgram, const std::vector<std::string>& arguments) {
+    return TryStartDetached(strProgram, arguments) == 0;
+  }
+
+  // StartDetached, which returns 0 when the program was started, else why
+  // not as an errno value (ENOENT when it is not on the search path).
+  static int TryStartDetached(const std::string& strProgram, const std::vector<std::string>& arguments);
 
   void SetScripted(bool bScripted) { m_bScripted = bScripted; }
   bool IsScripted() const { return m_bScripted; }
@@ -63,8 +102,12 @@ class CFileOpener {
 
  private:
   bool Open(OpenKind kind, const std::string& strProgram, const std::string& strName);
+  // Records `arguments` (the program first) and starts them unless scripted.
+  OpenOutcome Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
+                    const std::vector<std::string>& arguments);
 
   bool m_bScripted = false;
+  std::string m_strScriptedTextApplication;
   std::vector<OpenRecord> m_records;
 };
 
