@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -29,6 +30,7 @@
 #include "platform/wait_cursor.h"
 #include "platform/window_text.h"
 #include "searchlist/default_file.h"
+#include "searchlist/default_file_location.h"
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
 #include "searchlist/text_mode_lines.h"
@@ -213,10 +215,13 @@ bool CWendaxDlg::OnInitDialog() {
   connect(m_pStopKey, &QShortcut::activated, this, [this] { StopRun(); });
   setWindowIcon(m_hIcon);
   DragAcceptFiles(true);
-  // A start directory that is already gone has no default file: the
-  // file is neither read nor written anywhere else.
+  // The default file of the start directory, when it has one; otherwise
+  // the one in the configuration folder, also for a start directory that
+  // is gone.
   const std::string strStartDir = CurrentDirectory();
   m_strStartDir = strStartDir.empty() ? std::string() : strStartDir + "/";
+  const QByteArray configDir = QFile::encodeName(CUserSettings::ConfigDirectory());
+  m_defaultFile = LocateDefaultFile(m_strStartDir, std::string(configDir.constData(), static_cast<std::size_t>(configDir.size())));
   m_resultList.SetupColumns();
 
   m_bCheckType = 1;
@@ -224,7 +229,7 @@ bool CWendaxDlg::OnInitDialog() {
   m_strFound = std::to_string(m_resultList.GetItemCount());
   m_strMask = "*.*";
   m_nLevels = 99;
-  if (!m_strStartDir.empty()) LoadDefaultFile(DefaultFilePath());
+  LoadDefaultFile(DefaultFilePath());
   UpdateData(false);
 
   SetUpLayout();
@@ -277,9 +282,7 @@ void CWendaxDlg::OnFollowLinks() {
   GetSystemMenu().CheckItem(IDM_FOLLOW_LINKS, bFollowLinks);
 }
 
-std::string CWendaxDlg::DefaultFilePath() const {
-  return m_strStartDir.empty() ? std::string() : m_strStartDir + kDefaultFileName;
-}
+std::string CWendaxDlg::DefaultFilePath() const { return m_defaultFile.strPath; }
 
 void CWendaxDlg::OnSize(int nType, int nWidth, int nHeight) {
   CDialog::OnSize(nType, nWidth, nHeight);
@@ -670,18 +673,18 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   // A file that would read back as something else is not written.
   std::string strReason;
   const std::optional<std::string> bytes = FormatDefaultFile(settings, m_searchList.Rows().Rows(), &strReason);
+  // The configuration folder is made when the file first goes there.
+  const bool bFolderReady = m_defaultFile.bInStartDir || strPath != m_defaultFile.strPath ||
+                            MakeConfigDirectory(strPath.substr(0, strPath.rfind('/')), strReason);
   AtomicWriteError error;
-  if (strPath.empty()) {
-    strReason = "the start directory is gone";
-  } else if (bytes) {
+  if (bytes && bFolderReady) {
     if (WriteFileAtomically(strPath, *bytes, error)) return true;
     strReason = error.strReason;
   }
   // The old file is still there as it was; the user decides whether the
   // settings may be lost.
-  const std::string strText = "The defaultfile could not be written !\n" +
-                              (strPath.empty() ? std::string(kDefaultFileName) : Visible(strPath)) + "\n" + strReason +
-                              "\n Exit without saving ?";
+  const std::string strText =
+      "The defaultfile could not be written !\n" + Visible(strPath) + "\n" + strReason + "\n Exit without saving ?";
   return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 

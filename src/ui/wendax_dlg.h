@@ -19,6 +19,7 @@
 #include "match/background_search.h"
 #include "platform/dialog.h"
 #include "platform/tool_tip_ctrl.h"
+#include "searchlist/default_file_location.h"
 #include "searchlist/path_entry.h"
 #include "ui/layout_manager.h"
 #include "ui/result_list.h"
@@ -83,9 +84,10 @@ class CWendaxDlg : public CDialog {
 
   CLayoutManager& Layout() { return m_layout; }
   // The start directory with a '/' appended; empty when it was gone at the
-  // start (then no default file is read or written).
+  // start.
   const std::string& StartDir() const { return m_strStartDir; }
-  // The default file in the start directory; empty without one.
+  // The default file, read at the start and saved back there: the start
+  // directory's when it has one, else the configuration folder's.
   std::string DefaultFilePath() const;
   CUserSettings& UserSettings() { return m_userSettings; }
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
@@ -138,6 +140,7 @@ class CWendaxDlg : public CDialog {
 
   CLayoutManager m_layout;
   std::string m_strStartDir;           // the start directory with a '/' appended
+  DefaultFileLocation m_defaultFile;
   CToolTipCtrl m_toolTip;
   QIcon m_hIcon;                       // icon 128
   CUserSettings m_userSettings;        // the settings beyond the default file

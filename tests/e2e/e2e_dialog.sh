@@ -98,8 +98,9 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "wendax ended with status $status"
 
-file="$work/start/wendxl02.txt"
-[ -f "$file" ] || fail "wendax wrote no wendxl02.txt in its start directory"
+file="$XDG_CONFIG_HOME/wendax/wendxl02.txt"
+[ -f "$file" ] || fail "wendax wrote no wendxl02.txt in its configuration folder"
+[ ! -e "$work/start/wendxl02.txt" ] || fail "wendax wrote wendxl02.txt into its start directory"
 
 # Line by line; every line ends in CR LF except the last, the path row's
 # levels.

@@ -1,12 +1,15 @@
-// The default file as the dialog keeps it: written on "Save && E&XIT" in the
-// start directory byte for byte in its format and read back at the next
-// start; refused headers, files that end early; a failed write that keeps
+// The default file as the dialog keeps it: written on "Save && E&XIT" byte
+// for byte in its format and read back at the next start, in the start
+// directory when it has one there and in the configuration folder
+// otherwise (XDG_CONFIG_HOME set, unset or empty; a start directory that is
+// read-only, removed or the root); refused headers, files that end early; a failed write that keeps
 // the old file and lets the user choose, on a full or read-only file system
 // too; a default file that is a symbolic link staying a link; the leftover
 // of a killed save, which harms neither the next start nor the next save; a
 // FIFO or an oversized file of that name, neither read nor replaced; texts
 // the file cannot keep, refused rather than saved otherwise; a search text
-// of any length kept whole; and a start directory that is gone.
+// of any length kept whole; a configuration folder that cannot be made, and
+// a start directory that goes away before the save.
 
 #include <QTest>
 
@@ -58,8 +61,10 @@ class TestDefaultFileDlg : public QObject {
   void savesNoTextThatWouldReadBackOtherwise_data();
   void savesNoTextThatWouldReadBackOtherwise();
   void keepsASearchTextOfAnyLengthWhole();
-  void hasNoDefaultFileWhenTheStartDirectoryIsGone();
-  void savesNowhereElseWhenTheStartDirectoryGoesAway();
+  void keepsTheDefaultFileWhereItLives_data();
+  void keepsTheDefaultFileWhereItLives();
+  void saysWhenTheConfigurationFolderCannotBeMade();
+  void saysWhenTheStartDirectoryGoesAway();
 };
 
 void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
@@ -90,10 +95,15 @@ void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
                                   "*.*\r\n"
                                   "99\r\n" +
                                   strNotes + "\r\n\r\n\r\n" + strWeb + "\r\n*.htm\r\n2";
-  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName), strExpected);
+  // Without a default file in the start directory, it goes to the
+  // configuration folder, and the start directory is left alone.
+  const std::string strSaved = fixture.ConfigDir() / (std::string("wendax/") + kDefaultFileName);
+  QCOMPARE(dlg.DefaultFilePath(), strSaved);
+  QCOMPARE(ReadBytes(strSaved), strExpected);
+  QVERIFY(!std::filesystem::exists(fixture.Dir() / kDefaultFileName));
   QVERIFY(fixture.Boxes().empty());
 
-  // The next start takes everything over, from the same start directory.
+  // The next start takes everything over, from there.
   fixture.EndDialog();
   fixture.Start();
   QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("fuzzy search"));
@@ -105,7 +115,7 @@ void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
 
   // Saved again unchanged, it is the same file.
   fixture.Press(IDCANCEL);
-  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName), strExpected);
+  QCOMPARE(ReadBytes(strSaved), strExpected);
 }
 
 void TestDefaultFileDlg::loadsWhatTheFileHolds_data() {
@@ -277,13 +287,14 @@ void TestDefaultFileDlg::startsAndSavesBesideAKilledSavesLeftover() {
 
 void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
   CDialogFixture fixture;
+  fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nkept\r\n");
   const std::string strOther = fixture.Dir().WriteFile("other/a.txt", "x\n");
   fixture.Start();
   fixture.Platform().FileDialogs().QueueAnswer(std::vector<std::string>{strOther});
   fixture.Press(IDC_BROWSE);
   QCOMPARE(CurrentDirectory(), fixture.Dir() / "other");
   fixture.Press(IDCANCEL);
-  QVERIFY(std::filesystem::exists(fixture.Dir() / kDefaultFileName));
+  QCOMPARE(ReadDefaultFile(fixture.Dir() / kDefaultFileName).contents.list.Count(), 1);
   QVERIFY(!std::filesystem::exists(fixture.Dir() / (std::string("other/") + kDefaultFileName)));
 }
 
@@ -371,7 +382,7 @@ void TestDefaultFileDlg::keepsASearchTextOfAnyLengthWhole() {
   fixture.Type(IDC_SEARCH_TEXT, strSearch);
   fixture.Press(IDCANCEL);
   QVERIFY(!dlg.isVisible());
-  const DefaultFileLoad saved = ReadDefaultFile(fixture.Dir() / kDefaultFileName);
+  const DefaultFileLoad saved = ReadDefaultFile(dlg.DefaultFilePath());
   QVERIFY(saved.status == DefaultFileStatus::kLoaded);
   QVERIFY2(saved.contents.settings.strSearch == strSearch,
            qPrintable(QString::number(saved.contents.settings.strSearch.size()) + " bytes saved"));
@@ -383,36 +394,116 @@ void TestDefaultFileDlg::keepsASearchTextOfAnyLengthWhole() {
   QVERIFY(next.m_strSearch == strSearch);
 }
 
-void TestDefaultFileDlg::hasNoDefaultFileWhenTheStartDirectoryIsGone() {
-  // Started in a directory that was removed: there is no start directory,
-  // so nothing is read, and a save says why it writes nothing.
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nnot this one\r\n");
-  const std::string strGone = fixture.Dir().MakeDir("gone");
-  QVERIFY(::chdir(strGone.c_str()) == 0);
-  QVERIFY(::rmdir(strGone.c_str()) == 0);
-  CWendaxDlg& dlg = fixture.Start();
-  QCOMPARE(dlg.StartDir(), std::string());
-  QCOMPARE(dlg.DefaultFilePath(), std::string());
-  QVERIFY(fixture.Boxes().empty());
-  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());
-  fixture.Platform().MessageBoxes().QueueAnswers({IDYES});
-  fixture.Press(IDCANCEL);
-  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-  QCOMPARE(fixture.Boxes()[0].strText,
-           std::string("The defaultfile could not be written !\nwendxl02.txt\nthe start directory is gone\n"
-                       " Exit without saving ?"));
-  QVERIFY(!dlg.isVisible());
+void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives_data() {
+  QTest::addColumn<QString>("start");   // "plain", "read-only", "removed", "root"
+  QTest::addColumn<QString>("config");  // XDG_CONFIG_HOME: "set", "unset", "empty"
+  QTest::addColumn<bool>("inStart");    // a default file in the start directory
+  QTest::addColumn<bool>("inConfig");   // and one in the configuration folder
+  QTest::addColumn<QString>("readFrom");  // "start", "config" or "" for none
+  QTest::newRow("none anywhere") << "plain" << "set" << false << false << "config";
+  QTest::newRow("none, XDG_CONFIG_HOME unset") << "plain" << "unset" << false << false << "config";
+  QTest::newRow("none, XDG_CONFIG_HOME empty") << "plain" << "empty" << false << false << "config";
+  QTest::newRow("in the configuration folder") << "plain" << "set" << false << true << "config";
+  QTest::newRow("in ~/.config") << "plain" << "unset" << false << true << "config";
+  QTest::newRow("in the start directory too") << "plain" << "set" << true << true << "start";
+  QTest::newRow("in the start directory alone") << "plain" << "empty" << true << false << "start";
+  QTest::newRow("read-only start directory") << "read-only" << "set" << false << false << "config";
+  QTest::newRow("read-only start directory, configured") << "read-only" << "set" << false << true << "config";
+  QTest::newRow("start directory removed") << "removed" << "set" << false << true << "config";
+  QTest::newRow("started in /") << "root" << "unset" << false << true << "config";
 }
 
-void TestDefaultFileDlg::savesNowhereElseWhenTheStartDirectoryGoesAway() {
+void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives() {
+  QFETCH(QString, start);
+  QFETCH(QString, config);
+  QFETCH(bool, inStart);
+  QFETCH(bool, inConfig);
+  QFETCH(QString, readFrom);
+  const auto fileOf = [](const std::string& strSearch) {
+    return "Wendax 0.21 Defaultfile\r\n" + strSearch + "\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+  };
+
   CDialogFixture fixture;
+  const wendax::testing::CTempDir home;
+  const QByteArray previousHome = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.Path()));
+  std::string strConfigDir = fixture.ConfigDir() / "wendax";
+  if (config == "unset") qunsetenv("XDG_CONFIG_HOME");
+  if (config == "empty") qputenv("XDG_CONFIG_HOME", QByteArray());
+  if (config != "set") strConfigDir = home / ".config/wendax";
+  const std::string strInConfig = strConfigDir + "/" + kDefaultFileName;
+  const std::string strStart = fixture.Dir().MakeDir("start");
+  const std::string strInStart = strStart + "/" + kDefaultFileName;
+  if (inStart) fixture.Dir().WriteFile(std::string("start/") + kDefaultFileName, fileOf("from the start directory"));
+  if (inConfig) {
+    std::filesystem::create_directories(strConfigDir);
+    fixture.Dir().WriteFile(std::filesystem::relative(strInConfig, fixture.Dir().Path()).string(),
+                            fileOf("from the configuration folder"));
+  }
+  QVERIFY(::chdir(start == "root" ? "/" : strStart.c_str()) == 0);
+  if (start == "read-only") QVERIFY(::chmod(strStart.c_str(), 0555) == 0);
+  if (start == "removed") QVERIFY(::rmdir(strStart.c_str()) == 0);
+
+  CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(dlg.DefaultFilePath(), readFrom == "start" ? strInStart : strInConfig);
+  const bool bRead = readFrom == "start" ? inStart : inConfig;
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT),
+           !bRead ? QString() : readFrom == "start" ? QStringLiteral("from the start directory")
+                                                    : QStringLiteral("from the configuration folder"));
+  fixture.Type(IDC_SEARCH_TEXT, "saved");
+  fixture.Press(IDCANCEL);
+  QVERIFY(!dlg.isVisible());
+  QVERIFY2(fixture.Boxes().empty(), fixture.Boxes().empty() ? "" : fixture.Boxes()[0].strText.c_str());
+
+  // Saved back byte for byte where it was read from; the other place keeps
+  // what it had.
+  QCOMPARE(ReadBytes(readFrom == "start" ? strInStart : strInConfig), fileOf("saved"));
+  if (readFrom == "start") {
+    QCOMPARE(ReadBytes(strInConfig), inConfig ? fileOf("from the configuration folder") : std::string());
+  } else if (start != "removed") {
+    QCOMPARE(ReadBytes(strInStart), inStart ? fileOf("from the start directory") : std::string());
+    QVERIFY(!std::filesystem::exists("/wendxl02.txt") || start != "root");
+  }
+  // A configuration folder made here is the user's alone.
+  struct stat info {};
+  if (!inConfig && readFrom == "config") {
+    QVERIFY(::stat(strConfigDir.c_str(), &info) == 0);
+    QCOMPARE(info.st_mode & 0777, mode_t{0700});
+  }
+  if (start == "read-only") QVERIFY(::chmod(strStart.c_str(), 0755) == 0);
+  qputenv("HOME", previousHome);
+}
+
+void TestDefaultFileDlg::saysWhenTheConfigurationFolderCannotBeMade() {
+  // XDG_CONFIG_HOME names a file: no folder can be made below it, and the
+  // save says so, as any save that fails.
+  CDialogFixture fixture;
+  const std::string strFile = fixture.Dir().WriteFile("not-a-folder", "x");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(strFile));
   const std::string strStart = fixture.Dir().MakeDir("start");
   QVERIFY(::chdir(strStart.c_str()) == 0);
   CWendaxDlg& dlg = fixture.Start();
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNO});
+  fixture.Press(IDCANCEL);
+  QVERIFY(dlg.isVisible());
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].strText, "The defaultfile could not be written !\n" + strFile + "/wendax/" +
+                                           kDefaultFileName + "\nNot a directory\n Exit without saving ?");
+  QCOMPARE(ReadBytes(strFile), std::string("x"));
+}
+
+void TestDefaultFileDlg::saysWhenTheStartDirectoryGoesAway() {
+  // The default file was read from the start directory, which is removed
+  // before the save: the save says so and writes nothing anywhere else.
+  CDialogFixture fixture;
+  const std::string strStart = fixture.Dir().MakeDir("start");
+  fixture.Dir().WriteFile(std::string("start/") + kDefaultFileName, "Wendax 0.21 Defaultfile\r\nhere\r\n");
+  QVERIFY(::chdir(strStart.c_str()) == 0);
+  CWendaxDlg& dlg = fixture.Start();
   QCOMPARE(dlg.StartDir(), strStart + "/");
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QStringLiteral("here"));
   QVERIFY(::chdir(fixture.Dir().Path().c_str()) == 0);
-  QVERIFY(::rmdir(strStart.c_str()) == 0);
+  std::filesystem::remove_all(strStart);
   fixture.Platform().MessageBoxes().QueueAnswers({IDNO});
   fixture.Press(IDCANCEL);
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
@@ -420,7 +511,7 @@ void TestDefaultFileDlg::savesNowhereElseWhenTheStartDirectoryGoesAway() {
   QVERIFY2(strText.find("\n" + strStart + "/" + kDefaultFileName + "\n") != std::string::npos, strText.c_str());
   QVERIFY2(strText.find("No such file or directory") != std::string::npos, strText.c_str());
   QVERIFY(dlg.isVisible());
-  QVERIFY(!std::filesystem::exists(fixture.Dir() / kDefaultFileName));
+  QVERIFY(!std::filesystem::exists(fixture.ConfigDir() / "wendax"));
 }
 
 QTEST_MAIN(TestDefaultFileDlg)

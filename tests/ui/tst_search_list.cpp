@@ -601,7 +601,7 @@ void TestSearchList::keepsNamesThatAreNotUtf8FromAddToNextStart() {
   QCOMPARE(shownHitFiles, QStringList({kShown[0], kShown[1] + QStringLiteral("/inner.txt")}));
 
   fixture.Press(IDCANCEL);
-  QCOMPARE(ReadBytes(fixture.Dir() / kDefaultFileName),
+  QCOMPARE(ReadBytes(dlg.DefaultFilePath()),
            "Wendax 0.21 Defaultfile\r\nfuzzy search\r\n5000\r\n0\r\n0\r\n0\r\n*.txt\r\n99\r\n" + strFile +
                "\r\n\r\n\r\n" + strDir + "\r\n*.txt\r\n99");
 

@@ -536,12 +536,12 @@ void TestSearchRun::stops() {
   // Whatever the run's threads find after the stop never reaches the list.
   QTest::qWait(300);
   QCOMPARE(ResultRows(dlg), stopped);
-  QVERIFY(!QFile::exists(QString::fromStdString(dlg.StartDir() + kDefaultFileName)));
+  QVERIFY(!QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
 
   // After the end, Esc has its meaning again: "Save && E&XIT".
   QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
   QVERIFY(!dlg.isVisible());
-  QVERIFY(QFile::exists(QString::fromStdString(dlg.StartDir() + kDefaultFileName)));
+  QVERIFY(QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
 }
 
 void TestSearchRun::startsAnewRightAfterAStop() {
@@ -606,13 +606,13 @@ void TestSearchRun::closingDuringARunSavesOnce() {
 
   // The caption's close button while the question is up: the run stops,
   // the box goes, the default file is written and the dialog ends.
-  const QString strDefaultFile = QString::fromStdString(dlg.StartDir() + kDefaultFileName);
+  const QString strDefaultFile = QString::fromStdString(dlg.DefaultFilePath());
   dlg.close();
   QVERIFY(!dlg.isVisible());
   QCOMPARE(dlg.result(), int(IDOK));
   QVERIFY(!dlg.IsRunning());
   QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
-  const DefaultFileLoad saved = ReadDefaultFile(dlg.StartDir() + kDefaultFileName);
+  const DefaultFileLoad saved = ReadDefaultFile(dlg.DefaultFilePath());
   QVERIFY(saved.status == DefaultFileStatus::kLoaded);
   QCOMPARE(saved.contents.settings.strSearch, std::string("hello world"));
   // Written once: nothing writes it again as the run's threads end.

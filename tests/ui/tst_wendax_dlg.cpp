@@ -2,7 +2,8 @@
 // places and tab order; the defaults after start; the tooltips; the
 // exchange of the number fields; the ways to end it; Enter pressing "&GO";
 // and the About dialog from the window menu and F1. Each test starts in an
-// empty directory of its own, where the dialog finds no default file.
+// empty directory of its own, where the dialog finds no default file, with
+// an empty configuration folder of its own.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,6 +148,8 @@ class TestWendaxDlg : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> m_pStartDir;
+  std::unique_ptr<QTemporaryDir> m_pConfigDir;  // XDG_CONFIG_HOME
+  QByteArray m_previousConfig;
   std::string m_strPreviousDir;
   std::unique_ptr<CPlatformServices> m_pPlatform;
   std::unique_ptr<CWendaxDlg> m_pDlg;
@@ -159,6 +162,10 @@ void TestWendaxDlg::init() {
   m_pStartDir = std::make_unique<QTemporaryDir>();
   QVERIFY(m_pStartDir->isValid());
   QVERIFY(::chdir(QFile::encodeName(m_pStartDir->path()).constData()) == 0);
+  m_pConfigDir = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_pConfigDir->isValid());
+  m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_pConfigDir->path()));
   m_pPlatform = std::make_unique<CPlatformServices>(LoadWendaxResources());
   m_pPlatform->SetScripted(true);
   m_pDlg = std::make_unique<CWendaxDlg>(*m_pPlatform);
@@ -170,6 +177,8 @@ void TestWendaxDlg::cleanup() {
   m_pPlatform.reset();
   QVERIFY(::chdir(m_strPreviousDir.c_str()) == 0);
   m_pStartDir.reset();
+  qputenv("XDG_CONFIG_HOME", m_previousConfig);
+  m_pConfigDir.reset();
 }
 
 void TestWendaxDlg::buildsEveryControl_data() {
@@ -436,7 +445,7 @@ void TestWendaxDlg::cancelCommandSavesAndEnds() {
   // A refused field keeps it open, as it keeps "Just EX&IT" from ending it;
   // the file is written all the same, with the settings taken so far, and
   // the refusal is reported by the save's exchange and by the closing one.
-  const std::string strDefaultFile = dlg.StartDir() + kDefaultFileName;
+  const std::string strDefaultFile = dlg.DefaultFilePath();
   dlg.setResult(0);
   EditOf(dlg, IDC_SEARCH_TEXT)->setText("first");
   EditOf(dlg, IDC_THRESHOLD)->setText("abc");
@@ -466,7 +475,7 @@ void TestWendaxDlg::justExitWritesNothing() {
   QVERIFY(QTest::qWaitForWindowActive(&dlg));
   QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
   QCOMPARE(dlg.result(), IDOK);
-  QVERIFY(!QFile::exists(QFile::decodeName(QByteArray::fromStdString(dlg.StartDir() + kDefaultFileName))));
+  QVERIFY(!QFile::exists(QFile::decodeName(QByteArray::fromStdString(dlg.DefaultFilePath()))));
 }
 
 void TestWendaxDlg::enterPressesGo() {
