@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 
 #include "platform/drawing.h"
@@ -43,6 +44,7 @@ void CResultList::AppendHits(std::vector<HitBatch>&& batches) { m_model.Append(s
 void CResultList::DeleteAllItems() {
   m_model.Clear();
   m_widest.fill(WidestText{});
+  ShowSortIndicator();
 }
 
 std::string CResultList::GetItemText(int nRow, int nCol) const { return m_model.CellText(nRow, nCol); }
@@ -139,9 +141,30 @@ int CResultList::AutoSizeColumn(int nCol) {
   return nWidth;
 }
 
-void CResultList::SortHits(int nKey) { m_model.SortBy(nKey); }
+void CResultList::SortHits(int nKey, bool bReversed) {
+  m_model.SortBy(nKey, bReversed);
+  ShowSortIndicator();
+}
 
-void CResultList::SortForDisplay() { m_model.SortForDisplay(); }
+void CResultList::SortForDisplay() {
+  m_model.SortForDisplay();
+  // The display order is also the order of the "%" header's first click,
+  // among rows of equal score and name too, so this changes nothing then.
+  if (m_lastHeaderSort.nColumn >= 0) m_model.SortBy(m_lastHeaderSort.nColumn, m_lastHeaderSort.bReversed);
+  ShowSortIndicator();
+}
+
+void CResultList::ShowSortIndicator() {
+  if (!IsAttached()) return;
+  QHeaderView* pHeader = GetWindow()->header();
+  const int nKey = Rows().SortKey();
+  const bool bByColumn = nKey == SORT_BY_SCORE || nKey == SORT_BY_FILE || nKey == SORT_BY_LINE;
+  pHeader->setSortIndicatorShown(bByColumn);
+  if (!bByColumn) return;
+  // Scores run from the highest down, names and lines up.
+  const bool bDescending = (nKey == SORT_BY_SCORE) != Rows().IsReversed();
+  pHeader->setSortIndicator(nKey, bDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
 
 void CResultList::FitColumnsToContents() {
   const int nWanted = std::min(GetMaxTextWidth(RESULT_COLUMN_FILE) + kAutoSizeMargin, GetClientWidth() / 2);
@@ -154,7 +177,13 @@ void CResultList::OnColumnClick(int nColumn) {
     AutoSizeColumn(RESULT_COLUMN_FILE);
     FitContentColumn();
   }
-  if (nColumn != RESULT_COLUMN_CONTENT) SortHits(nColumn);
+  if (nColumn == RESULT_COLUMN_CONTENT) {
+    ShowSortIndicator();  // the header's own click handling moved it
+    return;
+  }
+  const bool bReversed = Rows().SortKey() == nColumn && !Rows().IsReversed();
+  m_lastHeaderSort = HeaderSort{nColumn, bReversed};
+  SortHits(nColumn, bReversed);
 }
 
 void CResultList::DrawItem(const DrawItemStruct& item) {

@@ -59,13 +59,24 @@ class CResultList : public CListCtrlBase {
   // Makes column `nCol` as wide as its widest text plus 20; returns the width.
   int AutoSizeColumn(int nCol);
 
-  // Sorts the rows stably with CompareHits by `nKey`; rows added later are
-  // merged into that order.
-  void SortHits(int nKey);
+  // Sorts the rows stably with CompareHits by `nKey`, or by its reverse
+  // with `bReversed`; rows added later are merged into that order. The
+  // header shows the sort arrow on that column.
+  void SortHits(int nKey, bool bReversed = false);
 
   // Sorts the rows as a finished run shows them: by score, highest first,
-  // then file name, line and the order found.
+  // then file name, line and the order found; then by the last header sort
+  // (see HeaderSort), when there was one.
   void SortForDisplay();
+
+  // The sort a header click chose last (a column, or -1 for none), which
+  // a finished run's rows get too.
+  struct HeaderSort {
+    int nColumn = -1;
+    bool bReversed = false;
+  };
+  HeaderSort LastHeaderSort() const { return m_lastHeaderSort; }
+  void SetLastHeaderSort(const HeaderSort& sort) { m_lastHeaderSort = sort; }
 
   // After a run: the Filename column as wide as its widest name plus 20,
   // yet no more than half the client width (and no narrower than it is),
@@ -73,7 +84,8 @@ class CResultList : public CListCtrlBase {
   void FitColumnsToContents();
 
   // A header click: a click on any column but "%" fits the file-name and the
-  // Content column, and a click on any column but "Content" sorts by it.
+  // Content column, and a click on any column but "Content" sorts by it; a
+  // second click on the column the rows are sorted by reverses the order.
   void OnColumnClick(int nColumn) override;
 
   // Draws row `item.nItemID`: its background across the whole row, in the
@@ -109,10 +121,13 @@ class CResultList : public CListCtrlBase {
   // found, or a name), in `strCell` when it has to be made.
   std::string_view TextToMeasure(int nCol, std::size_t nText, std::string& strCell) const;
   std::size_t TextsToMeasure(int nCol) const;
+  // The header's sort arrow, on the column the rows are sorted by.
+  void ShowSortIndicator();
 
   CResultListModel m_model;
   int m_nColumns = 0;
   mutable std::array<WidestText, 4> m_widest{};
+  HeaderSort m_lastHeaderSort;
 };
 
 }  // namespace wendax

@@ -84,9 +84,9 @@ void CResultListModel::Reordered(Reorder fnReorder) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void CResultListModel::SortBy(int nKey) {
+void CResultListModel::SortBy(int nKey, bool bReversed) {
   if (nKey != SORT_BY_SCORE && nKey != SORT_BY_FILE && nKey != SORT_BY_LINE) return;
-  Reordered([this, nKey] { m_rows.SortBy(nKey); });
+  Reordered([this, nKey, bReversed] { m_rows.SortBy(nKey, bReversed); });
 }
 
 void CResultListModel::SortForDisplay() {

@@ -38,7 +38,7 @@ class CResultListModel final : public CListViewModelBase {
   void Clear();
 
   // See CResultRows::SortBy and SortForDisplay.
-  void SortBy(int nKey);
+  void SortBy(int nKey, bool bReversed = false);
   void SortForDisplay();
 
  private:

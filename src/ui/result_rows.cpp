@@ -45,6 +45,7 @@ void CResultRows::Clear() {
   std::vector<std::string>().swap(m_blocks);
   std::vector<std::uint32_t>().swap(m_order);
   m_nSortKey = kNewestFirst;
+  m_bReversed = false;
   m_nUnmerged = 0;
 }
 
@@ -58,7 +59,7 @@ HitRecord CResultRows::Record(std::uint32_t nFound) const {
   return HitRecord{key.nLine, key.nScore, std::string(File(nFound))};
 }
 
-void CResultRows::SortBy(int nKey) {
+void CResultRows::SortBy(int nKey, bool bReversed) {
   if (nKey != SORT_BY_SCORE && nKey != SORT_BY_FILE && nKey != SORT_BY_LINE) return;
   if (m_nUnmerged > 0) TakeMergeMoves();
   if (m_order.empty()) {  // the newest first
@@ -67,13 +68,19 @@ void CResultRows::SortBy(int nKey) {
       m_order[nRow] = static_cast<std::uint32_t>(m_keys.size() - 1 - nRow);
     }
   }
+  // The reverse of a stable sort of the reversed rows: the order reversed,
+  // while rows that compare equal keep their order.
+  if (bReversed) std::reverse(m_order.begin(), m_order.end());
   StableSortByHitKey(m_order, m_keys, m_fileViews, nKey);
+  if (bReversed) std::reverse(m_order.begin(), m_order.end());
   m_nSortKey = nKey;
+  m_bReversed = bReversed;
 }
 
 void CResultRows::SortForDisplay() {
   m_order = DisplayOrder(m_keys, m_fileViews);
   m_nSortKey = kDisplayOrder;
+  m_bReversed = false;
   m_nUnmerged = 0;
 }
 
@@ -88,9 +95,11 @@ CResultRows::MergeMoves CResultRows::TakeMergeMoves() {
   if (m_nUnmerged == 0) return moves;
   if (m_nSortKey == kDisplayOrder) m_nSortKey = SORT_BY_SCORE;
   const int nKey = m_nSortKey;
+  const bool bReversed = m_bReversed;
   moves.nOld = m_order.size() - m_nUnmerged;
-  const auto before = [this, nKey](std::uint32_t nFirst, std::uint32_t nSecond) {
-    return CompareHitKeys(m_keys[nFirst], m_keys[nSecond], m_fileViews, nKey) < 0;
+  const auto before = [this, nKey, bReversed](std::uint32_t nFirst, std::uint32_t nSecond) {
+    const int nCompared = CompareHitKeys(m_keys[nFirst], m_keys[nSecond], m_fileViews, nKey);
+    return bReversed ? nCompared > 0 : nCompared < 0;
   };
   // The added rows in their order, each with its place among them before.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> added;

@@ -60,15 +60,18 @@ class CResultRows {
   std::string_view FileName(std::size_t nFile) const { return m_fileViews[nFile]; }
 
   // Sorts the display order stably by CompareHits under `nKey` (0 score, 1
-  // file name, 3 line); any other key changes nothing. Rows added later are
-  // merged into that order.
-  void SortBy(int nKey);
+  // file name, 3 line), or with `bReversed` by the reverse of that order
+  // (rows that compare equal still keep their order); any other key changes
+  // nothing. Rows added later are merged into that order.
+  void SortBy(int nKey, bool bReversed = false);
 
   // The order a finished run shows: by score, highest first, then file
   // name, line, and the order found.
   void SortForDisplay();
 
   int SortKey() const { return m_nSortKey; }
+  // Whether the order of SortKey() is reversed.
+  bool IsReversed() const { return m_bReversed; }
 
   // How display rows move when added rows are merged into a sorted order.
   struct MergeMoves {
@@ -108,6 +111,7 @@ class CResultRows {
   std::vector<std::string> m_blocks;   // the texts, a batch's in one block
   std::vector<std::uint32_t> m_order;  // display row -> row; empty while newest first
   int m_nSortKey = kNewestFirst;
+  bool m_bReversed = false;
   std::size_t m_nUnmerged = 0;         // rows at the order's end still to be merged
 };
 

@@ -70,6 +70,8 @@ class TestResultList : public QObject {
   void insertsHitsAtTheTop();
   void sortsAndFitsOnHeaderClicks_data();
   void sortsAndFitsOnHeaderClicks();
+  void reversesOnASecondClick_data();
+  void reversesOnASecondClick();
   void clickOnFilenameOfAnEmptyList();
   void pushesTheLineColumnOutForWideContent();
   void measuresRowsAddedLaterToo();
@@ -177,6 +179,77 @@ void TestResultList::sortsAndFitsOnHeaderClicks() {
   QVERIFY(after[RESULT_COLUMN_FILE] != before[RESULT_COLUMN_FILE]);
   // The short contents fit: the Line column ends at the right edge.
   QCOMPARE(SumOf(after, 4), m_pWindow->viewport()->width());
+}
+
+void TestResultList::reversesOnASecondClick_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QStringList>("first");
+  QTest::addColumn<QStringList>("second");
+  QTest::addColumn<QStringList>("merged");  // after "c.txt" and "aa.txt" come in, reversed
+  QTest::addColumn<int>("firstArrow");      // Qt::SortOrder of the first click
+
+  // The hits of sortsAndFitsOnHeaderClicks: reversed, rows that compare
+  // equal would keep their order; these differ in score or name.
+  QTest::newRow("%") << 0 << QStringList({"h2", "h3", "h1", "h4"}) << QStringList({"h4", "h1", "h3", "h2"})
+                     << QStringList({"h4", "h1", "h3", "aa1", "c1", "h2"}) << int(Qt::DescendingOrder);
+  QTest::newRow("Filename") << 1 << QStringList({"h3", "h2", "h1", "h4"}) << QStringList({"h4", "h1", "h2", "h3"})
+                            << QStringList({"c1", "h4", "h1", "aa1", "h2", "h3"}) << int(Qt::AscendingOrder);
+  QTest::newRow("Line") << 3 << QStringList({"h3", "h2", "h1", "h4"}) << QStringList({"h4", "h1", "h2", "h3"})
+                        << QStringList({"h4", "h1", "aa1", "c1", "h2", "h3"}) << int(Qt::AscendingOrder);
+}
+
+void TestResultList::reversesOnASecondClick() {
+  QFETCH(int, column);
+  QFETCH(QStringList, first);
+  QFETCH(QStringList, second);
+  QFETCH(QStringList, merged);
+  QFETCH(int, firstArrow);
+  const auto reversedArrow = firstArrow == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+
+  CResultList& list = *m_pList;
+  QHeaderView* pHeader = m_pWindow->header();
+  QVERIFY(!pHeader->isSortIndicatorShown());
+  AddHit(list, {5000, "b.txt", "h1", 10});
+  AddHit(list, {7500, "a.txt", "h2", 2});
+  AddHit(list, {5000, "B.txt", "h3", 2});
+  AddHit(list, {5000, "b.txt.older-copy", "h4", 10});
+
+  ClickHeader(column);
+  QCOMPARE(Contents(list), first);
+  QVERIFY(pHeader->isSortIndicatorShown());
+  QCOMPARE(pHeader->sortIndicatorSection(), column);
+  QCOMPARE(int(pHeader->sortIndicatorOrder()), firstArrow);
+  QCOMPARE(list.LastHeaderSort().nColumn, column);
+  QVERIFY(!list.LastHeaderSort().bReversed);
+
+  ClickHeader(column);
+  QCOMPARE(Contents(list), second);
+  QCOMPARE(pHeader->sortIndicatorOrder(), reversedArrow);
+  QVERIFY(list.LastHeaderSort().bReversed);
+  // "Content" sorts nothing and leaves the arrow where it was.
+  ClickHeader(RESULT_COLUMN_CONTENT);
+  QCOMPARE(Contents(list), second);
+  QCOMPARE(pHeader->sortIndicatorSection(), column);
+  QCOMPARE(pHeader->sortIndicatorOrder(), reversedArrow);
+
+  // Rows that come later take their places in the reversed order.
+  std::vector<HitBatch> batches(2);
+  batches[0].strFile = "c.txt";
+  batches[0].Add(5, 6000, 60.0, "c1");
+  batches[1].strFile = "aa.txt";
+  batches[1].Add(7, 5500, 55.0, "aa1");
+  list.AppendHits(std::move(batches));
+  QCOMPARE(Contents(list), merged);
+
+  // A third click sorts as the first did.
+  ClickHeader(column);
+  QCOMPARE(Contents(list).mid(0, 1), first.mid(0, 1));
+  QCOMPARE(int(pHeader->sortIndicatorOrder()), firstArrow);
+  // Another column's first click is no reversal.
+  const int nOther = column == RESULT_COLUMN_SCORE ? RESULT_COLUMN_FILE : RESULT_COLUMN_SCORE;
+  ClickHeader(nOther);
+  QCOMPARE(pHeader->sortIndicatorSection(), nOther);
+  QVERIFY(!list.LastHeaderSort().bReversed);
 }
 
 void TestResultList::clickOnFilenameOfAnEmptyList() {

@@ -461,8 +461,21 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
   QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   Answer(fixture, IDYES);
   QVERIFY(ended.wait());
-  // The run's end sorts by score all the same.
+  // The run's end sorts by score, and then by the header clicked last.
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "b.txt", "c.txt"}));
+  QCOMPARE(pHeader->sortIndicatorSection(), 1);
+  QCOMPARE(pHeader->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // The next run's end too; without a header click, the order is the
+  // score's.
+  dlg.m_resultList.SetLastHeaderSort({});
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+  Answer(fixture, IDYES);
+  QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
+  QVERIFY(!pHeader->isSortIndicatorShown());
 }
 
 void TestSearchRun::stops_data() {
