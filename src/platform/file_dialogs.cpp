@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -89,14 +91,63 @@ FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_vie
   return answer;
 }
 
+std::optional<SaveFileAnswer> CFileDialogs::GetSaveFileName(QWidget* pOwner, std::string_view strFilter,
+                                                            std::string_view strName) {
+  std::optional<SaveFileAnswer> answer;
+  if (m_bScripted) {
+    if (!m_saveAnswers.empty()) {
+      answer = std::move(m_saveAnswers.front());
+      m_saveAnswers.pop_front();
+    }
+  } else {
+    QFileDialog dialog(pOwner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::current());
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = ConvertFileFilter(strFilter);
+    dialog.setNameFilters(filters);
+    // A name without an extension gets the one of the filter in effect.
+    const auto suffixOf = [](const QString& strFilterText) {
+      const qsizetype nDot = strFilterText.indexOf(QStringLiteral("(*."));
+      if (nDot < 0) return QString();
+      const qsizetype nStart = nDot + 3;
+      qsizetype nEnd = nStart;
+      while (nEnd < strFilterText.size() && strFilterText[nEnd].isLetterOrNumber()) ++nEnd;
+      return strFilterText.mid(nStart, nEnd - nStart);
+    };
+    if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOf(filters.front()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &suffixOf](const QString& strSelected) { dialog.setDefaultSuffix(suffixOf(strSelected)); });
+    dialog.selectFile(BytesToDisplay(strName));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      const QByteArray bytes = QFile::encodeName(QDir::cleanPath(dialog.selectedFiles().front()));
+      answer = SaveFileAnswer{std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                              static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+    }
+  }
+  FileDialogAnswer recorded;
+  if (answer) recorded = std::vector<std::string>{answer->strPath};
+  m_records.push_back({std::string(strFilter), 0, recorded});
+  return answer;
+}
+
 void CFileDialogs::SetScripted(bool bScripted) {
   m_bScripted = bScripted;
-  if (!bScripted) m_answers.clear();
+  if (!bScripted) {
+    m_answers.clear();
+    m_saveAnswers.clear();
+  }
 }
 
 void CFileDialogs::QueueAnswer(FileDialogAnswer answer) {
   m_bScripted = true;
   m_answers.push_back(std::move(answer));
+}
+
+void CFileDialogs::QueueSaveAnswer(std::optional<SaveFileAnswer> answer) {
+  m_bScripted = true;
+  m_saveAnswers.push_back(std::move(answer));
 }
 
 }  // namespace wendax

@@ -1,5 +1,6 @@
 #pragma once
-// The Open dialog for choosing files. Tests switch it to scripted answers: a
+// The Open dialog for choosing files, and the Save dialog for naming one.
+// Tests switch them to scripted answers: a
 // scripted dialog shows nothing and answers from a queue, and every request
 // is recorded.
 
@@ -25,6 +26,13 @@ inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x0200;
 // nothing when the dialog was cancelled.
 using FileDialogAnswer = std::optional<std::vector<std::string>>;
 
+// The file chosen in a Save dialog, and the index of the filter in effect
+// when it was chosen.
+struct SaveFileAnswer {
+  std::string strPath;
+  int nFilter = 0;
+};
+
 // One request for the Open dialog, with the answer it gave.
 struct FileDialogRecord {
   std::string strFilter;
@@ -48,6 +56,16 @@ class CFileDialogs {
   // directory, scripted answers included.
   FileDialogAnswer GetOpenFileNames(QWidget* pOwner, std::string_view strFilter, unsigned nFlags);
 
+  // Shows the Save dialog in the current directory with the filters of
+  // `strFilter`, the first one in effect, and `strName` as the name offered;
+  // a name typed without an extension gets the one of the filter in effect,
+  // and replacing a file is asked about. Nothing when it was cancelled. The
+  // current directory stays. Scripted, the next answer queued with
+  // QueueSaveAnswer (cancelled when there is none); recorded as a request
+  // with the path as its one file.
+  std::optional<SaveFileAnswer> GetSaveFileName(QWidget* pOwner, std::string_view strFilter,
+                                                std::string_view strName);
+
   // Scripted mode on or off; turning it off drops the queued answers.
   void SetScripted(bool bScripted);
   bool IsScripted() const { return m_bScripted; }
@@ -55,6 +73,7 @@ class CFileDialogs {
   // Turns scripted mode on and queues one answer; a scripted request with no
   // answer queued is cancelled.
   void QueueAnswer(FileDialogAnswer answer);
+  void QueueSaveAnswer(std::optional<SaveFileAnswer> answer);
 
   const std::vector<FileDialogRecord>& Records() const { return m_records; }
   void ClearRecords() { m_records.clear(); }
@@ -62,6 +81,7 @@ class CFileDialogs {
  private:
   bool m_bScripted = false;
   std::deque<FileDialogAnswer> m_answers;
+  std::deque<std::optional<SaveFileAnswer>> m_saveAnswers;
   std::vector<FileDialogRecord> m_records;
 };
 

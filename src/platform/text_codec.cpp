@@ -51,6 +51,22 @@ QString BytesToDisplay(std::string_view bytes) {
   return Windows1252ToDisplay(bytes);
 }
 
+std::string EscapeControls(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string strOut;
+  strOut.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      strOut += c;
+    } else {
+      const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+      strOut.append(escape, sizeof escape);
+    }
+  }
+  return strOut;
+}
+
 std::string DisplayToBytes(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));

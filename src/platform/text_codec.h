@@ -21,4 +21,8 @@ QString Windows1252ToDisplay(std::string_view bytes);
 // The bytes of a text typed or chosen in a control: its UTF-8 encoding.
 std::string DisplayToBytes(const QString& text);
 
+// `bytes` with each control byte (below 0x20, and 0x7F) written as \xHH, so
+// that a name or a line shown in a message stays on its line.
+std::string EscapeControls(std::string_view bytes);
+
 }  // namespace wendax

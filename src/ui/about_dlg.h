@@ -1,6 +1,9 @@
 #pragma once
 // The About dialog (template 100): the icon, the version line, a word from
-// the author and the licence; its OK button, Enter or Esc closes it.
+// the author, the licence and where the settings live; its OK button,
+// Enter or Esc closes it.
+
+#include <string>
 
 #include "platform/dialog.h"
 
@@ -10,7 +13,14 @@ class CAboutDlg : public CDialog {
   Q_OBJECT
 
  public:
-  explicit CAboutDlg(CPlatformServices& platform, QWidget* pParent = nullptr);
+  // `strSettings` (bytes) says where the settings live.
+  CAboutDlg(CPlatformServices& platform, std::string strSettings, QWidget* pParent = nullptr);
+
+ protected:
+  bool OnInitDialog() override;
+
+ private:
+  std::string m_strSettings;
 };
 
 }  // namespace wendax

@@ -8,6 +8,9 @@ namespace wendax {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_WENDAX_DIALOG = 102;
 
+// The About dialog's line that says where the settings live.
+inline constexpr int IDC_ABOUT_SETTINGS = 1040;
+
 // Icon 128, the program's icon.
 inline constexpr int IDR_MAINFRAME = 128;
 

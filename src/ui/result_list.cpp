@@ -54,6 +54,17 @@ HitRecord CResultList::GetHitRecord(int nRow) const {
   return Rows().Record(Rows().RowAt(static_cast<std::size_t>(nRow)));
 }
 
+void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format) const {
+  if (!m_model.IsRow(nRow)) return;
+  const CResultRows& rows = Rows();
+  const std::uint32_t nFound = rows.RowAt(static_cast<std::size_t>(nRow));
+  const std::string strScore = FormatScoreText(rows.Score(nFound));
+  PrintStyle style;
+  style.format = format;
+  AppendHit(out, HitFields{rows.File(nFound), rows.Key(nFound).nLine, rows.Score(nFound), strScore, rows.Text(nFound)},
+            style);
+}
+
 void CResultList::FitContentColumn() {
   const int nAvailable = GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) -
                          GetColumnWidth(RESULT_COLUMN_FILE);

@@ -13,6 +13,7 @@
 
 #include "match/hit_record.h"
 #include "match/search_sink.h"
+#include "output/hit_printer.h"
 #include "platform/list_ctrl.h"
 #include "ui/result_list_model.h"
 
@@ -42,6 +43,10 @@ class CResultList : public CListCtrlBase {
 
   // The record behind row `nRow`: its line, score and file name.
   HitRecord GetHitRecord(int nRow) const;
+
+  // Row `nRow` as the line that wendax-cli prints for its hit in `format`
+  // (tab-separated, or a JSON line), appended to `out`.
+  void AppendRowLine(std::string& out, int nRow, OutputFormat format) const;
 
   // Gives the Content column the width that the client area leaves beside
   // the other columns, so that the Line column ends at the right edge when

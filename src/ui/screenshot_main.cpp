@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
   QApplication::processEvents();
   if (!SaveImage(dlg, argv[1])) return 1;
   if (argc == 3) {
-    wendax::CAboutDlg about(platform, &dlg);
+    wendax::CAboutDlg about(platform, dlg.SettingsPlaceText(), &dlg);
     if (!about.Create()) return 1;
     about.show();
     QApplication::processEvents();

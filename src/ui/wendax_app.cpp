@@ -7,10 +7,12 @@
 
 namespace wendax {
 
-CWendaxApp::CWendaxApp() : CWinApp(LoadWendaxResources()) {}
+CWendaxApp::CWendaxApp(std::vector<std::string> names)
+    : CWinApp(LoadWendaxResources()), m_startNames(std::move(names)) {}
 
 bool CWendaxApp::InitInstance() {
   CWendaxDlg dlg(Platform());
+  dlg.SetStartNames(std::move(m_startNames));
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;

@@ -11,14 +11,18 @@
 #include <string>
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringListModel>
 
 #include "match/file_type.h"
 #include "match/search_run.h"
@@ -27,6 +31,7 @@
 #include "platform/dialog_constants.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_boxes.h"
+#include "platform/text_codec.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_text.h"
 #include "searchlist/default_file.h"
@@ -35,6 +40,7 @@
 #include "searchlist/search_list_names.h"
 #include "searchlist/text_mode_lines.h"
 #include "ui/about_dlg.h"
+#include "ui/result_actions.h"
 #include "ui/resource_ids.h"
 #include "ui/search_run_control.h"
 
@@ -141,23 +147,6 @@ constexpr char kNotStorableCaption[] = "File/Path could not be set !";
 // Names shown in one message at most; the rest are counted.
 constexpr std::size_t kMaxNamesShown = 10;
 
-// `bytes` for a message box: control bytes (a line feed in a name, say) as
-// \xHH, so that each name stays on its line.
-std::string Visible(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string strOut;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      strOut += c;
-    } else {
-      const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-      strOut.append(escape, sizeof escape);
-    }
-  }
-  return strOut;
-}
-
 // Seconds with two decimals, as the status line shows a run's time.
 std::string SecondsText(std::chrono::nanoseconds elapsed) {
   char szSeconds[32];
@@ -209,7 +198,9 @@ bool CWendaxDlg::OnInitDialog() {
   auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(pAboutKey, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });
 
-  if (QWidget* pGo = GetDlgItem(IDC_GO)) pGo->installEventFilter(this);
+  for (const int nId : {IDC_GO, IDC_FILE_PATH, IDC_SEARCH_LIST}) {
+    if (QWidget* pControl = GetDlgItem(nId)) pControl->installEventFilter(this);
+  }
   m_pStopKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), this);
   m_pStopKey->setEnabled(false);
   connect(m_pStopKey, &QShortcut::activated, this, [this] { StopRun(); });
@@ -234,6 +225,20 @@ bool CWendaxDlg::OnInitDialog() {
 
   SetUpLayout();
   SetUpToolTips();
+  m_pResultActions =
+      new CResultActions(*this, m_resultList, m_userSettings, [this](const std::string& strText) { ShowStatus(strText); });
+  SetUpRecentSearches();
+  RestoreUserState();
+  // The names the program was started with come after the default file's
+  // rows, added as "&Add" adds a typed name.
+  CollectStatus("From the command line", [this] {
+    for (const std::string& strName : m_startNames) {
+      if (!AddFileOrPath(strName, true)) {
+        ShowStatus("Not added: " + strName + " is neither a readable file nor a directory");
+      }
+    }
+  });
+  m_startNames.clear();
   return true;
 }
 
@@ -267,13 +272,86 @@ bool CWendaxDlg::OnCommand(int nId, int nCode) {
 
 void CWendaxDlg::OnSysCommand(unsigned nId, std::intptr_t lParam) {
   if ((nId & 0xFFF0u) == IDM_ABOUTBOX) {
-    CAboutDlg dlgAbout(Platform(), this);
+    CAboutDlg dlgAbout(Platform(), SettingsPlaceText(), this);
     dlgAbout.DoModal();
   } else if ((nId & 0xFFF0u) == IDM_FOLLOW_LINKS) {
     OnFollowLinks();
   } else {
     CDialog::OnSysCommand(nId, lParam);
   }
+}
+
+std::string CWendaxDlg::SettingsPlaceText() const {
+  // The home folder as "~", which keeps the usual paths short.
+  const QByteArray home = QFile::encodeName(QDir::homePath());
+  const auto shortened = [&home](const std::string& strPath) {
+    const std::string strHome(home.constData(), static_cast<std::size_t>(home.size()));
+    if (!strHome.empty() && strHome != "/" && strPath.rfind(strHome + "/", 0) == 0) {
+      return "~" + strPath.substr(strHome.size());
+    }
+    return strPath;
+  };
+  const QByteArray settings = QFile::encodeName(m_userSettings.FilePath());
+  return "Settings: " + shortened(std::string(settings.constData(), static_cast<std::size_t>(settings.size()))) +
+         "\nDefault file: " + shortened(DefaultFilePath());
+}
+
+void CWendaxDlg::SetUpRecentSearches() {
+  auto* pEdit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_SEARCH_TEXT));
+  if (pEdit == nullptr) return;
+  // The texts searched for last, newest first: offered as the text is
+  // typed (any text that holds what is typed), all of them on Down.
+  m_pRecentSearches = new QStringListModel(this);
+  auto* pCompleter = new QCompleter(m_pRecentSearches, this);
+  pCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+  pCompleter->setFilterMode(Qt::MatchContains);
+  pCompleter->setModelSorting(QCompleter::UnsortedModel);
+  pCompleter->setMaxVisibleItems(static_cast<int>(CUserSettings::kMaxRecentSearches));
+  pEdit->setCompleter(pCompleter);
+  pEdit->installEventFilter(this);
+  ShowRecentSearches();
+}
+
+void CWendaxDlg::ShowRecentSearches() {
+  if (m_pRecentSearches == nullptr) return;
+  QStringList texts;
+  for (const std::string& strSearch : m_userSettings.RecentSearches()) texts.append(BytesToDisplay(strSearch));
+  m_pRecentSearches->setStringList(texts);
+}
+
+void CWendaxDlg::RestoreUserState() {
+  const QByteArray geometry = m_userSettings.WindowGeometry();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  const std::vector<int> widths = m_userSettings.ColumnWidths();
+  if (static_cast<int>(widths.size()) == m_resultList.GetColumnCount()) {
+    // The Content column is fitted to what the others leave, as always.
+    for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) {
+      if (nCol != RESULT_COLUMN_CONTENT && widths[static_cast<std::size_t>(nCol)] > 0) {
+        m_resultList.SetColumnWidth(nCol, widths[static_cast<std::size_t>(nCol)]);
+      }
+    }
+    m_resultList.FitContentColumn();
+  }
+  const CUserSettings::Sort sort = m_userSettings.LastSort();
+  if (sort.nColumn == SORT_BY_SCORE || sort.nColumn == SORT_BY_FILE || sort.nColumn == SORT_BY_LINE) {
+    m_resultList.SetLastHeaderSort({sort.nColumn, sort.bReversed});
+  }
+}
+
+void CWendaxDlg::SaveUserState() {
+  m_userSettings.SetWindowGeometry(saveGeometry());
+  std::vector<int> widths;
+  for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) widths.push_back(m_resultList.GetColumnWidth(nCol));
+  m_userSettings.SetColumnWidths(widths);
+  const CResultList::HeaderSort sort = m_resultList.LastHeaderSort();
+  m_userSettings.SetLastSort({sort.nColumn, sort.bReversed});
+}
+
+void CWendaxDlg::done(int nResult) {
+  // However the dialog ends, the window and the list look the same at the
+  // next start.
+  SaveUserState();
+  CDialog::done(nResult);
 }
 
 void CWendaxDlg::OnFollowLinks() {
@@ -302,7 +380,7 @@ void CWendaxDlg::ShowNotStorable(const std::vector<std::string>& names) {
   strText += names.size() == 1 ? "it was not added:" : "they were not added:";
   for (std::size_t n = 0; n < names.size() && n < kMaxNamesShown; ++n) {
     strText += '\n';
-    strText += Visible(names[n]);
+    strText += EscapeControls(names[n]);
   }
   if (names.size() > kMaxNamesShown) {
     strText += "\n... and ";
@@ -330,11 +408,18 @@ void CWendaxDlg::OnGo() {
   m_resultList.DeleteAllItems();
 
   std::vector<SearchListRow> rows;
+  m_strRunScope.clear();
   if (m_searchList.GetSelCount() != 0) {
     for (const int nIndex : m_searchList.GetSelItems()) rows.push_back(m_searchList.Rows().Row(nIndex));
+    // Said, since a forgotten selection would look like missing hits.
+    m_strRunScope = std::to_string(rows.size()) + " of " + std::to_string(m_searchList.GetCount()) +
+                    " rows: the selection";
   } else {
     rows = m_searchList.Rows().Rows();
   }
+  m_bRunHasEmptyMask = std::any_of(rows.begin(), rows.end(), [](const SearchListRow& row) {
+    return row.pathEntry && row.pathEntry->strMask.empty();
+  });
   SearchOptions options;
   options.fThreshold = m_fThreshold;
   options.bCheckType = m_bCheckType != 0;
@@ -344,6 +429,10 @@ void CWendaxDlg::OnGo() {
   // their order are those of a search on one thread.
   options.nThreads = DefaultThreadCount();
 
+  // The rows' relative names are relative to the folder current now.
+  m_pResultActions->SetRunSource(m_strSearch, CurrentDirectory());
+  m_userSettings.AddRecentSearch(m_strSearch);
+  ShowRecentSearches();
   m_nFilesHandedOver = 0;
   m_strFound = "0/0";
   ShowFound();
@@ -365,7 +454,8 @@ void CWendaxDlg::OnRunNews(CBackgroundSearch::News&& news) {
   // as they are.
   m_strFound = std::to_string(m_resultList.GetItemCount()) + "/" + std::to_string(m_nFilesHandedOver);
   ShowFound();
-  ShowRunStatus("Searching: " + std::to_string(m_nFilesHandedOver) + " files, " + SecondsText(m_pRun->Elapsed()),
+  const std::string strProgress = std::to_string(m_nFilesHandedOver) + " files, " + SecondsText(m_pRun->Elapsed());
+  ShowRunStatus(m_strRunScope.empty() ? "Searching: " + strProgress : "Searching " + m_strRunScope + "; " + strProgress,
                 true);
 }
 
@@ -404,9 +494,16 @@ void CWendaxDlg::EndRun(bool bStopped) {
   m_resultList.FitColumnsToContents();
   ShowRunning(false);
   const std::string strFiles = std::to_string(m_nFilesHandedOver) + " files";
-  ShowRunStatus(bStopped ? "Stopped after " + strFiles + ", " + SecondsText(elapsed)
-                         : strFiles + " searched in " + SecondsText(elapsed),
-                false);
+  std::string strStatus = bStopped ? "Stopped after " + strFiles + ", " + SecondsText(elapsed)
+                                   : strFiles + " searched in " + SecondsText(elapsed);
+  if (!bStopped && m_nFilesHandedOver == 0) {
+    // Why nothing was searched, as far as the settings tell.
+    strStatus = "No file to search was found in the rows searched";
+    if (m_bRunHasEmptyMask) strStatus += "; a path row's Mask is empty, which matches no file";
+    if (m_bCheckType != 0) strStatus += "; Check type is on: only .txt, .htm and .html files are searched";
+  }
+  if (!m_strRunScope.empty()) strStatus += "; searched " + m_strRunScope;
+  ShowRunStatus(strStatus, false);
   emit RunEnded();
 }
 
@@ -461,6 +558,34 @@ void CWendaxDlg::FitFoundControl() {
   m_nFoundWidened = nWidened;
 }
 
+void CWendaxDlg::ShowStatus(const std::string& strText, bool bRoutine) {
+  if (m_pStatusNotes != nullptr) {
+    m_pStatusNotes->push_back({strText, bRoutine});
+    return;
+  }
+  ShowRunStatus(EscapeControls(strText), false);
+}
+
+void CWendaxDlg::CollectStatus(const std::string& strWhat, const std::function<void()>& fnAdd) {
+  std::vector<StatusNote> notes;
+  const int nBefore = m_searchList.GetCount();
+  m_pStatusNotes = &notes;
+  fnAdd();
+  m_pStatusNotes = nullptr;
+  if (notes.empty()) return;
+  if (notes.size() == 1) {
+    ShowStatus(notes.front().strText);
+    return;
+  }
+  // What went as asked is counted; what did not is said one by one.
+  const int nAdded = m_searchList.GetCount() - nBefore;
+  std::string strStatus = strWhat + ": " + std::to_string(nAdded) + (nAdded == 1 ? " row" : " rows") + " added";
+  for (const StatusNote& note : notes) {
+    if (!note.bRoutine) strStatus += "; " + note.strText;
+  }
+  ShowStatus(strStatus);
+}
+
 void CWendaxDlg::ShowRunStatus(const std::string& strText, bool bBusy) {
   if (m_pRunFooter == nullptr) {
     m_pRunFooter = new QWidget;
@@ -496,26 +621,81 @@ void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pEvent->type() != QEvent::KeyPress) return CDialog::eventFilter(pWatched, pEvent);
+  const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+  const bool bEnter = pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter;
   // Enter on the focused button would press it, even as "Stop": during a
   // run, Enter does nothing anywhere.
-  if (IsRunning() && pEvent->type() == QEvent::KeyPress && pWatched == GetDlgItem(IDC_GO)) {
-    const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) return true;
+  if (IsRunning() && bEnter && pWatched == GetDlgItem(IDC_GO)) return true;
+  // Down in the search field offers every recent search text.
+  if (pKey->key() == Qt::Key_Down && pKey->modifiers() == Qt::NoModifier && pWatched == GetDlgItem(IDC_SEARCH_TEXT)) {
+    auto* pEdit = static_cast<QLineEdit*>(pWatched);
+    if (pEdit->completer() != nullptr && m_pRecentSearches->rowCount() > 0) {
+      pEdit->completer()->setCompletionPrefix(QString());
+      pEdit->completer()->complete();
+      return true;
+    }
+  }
+  // Enter in File/Path adds the name, as "&Add" does, rather than search.
+  if (bEnter && pWatched == GetDlgItem(IDC_FILE_PATH)) {
+    if (!IsRunning()) SendCommand(IDC_ADD);
+    return true;
+  }
+  // Delete removes the selected rows of the search list, as "&Del" does.
+  if (pKey->matches(QKeySequence::Delete) && pWatched == GetDlgItem(IDC_SEARCH_LIST)) {
+    if (!IsRunning()) SendCommand(IDC_DELETE);
+    return true;
   }
   return CDialog::eventFilter(pWatched, pEvent);
 }
 
 int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry) {
   // The rules (Check type, empty names, names the default file cannot
-  // keep, repeats) are the search list's own.
+  // keep, repeats) are the search list's own; the status line says what
+  // they did where they say nothing themselves.
   const PathEntry update{m_nLevels, m_strMask};
+  const std::optional<PathEntry> addedEntry = entry;
   const AddResult added = m_searchList.Rows().Add(strName, AddRules{m_bCheckType != 0, bUpdate ? &update : nullptr},
                                                   std::move(entry));
+  ShowAddOutcome(strName, added, bUpdate, addedEntry);
   if (added.outcome == AddOutcome::kNotStorable) ShowNotStorable({strName});
   if (added.outcome != AddOutcome::kAdded) return -1;
   ShowFilesCount();
   UpdateData(false);
   return added.nIndex;
+}
+
+void CWendaxDlg::ShowAddOutcome(const std::string& strName, const AddResult& added, bool bUpdate,
+                                const std::optional<PathEntry>& entry) {
+  switch (added.outcome) {
+    case AddOutcome::kRefusedByType:
+      ShowStatus(OpensAsDirectory(strName)
+                     ? "Not added: " + strName + " is a directory, and Check type is on (untick it to add a directory)"
+                     : "Not added: " + strName + " is no .txt, .htm or .html file, and Check type is on");
+      return;
+    case AddOutcome::kAlreadyListed: {
+      const int nRow = m_searchList.Rows().Find(strName);
+      const bool bPathRow = nRow >= 0 && m_searchList.GetPathEntry(nRow) != nullptr;
+      ShowStatus(bUpdate && bPathRow ? "Already in the list: " + strName + "; its Mask and Levels are updated"
+                                     : "Already in the list: " + strName);
+      return;
+    }
+    case AddOutcome::kAdded:
+      break;
+    default:
+      return;  // said by a box, or nothing typed
+  }
+  if (!entry) {
+    ShowStatus("Added: " + strName, true);
+  } else if (entry->strMask.empty()) {
+    ShowStatus("Added: " + strName + ", but its Mask is empty" +
+               (entry->nLevels == 0 ? std::string(" and its Levels 0, as a selected file row leaves them") : "") +
+               ": it matches no file");
+  } else if (entry->nLevels == 0) {
+    ShowStatus("Added: " + strName + " with Levels 0: only the files directly in it are searched");
+  } else {
+    ShowStatus("Added: " + strName, true);
+  }
 }
 
 bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
@@ -546,6 +726,12 @@ bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
   if (expansion.nAdded > 0) {
     ShowFilesCount();
     UpdateData(false);
+    ShowStatus("Added: " + std::to_string(expansion.nAdded) + (expansion.nAdded == 1 ? " file" : " files") +
+                   " from " + strName,
+               true);
+  } else {
+    ShowStatus("No file from " + strName + " added: none below it matches the Mask" +
+               (m_bCheckType != 0 ? std::string(" and Check type") : "") + ", or all are listed");
   }
   if (!expansion.notStorable.empty()) ShowNotStorable(expansion.notStorable);
   return true;
@@ -567,16 +753,20 @@ void CWendaxDlg::OnBrowse() {
   const FileDialogAnswer chosen = Platform().FileDialogs().GetOpenFileNames(
       this, kBrowseFilter, OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   if (!chosen) return;
-  for (const std::string& strPath : *chosen) AddToSearchList(strPath, true);
+  CollectStatus("Chosen", [&] {
+    for (const std::string& strPath : *chosen) AddToSearchList(strPath, true);
+  });
 }
 
 void CWendaxDlg::OnDropFiles(const std::vector<std::string>& names) {
-  for (std::size_t nIndex = 0; nIndex < names.size(); ++nIndex) {
-    if (AddFileOrPath(names[nIndex], false)) continue;
-    std::string strCaption = kDropFailedCaption;
-    if (nIndex + 1 < names.size()) strCaption += kDropProceedQuestion;
-    if (MessageBox(names[nIndex], strCaption, MB_YESNO | MB_ICONERROR) != IDYES) return;
-  }
+  CollectStatus("Dropped", [&] {
+    for (std::size_t nIndex = 0; nIndex < names.size(); ++nIndex) {
+      if (AddFileOrPath(names[nIndex], false)) continue;
+      std::string strCaption = kDropFailedCaption;
+      if (nIndex + 1 < names.size()) strCaption += kDropProceedQuestion;
+      if (MessageBox(names[nIndex], strCaption, MB_YESNO | MB_ICONERROR) != IDYES) return;
+    }
+  });
 }
 
 void CWendaxDlg::OnDelete() {
@@ -636,7 +826,7 @@ bool CWendaxDlg::LoadDefaultFile(const std::string& strPath) {
   // No regular file (a FIFO, say, which is not read) or one too large: said
   // as clearly, and nothing is taken over.
   if (load.status != DefaultFileStatus::kLoaded) {
-    MessageBox(std::string("The defaultfile could not be read !\n") + Visible(strPath) + "\n" +
+    MessageBox(std::string("The defaultfile could not be read !\n") + EscapeControls(strPath) + "\n" +
                    DefaultFileLoadProblem(load),
                kDefaultFileCaption, MB_ICONERROR | MB_OK);
     return false;
@@ -684,7 +874,7 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   // The old file is still there as it was; the user decides whether the
   // settings may be lost.
   const std::string strText =
-      "The defaultfile could not be written !\n" + Visible(strPath) + "\n" + strReason + "\n Exit without saving ?";
+      "The defaultfile could not be written !\n" + EscapeControls(strPath) + "\n" + strReason + "\n Exit without saving ?";
   return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 

@@ -10,6 +10,7 @@
 // far, and "&GO" reads "Stop" meanwhile.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/tool_tip_ctrl.h"
 #include "searchlist/default_file_location.h"
 #include "searchlist/path_entry.h"
+#include "searchlist/search_list.h"
 #include "ui/layout_manager.h"
 #include "ui/result_list.h"
 #include "ui/search_list_box.h"
@@ -29,9 +31,11 @@
 class QLabel;
 class QProgressBar;
 class QShortcut;
+class QStringListModel;
 
 namespace wendax {
 
+class CResultActions;
 class CSearchRunControl;
 
 class CWendaxDlg : public CDialog {
@@ -75,6 +79,10 @@ class CWendaxDlg : public CDialog {
   // keep the dialog open.
   bool SaveDefaultFile(const std::string& strPath);
 
+  // Names to add to the search list at the start, after the default
+  // file's rows (wendax FILE...); before Create.
+  void SetStartNames(std::vector<std::string> names) { m_startNames = std::move(names); }
+
   // Whether a search run goes on.
   bool IsRunning() const { return m_pRun != nullptr; }
 
@@ -90,6 +98,17 @@ class CWendaxDlg : public CDialog {
   // directory's when it has one, else the configuration folder's.
   std::string DefaultFilePath() const;
   CUserSettings& UserSettings() { return m_userSettings; }
+  // The commands of the result rows; null before the dialog is created.
+  CResultActions* ResultActions() const { return m_pResultActions; }
+
+  // Where the settings and the default file live, as the About dialog
+  // says it.
+  std::string SettingsPlaceText() const;
+
+  // Shows `strText` in the status line below the result rows; a routine
+  // note (a name added as asked) is only counted when several come
+  // together (see CollectStatus).
+  void ShowStatus(const std::string& strText, bool bRoutine = false);
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
   const QIcon& Icon() const { return m_hIcon; }
 
@@ -118,15 +137,29 @@ class CWendaxDlg : public CDialog {
   bool OnCommand(int nId, int nCode) override;
   void OnOK() override;
   void keyPressEvent(QKeyEvent* pEvent) override;
+  void done(int nResult) override;
   bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
  private:
   void SetUpLayout();
   void SetUpToolTips();
   void ShowFilesCount();
+  // Says in the status line what adding `strName` came to.
+  void ShowAddOutcome(const std::string& strName, const AddResult& added, bool bUpdate,
+                      const std::optional<PathEntry>& entry);
   // Tells that `names` were not added: the default file could not keep them.
   void ShowNotStorable(const std::vector<std::string>& names);
   void OnFollowLinks();
+  // Runs fnAdd, which adds names, and then shows in the status line what
+  // it did: a single note as it is, several as the rows added and the
+  // notes that are not routine.
+  void CollectStatus(const std::string& strWhat, const std::function<void()>& fnAdd);
+  void SetUpRecentSearches();
+  void ShowRecentSearches();
+  // The window's size and place, the column widths and the header sort,
+  // kept in the user settings from the last time.
+  void RestoreUserState();
+  void SaveUserState();
 
   // The search run.
   void OnRunNews(CBackgroundSearch::News&& news);
@@ -145,8 +178,18 @@ class CWendaxDlg : public CDialog {
   QIcon m_hIcon;                       // icon 128
   CUserSettings m_userSettings;        // the settings beyond the default file
 
+  CResultActions* m_pResultActions = nullptr;  // a child
+  std::vector<std::string> m_startNames;
+  struct StatusNote {
+    std::string strText;
+    bool bRoutine = false;
+  };
+  std::vector<StatusNote>* m_pStatusNotes = nullptr;  // while CollectStatus gathers them
+  QStringListModel* m_pRecentSearches = nullptr;       // a child, the search field's completions
   CSearchRunControl* m_pRun = nullptr;  // the run going on, a child; null when idle
   int m_nFilesHandedOver = 0;           // by the run, so far
+  std::string m_strRunScope;            // "1 of 5 rows: the selection", or empty for all rows
+  bool m_bRunHasEmptyMask = false;      // a path row the run searches has an empty Mask
   int m_nAskedBox = 0;                  // the open question about a path row, or 0
   QWidget* m_pFocusBeforeRun = nullptr;
   int m_nFoundWidened = 0;              // pixels the "Found:" control took from the search list

@@ -58,7 +58,7 @@ QStringList TextsOf(CDialog& dlg) {
 QStringList ProgramTexts() {
   CDialogFixture fixture;
   QStringList texts = TextsOf(fixture.Start());
-  CAboutDlg about(fixture.Platform());
+  CAboutDlg about(fixture.Platform(), "Settings: here");
   if (!about.Create()) return {"the About box was not created"};
   texts += TextsOf(about);
   return texts;

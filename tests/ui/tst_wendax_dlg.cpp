@@ -106,9 +106,10 @@ void NoteAndCloseAbout(QWidget* pWidget, ShownDialog& shown) {
   QTest::mouseClick(pOk, Qt::LeftButton);
 }
 
-void VerifyAboutBox(const ShownDialog& shown) {
+// `strConfig` is the configuration folder, XDG_CONFIG_HOME/wendax.
+void VerifyAboutBox(const ShownDialog& shown, const QString& strConfig) {
   QCOMPARE(shown.strTitle, QStringLiteral("Info about Wendax"));
-  QCOMPARE(shown.size, QSize(DialogUnitsToPixelsX(shown.units, 207), DialogUnitsToPixelsY(shown.units, 95)));
+  QCOMPARE(shown.size, QSize(DialogUnitsToPixelsX(shown.units, 207), DialogUnitsToPixelsY(shown.units, 112)));
   QVERIFY(shown.bHasIcon);
   QVERIFY(shown.bOkIsDefault);
   QCOMPARE(shown.texts, QStringList({"Wendax, Version 0.21 (0x01)", "",
@@ -116,7 +117,9 @@ void VerifyAboutBox(const ShownDialog& shown) {
                                      "some advice for improvements. I hope that I will have the time\n"
                                      "to implement them in short or long.",
                                      "Free software, GNU GPL version 3 or later.",
-                                     "It comes with ABSOLUTELY NO WARRANTY."}));
+                                     "It comes with ABSOLUTELY NO WARRANTY.",
+                                     "Settings: " + strConfig + "/wendax.conf\nDefault file: " + strConfig +
+                                         "/wendxl02.txt"}));
 }
 
 }  // namespace
@@ -536,7 +539,7 @@ void TestWendaxDlg::opensAboutFromTheContextMenu() {
   QCOMPARE(menuItems, QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-",
                                    QStringLiteral(u"Inf&o \u00FCber Wendax..."), "Follow links to directories"}));
   QVERIFY(aboutWatch.Seen());
-  VerifyAboutBox(shown);
+  VerifyAboutBox(shown, m_pConfigDir->path() + QStringLiteral("/wendax"));
   QVERIFY(dlg.isVisible());
 }
 
@@ -548,7 +551,7 @@ void TestWendaxDlg::opensAboutOnF1() {
   const CWhenShown aboutWatch("wendax::CAboutDlg", [&](QWidget* pAbout) { NoteAndCloseAbout(pAbout, shown); });
   QTest::keyClick(dlg.focusWidget(), Qt::Key_F1);
   QVERIFY(aboutWatch.Seen());
-  VerifyAboutBox(shown);
+  VerifyAboutBox(shown, m_pConfigDir->path() + QStringLiteral("/wendax"));
   QVERIFY(dlg.isVisible());
 }
 
