@@ -84,15 +84,12 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
                                    const std::function<std::string(std::string_view)>& fnShow) {
   const std::string strSize1 = std::to_string(explanation.nGramSize1);
   const std::string strSize2 = std::to_string(explanation.nGramSize2);
+  using Outcome = ScoreExplanation::Outcome;
   std::string out;
   out += "Search text as scored: " + Bracketed(explanation.strPattern, fnShow) + " (" +
          std::to_string(explanation.strPattern.size()) + " bytes, normalised)\n";
-  out += "Windows of " + strSize1 + " and " + strSize2 +
-         " bytes; one whose second-last byte is a blank and whose first is not is left out.\n\n";
   out += "Line as scored: " + Bracketed(explanation.strLine, fnShow) + " (" +
          std::to_string(explanation.strLine.size()) + " bytes)\n";
-
-  using Outcome = ScoreExplanation::Outcome;
   if (explanation.outcome == Outcome::kEmptyLine || explanation.outcome == Outcome::kTooLong) {
     out += explanation.outcome == Outcome::kEmptyLine
                ? std::string("The line is empty")
@@ -103,24 +100,12 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
     out += "Scored text: " + Bracketed(explanation.strScoredText, fnShow) +
            " (the line's first byte as it is, then the whole line normalised)\n";
   }
-
-  int nSize = 0;
-  for (const ExplainedWindow& window : explanation.windows) {
-    if (window.nSize != nSize) {
-      nSize = window.nSize;
-      out += "\n" + std::to_string(nSize) + "-byte windows:\n";
-    }
-    out += "  " + Bracketed(window.strBytes, fnShow) + "  " +
-           (explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted
-                ? UseText(window)
-                : "counted") +
-           "\n";
-  }
   out += "\n";
 
+  // The sum first, the windows it counts after it.
   if (explanation.outcome == Outcome::kNoWindow) {
-    out += "The search text counts no window (it is shorter than two bytes): every line scores not-a-number, "
-           "and no line is listed.\n";
+    out += "The search text counts no window (it is shorter than two bytes):\n"
+           "every line scores not-a-number, and no line is listed.\n";
   } else if (explanation.outcome == Outcome::kScored) {
     const std::string strK1 = "K" + strSize1;
     const std::string strK2 = "K" + strSize2;
@@ -138,7 +123,22 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
            std::to_string(explanation.CountedWeight()) + " * 100\n";
     out += "      = " + ShortestText(explanation.dScore) + "\n";
   }
-  out += "Shown as " + FormatScoreText(static_cast<float>(explanation.dScore)) + "\n";
+  out += "Shown as " + FormatScoreText(static_cast<float>(explanation.dScore)) + "\n\n";
+
+  out += "The windows of the search text, " + strSize1 + " and " + strSize2 +
+         " bytes long; one whose second-last byte\nis a blank and whose first is not is left out:\n";
+  int nSize = 0;
+  for (const ExplainedWindow& window : explanation.windows) {
+    if (window.nSize != nSize) {
+      nSize = window.nSize;
+      out += "\n" + std::to_string(nSize) + "-byte windows:\n";
+    }
+    out += "  " + Bracketed(window.strBytes, fnShow) + "  " +
+           (explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted
+                ? UseText(window)
+                : "counted") +
+           "\n";
+  }
   return out;
 }
 

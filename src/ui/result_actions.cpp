@@ -223,6 +223,8 @@ void CResultActions::OnExplainScore() {
   pLayout->addWidget(pButtons);
   pWindow->resize(640, 480);
   pWindow->show();
+  pWindow->raise();
+  pWindow->activateWindow();
   m_pExplainWindow = pWindow;
 }
 

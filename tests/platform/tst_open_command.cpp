@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/search_path.h"
 #include "../support/temp_dir.h"
 #include "platform/file_opener.h"
 #include "platform/open_command.h"
 
 using namespace wendax;
+using wendax::testing::CSearchPath;
 using wendax::testing::CTempDir;
 
 using Words = std::vector<std::string>;
@@ -28,20 +30,6 @@ Q_DECLARE_METATYPE(Words)
 Q_DECLARE_METATYPE(std::optional<Words>)
 
 namespace {
-
-// Sets PATH while it lives.
-class CSearchPath {
- public:
-  explicit CSearchPath(const std::string& strPath) : m_strOld(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    ::setenv("PATH", strPath.c_str(), 1);
-  }
-  ~CSearchPath() { ::setenv("PATH", m_strOld.c_str(), 1); }
-  CSearchPath(const CSearchPath&) = delete;
-  CSearchPath& operator=(const CSearchPath&) = delete;
-
- private:
-  std::string m_strOld;
-};
 
 std::string ReadBytes(const std::string& strPath) {
   std::ifstream file(strPath, std::ios::binary);

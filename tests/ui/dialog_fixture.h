@@ -45,9 +45,10 @@ class CDialogFixture {
   CDialogFixture& operator=(const CDialogFixture&) = delete;
 
   // Creates the dialog (it reads the default file of the start directory)
-  // and shows it.
-  CWendaxDlg& Start() {
+  // and shows it; `names` as the command line gives them.
+  CWendaxDlg& Start(std::vector<std::string> names = {}) {
     m_pDlg = std::make_unique<CWendaxDlg>(*m_pPlatform);
+    m_pDlg->SetStartNames(std::move(names));
     if (!m_pDlg->Create()) throw std::runtime_error("cannot create the dialog");
     m_pDlg->show();
     return *m_pDlg;

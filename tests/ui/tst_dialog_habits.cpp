@@ -1,0 +1,269 @@
+// The dialog as people expect a Linux program to behave: Enter in
+// File/Path adds and Delete removes search-list rows; the names of the
+// command line join the search list as typed names do; the status line
+// says what a rule did without a word before; and the recent search texts,
+// the window's size, the column widths and the header sort are kept in
+// wendax.conf for the next start.
+
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStringListModel>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "platform/list_view_widget.h"
+#include "searchlist/default_file.h"
+#include "ui/user_settings.h"
+
+using namespace wendax;
+using wendax::testing::CDialogFixture;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+
+QString Status(const CWendaxDlg& dlg) { return dlg.RunStatus() != nullptr ? dlg.RunStatus()->text() : QString(); }
+
+QStringList Completions(CWendaxDlg& dlg) {
+  auto* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_SEARCH_TEXT));
+  const auto* pModel = qobject_cast<const QStringListModel*>(pEdit->completer()->model());
+  return pModel->stringList();
+}
+
+}  // namespace
+
+class TestDialogHabits : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void entersAddAndDeleteRemoves();
+  void addsTheNamesOfTheCommandLine_data();
+  void addsTheNamesOfTheCommandLine();
+  void saysWhatASilentRuleDid_data();
+  void saysWhatASilentRuleDid();
+  void keepsTheRecentSearchTexts();
+  void keepsTheWindowAndTheListForTheNextStart();
+};
+
+void TestDialogHabits::entersAddAndDeleteRemoves() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  fixture.Dir().WriteFile("b.txt", "hello world\n");
+  fixture.Dir().WriteFile("c.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  for (const char* pszName : {"a.txt", "b.txt", "c.txt"}) {
+    fixture.Type(IDC_FILE_PATH, pszName);
+    QTest::keyClick(dlg.GetDlgItem(IDC_FILE_PATH), Qt::Key_Return);
+    QVERIFY(!dlg.IsRunning());  // no search
+  }
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({"a.txt", "b.txt", "c.txt"}));
+  QCOMPARE(dlg.m_resultList.GetItemCount(), 0);
+  // Enter elsewhere still presses "&GO".
+  QTest::keyClick(dlg.GetDlgItem(IDC_MASK), Qt::Key_Return);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(dlg.m_resultList.GetItemCount(), 3);
+
+  fixture.SelectRows({0, 2});
+  QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_LIST), Qt::Key_Delete);
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({"b.txt"}));
+  QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("1"));
+}
+
+void TestDialogHabits::addsTheNamesOfTheCommandLine_data() {
+  QTest::addColumn<bool>("checkType");
+  QTest::addColumn<std::vector<std::string>>("rows");  // "@" stands for the start directory
+  QTest::addColumn<QString>("status");
+  // The default file's row comes first, then each name as "&Add" adds it,
+  // the directory with the default file's Mask and Levels.
+  QTest::newRow("Check type on")
+      << true << std::vector<std::string>{"kept.txt", "a.txt", "@/page.htm"}
+      << "From the command line: 2 rows added; Not added: docs is a directory, and Check type is on (untick it to "
+         "add a directory); Not added: d.csv is no .txt, .htm or .html file, and Check type is on; Not added: "
+         "nope.txt is neither a readable file nor a directory; Already in the list: KEPT.TXT";
+  QTest::newRow("Check type off")
+      << false << std::vector<std::string>{"kept.txt", "a.txt", "docs|*.txt|3", "d.csv", "@/page.htm"}
+      << "From the command line: 4 rows added; Not added: nope.txt is neither a readable file nor a directory; "
+         "Already in the list: KEPT.TXT";
+}
+
+void TestDialogHabits::addsTheNamesOfTheCommandLine() {
+  QFETCH(bool, checkType);
+  QFETCH(std::vector<std::string>, rows);
+  QFETCH(QString, status);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile(kDefaultFileName, std::string("Wendax 0.21 Defaultfile\r\nx\r\n5000\r\n") +
+                                                (checkType ? "1" : "0") + "\r\n0\r\n0\r\n*.txt\r\n3\r\nkept.txt\r\n\r\n");
+  fixture.Dir().WriteFile("a.txt", "x\n");
+  fixture.Dir().WriteFile("KEPT.TXT", "x\n");  // the default file's row in other letter case
+  fixture.Dir().WriteFile("d.csv", "x\n");
+  fixture.Dir().WriteFile("docs/in.txt", "x\n");
+  const std::string strPage = fixture.Dir().WriteFile("page.htm", "x\n");
+  CWendaxDlg& dlg = fixture.Start({"a.txt", "docs", "d.csv", "nope.txt", "KEPT.TXT", strPage});
+  for (std::string& strRow : rows) {
+    if (strRow.front() == '@') strRow = fixture.Dir().Path() + strRow.substr(1);
+  }
+  QCOMPARE(fixture.Rows(), rows);
+  QCOMPARE(Status(dlg), status);
+  QVERIFY(fixture.Boxes().empty());
+}
+
+void TestDialogHabits::saysWhatASilentRuleDid_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("a directory refused by Check type")
+      << "directory" << "Not added: docs is a directory, and Check type is on (untick it to add a directory)";
+  QTest::newRow("a name already listed") << "repeat" << "Already in the list: A.TXT";
+  QTest::newRow("a path row updated by Add") << "update" << "Already in the list: docs; its Mask and Levels are updated";
+  QTest::newRow("a directory with a selected file row's Mask and Levels")
+      << "after a file row"
+      << "Added: docs, but its Mask is empty and its Levels 0, as a selected file row leaves them: it matches no file";
+  QTest::newRow("a directory with Levels 0")
+      << "levels 0" << "Added: docs with Levels 0: only the files directly in it are searched";
+  QTest::newRow("a static expansion that adds nothing")
+      << "static" << "No file from docs added: none below it matches the Mask and Check type, or all are listed";
+  QTest::newRow("a search of the selection") << "selection" << "; searched 1 of 2 rows: the selection";
+  QTest::newRow("a run that finds no file to search")
+      << "no file"
+      << "No file to search was found in the rows searched; a path row's Mask is empty, which matches no file; "
+         "searched 1 of 2 rows: the selection";
+}
+
+void TestDialogHabits::saysWhatASilentRuleDid() {
+  QFETCH(QString, what);
+  QFETCH(QString, status);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  fixture.Dir().WriteFile("A.TXT", "hello world\n");
+  fixture.Dir().WriteFile("docs/d.csv", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  if (what == "directory") fixture.Add("docs");
+  if (what == "repeat") {
+    fixture.Add("a.txt");
+    fixture.Add("A.TXT");
+  }
+  if (what == "update") {
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Add("docs");
+    fixture.Type(IDC_LEVELS, "4");
+    fixture.Add("docs");
+    QCOMPARE(fixture.Rows(), std::vector<std::string>({"docs|*.*|4"}));
+  }
+  if (what == "after a file row" || what == "no file") {
+    fixture.Add("a.txt");
+    fixture.SelectRows({0});
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Add("docs");
+  }
+  if (what == "levels 0") {
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Type(IDC_LEVELS, "0");
+    fixture.Add("docs");
+  }
+  if (what == "static") {
+    fixture.Tick(IDC_STATIC_FILES, true);
+    fixture.Add("docs");
+  }
+  if (what == "selection") {
+    fixture.Add("a.txt");
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Add("docs");
+    fixture.SelectRows({1});
+    fixture.Press(IDC_GO);
+    QVERIFY(fixture.WaitForRunEnd());
+    QVERIFY2(Status(dlg).startsWith(QStringLiteral("1 files searched in ")), qPrintable(Status(dlg)));
+  }
+  if (what == "no file") {
+    fixture.SelectRows({1});
+    fixture.Press(IDC_GO);
+    QVERIFY(fixture.WaitForRunEnd());
+  }
+  QVERIFY2(Status(dlg).contains(status), qPrintable(Status(dlg)));
+  QVERIFY(fixture.Boxes().empty());
+}
+
+void TestDialogHabits::keepsTheRecentSearchTexts() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  QCOMPARE(Completions(dlg), QStringList());
+  fixture.Add("a.txt");
+  for (const char* pszSearch : {"first", "second", "w\xC3\xB6rld", "first"}) {
+    fixture.Type(IDC_SEARCH_TEXT, pszSearch);
+    fixture.Press(IDC_GO);
+    QVERIFY(fixture.WaitForRunEnd());
+  }
+  const QStringList expected({"first", QStringLiteral(u"w\u00F6rld"), "second"});
+  QCOMPARE(Completions(dlg), expected);
+  // Down in the search field offers them all.
+  QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_TEXT), Qt::Key_Down);
+  auto* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_SEARCH_TEXT));
+  QCOMPARE(pEdit->completer()->completionCount(), 3);
+  fixture.EndDialog();
+  CWendaxDlg& next = fixture.Start();
+  QCOMPARE(Completions(next), expected);
+
+  // At most 20, the newest first, an earlier copy taken out; bytes that
+  // are not UTF-8, a line feed and a comma kept exactly.
+  CUserSettings settings(CUserSettings::DefaultFilePath());
+  std::vector<std::string> added;
+  for (int n = 0; n < 24; ++n) {
+    std::string strSearch = n % 3 == 0 ? "caf\xE9 " + std::to_string(n) : "a, b\nc " + std::to_string(n);
+    settings.AddRecentSearch(strSearch);
+    added.insert(added.begin(), strSearch);
+  }
+  settings.AddRecentSearch(added[5]);
+  std::rotate(added.begin(), added.begin() + 5, added.begin() + 6);
+  added.resize(CUserSettings::kMaxRecentSearches);
+  const CUserSettings reread(CUserSettings::DefaultFilePath());
+  QCOMPARE(reread.RecentSearches(), added);
+}
+
+void TestDialogHabits::keepsTheWindowAndTheListForTheNextStart() {
+  CDialogFixture fixture;
+  CWendaxDlg& dlg = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  dlg.resize(dlg.width() + 150, dlg.height() + 90);
+  const QSize size = dlg.size();
+  dlg.m_resultList.SetColumnWidth(0, 70);
+  dlg.m_resultList.SetColumnWidth(1, 180);
+  dlg.m_resultList.SetColumnWidth(3, 55);
+  QHeaderView* pHeader = dlg.m_resultList.GetWindow()->header();
+  for (int nClick = 0; nClick < 2; ++nClick) {
+    const QPoint center(pHeader->sectionViewportPosition(3) + pHeader->sectionSize(3) / 2, pHeader->height() / 2);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
+  }
+  const int nFileWidth = dlg.m_resultList.GetColumnWidth(1);  // the click fitted it
+  const int nContentWidth = dlg.m_resultList.GetColumnWidth(2);
+  // "Just EX&IT" keeps no default file, but the window is kept all the same.
+  fixture.Press(IDOK);
+  QVERIFY(!dlg.isVisible());
+  fixture.EndDialog();
+
+  CWendaxDlg& next = fixture.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&next));
+  QCOMPARE(next.size(), size);
+  QCOMPARE(next.m_resultList.GetColumnWidth(0), 70);
+  QCOMPARE(next.m_resultList.GetColumnWidth(1), nFileWidth);
+  QCOMPARE(next.m_resultList.GetColumnWidth(3), 55);
+  QCOMPARE(next.m_resultList.LastHeaderSort().nColumn, 3);
+  QVERIFY(next.m_resultList.LastHeaderSort().bReversed);
+  // The Content column is fitted to what the others leave.
+  int nSum = 0;
+  for (int nCol = 0; nCol < 4; ++nCol) nSum += next.m_resultList.GetColumnWidth(nCol);
+  QCOMPARE(nSum, next.m_resultList.GetClientWidth());
+  const QSettings file(CUserSettings::DefaultFilePath(), QSettings::IniFormat);
+  QCOMPARE(file.value("column-widths").toString(),
+           QStringLiteral("70,%1,%2,55").arg(nFileWidth).arg(nContentWidth));
+  QCOMPARE(file.value("sort-column").toInt(), 3);
+}
+
+QTEST_MAIN(TestDialogHabits)
+#include "tst_dialog_habits.moc"

@@ -1,0 +1,420 @@
+// What the result rows lead to, with the launcher, the message boxes and
+// the Save dialog scripted: opening a row at its line by Enter and by a
+// double click, as one argument vector for names with any bytes and for
+// each way of naming the line; the default without an open command; a
+// command that cannot start; the copies and the exports, which are the
+// bytes wendax-cli prints for the same search; the score's explanation
+// against every row of a run over random lines; and the row menu, which a
+// right click, Shift+F10 and the menu key open instead of the window menu.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../support/run_program.h"
+#include "../support/search_path.h"
+#include "dialog_fixture.h"
+#include "match/fuzzy_matcher.h"
+#include "match/score_explanation.h"
+#include "platform/file_opener.h"
+#include "platform/text_codec.h"
+#include "ui/result_actions.h"
+#include "when_shown.h"
+
+using namespace wendax;
+using wendax::testing::CDialogFixture;
+using wendax::testing::CWhenShown;
+
+using Words = std::vector<std::string>;
+Q_DECLARE_METATYPE(Words)
+
+namespace {
+
+std::string ReadBytes(const std::string& strPath) {
+  std::ifstream file(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+CListViewWidget& ListOf(CWendaxDlg& dlg) { return *dlg.m_resultList.GetWindow(); }
+
+// Searches for `strSearch` above `strThreshold` and waits for the end.
+bool Search(CDialogFixture& fixture, const std::string& strSearch, const std::string& strThreshold = "50") {
+  fixture.Type(IDC_SEARCH_TEXT, strSearch);
+  fixture.Type(IDC_THRESHOLD, strThreshold);
+  fixture.Press(IDC_GO);
+  return fixture.WaitForRunEnd();
+}
+
+// Makes `nRow` the current and only selected row, as a click does.
+void ClickRow(CWendaxDlg& dlg, int nRow, Qt::KeyboardModifiers modifiers = {}) {
+  CListViewWidget& list = ListOf(dlg);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.RowBounds(nRow).center());
+}
+
+// What the opener was asked to start, the program first.
+Words Started(const OpenRecord& record) {
+  Words started{record.strProgram};
+  started.insert(started.end(), record.arguments.begin(), record.arguments.end());
+  return started;
+}
+
+// `words` with "@" in each replaced by `strPath`.
+Words WithPath(Words words, const std::string& strPath) {
+  for (std::string& strWord : words) {
+    if (const std::size_t nAt = strWord.find('@'); nAt != std::string::npos) strWord.replace(nAt, 1, strPath);
+  }
+  return words;
+}
+
+// The lines of `text`, each with its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t nFrom = 0; nFrom < text.size();) {
+    const std::size_t nEnd = text.find('\n', nFrom);
+    lines.push_back(text.substr(nFrom, nEnd - nFrom + 1));
+    nFrom = nEnd + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+class TestResultActions : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensTheRowAtItsLine_data();
+  void opensTheRowAtItsLine();
+  void opensWithoutAnOpenCommand_data();
+  void opensWithoutAnOpenCommand();
+  void saysWhyTheCommandCannotStart();
+  void copiesAndExportsWhatWendaxCliPrints();
+  void saysWhenAnExportCannotBeWritten();
+  void explainsTheScoreOfEveryRow();
+  void opensTheRowMenuInsteadOfTheWindowMenu_data();
+  void opensTheRowMenuInsteadOfTheWindowMenu();
+};
+
+void TestResultActions::opensTheRowAtItsLine_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<Words>("started");  // "@" stands for the file's absolute path
+  // A name with a line feed can only be found below a path row; the
+  // others are typed, relative, as file rows: "-n.txt" among them.
+  const QByteArray kNames[] = {"with space.txt", "it's \"q\".txt", "$(touch pwned).txt", "-n.txt",
+                               "docs/a\nb.txt"};
+  for (const QByteArray& name : kNames) {
+    const QByteArray tag = name.toPercentEncoding();
+    QTest::addRow("gedit, %s", tag.constData()) << name << "gedit +%l %f" << Words{"gedit", "+2", "@"};
+    QTest::addRow("kate, %s", tag.constData()) << name << "kate --line %l %f" << Words{"kate", "--line", "2", "@"};
+    QTest::addRow("code, %s", tag.constData()) << name << "code --goto %f:%l" << Words{"code", "--goto", "@:2"};
+    QTest::addRow("xterm, %s", tag.constData()) << name << "xterm -e vim +%l %f"
+                                                << Words{"xterm", "-e", "vim", "+2", "@"};
+  }
+}
+
+void TestResultActions::opensTheRowAtItsLine() {
+  QFETCH(QByteArray, name);
+  QFETCH(QString, command);
+  QFETCH(Words, started);
+  CDialogFixture fixture;
+  const std::string strName = name.toStdString();
+  const std::string strPath = fixture.Dir().WriteFile(strName, "nothing here\nhello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.UserSettings().SetOpenCommand(command.toStdString());
+  if (strName.find('\n') != std::string::npos) {
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Add("docs");
+  } else {
+    fixture.Add(strName);
+  }
+  QCOMPARE(dlg.m_searchList.GetCount(), 1);
+  QVERIFY(Search(fixture, "hello world"));
+  QCOMPARE(dlg.m_resultList.GetItemCount(), 1);
+
+  // Enter on the row, then a double click on it: the same program with
+  // the same arguments, the file's absolute path whole in its word.
+  ClickRow(dlg, 0);
+  QTest::keyClick(&ListOf(dlg), Qt::Key_Return);
+  QVERIFY(!dlg.IsRunning());  // Enter on a row starts no search
+  QTest::mouseDClick(ListOf(dlg).viewport(), Qt::LeftButton, {}, ListOf(dlg).RowBounds(0).center());
+  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
+  QCOMPARE(records.size(), std::size_t{2});
+  for (const OpenRecord& record : records) {
+    QVERIFY(record.kind == OpenKind::kOpenCommand);
+    QCOMPARE(record.nLine, std::int64_t{2});
+    QCOMPARE(Started(record), WithPath(started, strPath));
+  }
+  QVERIFY(fixture.Boxes().empty());
+  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Opened: ") + QString::fromStdString(started.front())));
+}
+
+void TestResultActions::opensWithoutAnOpenCommand_data() {
+  QTest::addColumn<QString>("desktopId");  // the desktop's default for plain text
+  QTest::addColumn<bool>("editorOnPath");  // whether its program is on the search path
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("command");    // the open command
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<Words>("started");
+  const int kLine = static_cast<int>(OpenKind::kLineEditor);
+  const int kDesktop = static_cast<int>(OpenKind::kDesktop);
+  QTest::newRow("the desktop's editor, told the line")
+      << "org.gnome.gedit.desktop" << true << "a.txt" << "" << kLine << Words{"gedit", "+2", "@"};
+  QTest::newRow("the desktop's editor, not installed")
+      << "org.gnome.gedit.desktop" << false << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("an editor whose line syntax is not known")
+      << "org.xfce.mousepad.desktop" << true << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("no default editor") << "" << false << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("HTML in the browser, open command or not")
+      << "org.gnome.gedit.desktop" << true << "page.htm" << "gedit +%l %f" << kDesktop << Words{"xdg-open", "@"};
+}
+
+void TestResultActions::opensWithoutAnOpenCommand() {
+  QFETCH(QString, desktopId);
+  QFETCH(bool, editorOnPath);
+  QFETCH(QString, file);
+  QFETCH(QString, command);
+  QFETCH(int, kind);
+  QFETCH(Words, started);
+  CDialogFixture fixture;
+  const std::string strPath = fixture.Dir().WriteFile(file.toStdString(), "nothing here\nhello world\n");
+  // The programs on the search path: the editor, when it is installed.
+  const std::string strBin = fixture.Dir().MakeDir("bin");
+  for (const char* pszEditor : {"gedit", "mousepad"}) {
+    if (!editorOnPath) break;
+    const std::string strEditor = fixture.Dir().WriteFile(std::string("bin/") + pszEditor, "#!/bin/sh\n");
+    QVERIFY(::chmod(strEditor.c_str(), 0755) == 0);
+  }
+  const wendax::testing::CSearchPath searchPath(strBin);
+  fixture.Platform().FileOpener().SetDefaultTextApplication(desktopId.toStdString());
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.UserSettings().SetOpenCommand(command.toStdString());
+  fixture.Add(file.toStdString());
+  QVERIFY(Search(fixture, "hello world"));
+  ClickRow(dlg, 0);
+  dlg.ResultActions()->OnOpen();
+  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
+  QCOMPARE(records.size(), std::size_t{1});
+  QCOMPARE(static_cast<int>(records[0].kind), kind);
+  QCOMPARE(Started(records[0]), WithPath(started, strPath));
+}
+
+void TestResultActions::saysWhyTheCommandCannotStart() {
+  // The launcher for real: the command's program is not there.
+  CDialogFixture fixture;
+  const std::string strPath = fixture.Dir().WriteFile("a.txt", "hello world\n");
+  fixture.Platform().FileOpener().SetScripted(false);
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.UserSettings().SetOpenCommand("wendax-no-such-editor +%l %f");
+  fixture.Add("a.txt");
+  QVERIFY(Search(fixture, "hello world"));
+  ClickRow(dlg, 0);
+  QTest::keyClick(&ListOf(dlg), Qt::Key_Enter);
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].strText, "The file could not be opened:\nwendax-no-such-editor +1 " + strPath +
+                                           "\nno executable program of that name was found");
+  QCOMPARE(fixture.Boxes()[0].strCaption, std::string("Open"));
+  QCOMPARE(fixture.Boxes()[0].nType, MB_OK | MB_ICONERROR);
+  QCOMPARE(dlg.RunStatus()->text(), QStringLiteral("Not opened: a.txt"));
+}
+
+void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
+  // Names and lines that are not UTF-8, an HTML file, ties of score.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("tree/caf\xE9.txt", "hello world\nhello, wide world\n");
+  fixture.Dir().WriteFile("tree/a.txt", "hello w\xF6rld\nhello world\nworld hello\n");
+  fixture.Dir().WriteFile("tree/sub/page.htm", "<p>hello <b>world</b></p>\n");
+  const std::string strTree = fixture.Dir() / "tree";
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add(strTree);
+  QVERIFY(Search(fixture, "hello world", "40"));
+
+  const auto cli = [&](const Words& options) {
+    Words arguments{WENDAX_CLI_PATH, "-a", "-t", "40"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"hello world", strTree});
+    const wendax::testing::ProgramResult result = wendax::testing::RunProgram(arguments);
+    return result.nExitStatus == 0 ? result.strOut : "wendax-cli failed: " + result.strErr;
+  };
+  const std::string strTsv = cli({});
+  const std::string strJson = cli({"--json"});
+  QVERIFY(strJson.find("\"file_bytes\":") != std::string::npos);
+  QVERIFY(strJson.find("\"text_bytes\":") != std::string::npos);
+  const std::vector<std::string> lines = LinesOf(strTsv);
+  QCOMPARE(static_cast<int>(lines.size()), dlg.m_resultList.GetItemCount());
+  QVERIFY(lines.size() >= 5);
+
+  // Export: the filter in effect chooses the format.
+  const std::string strTsvFile = fixture.Dir() / "out.tsv";
+  const std::string strJsonFile = fixture.Dir() / "out.jsonl";
+  fixture.Platform().FileDialogs().QueueSaveAnswer(SaveFileAnswer{strTsvFile, 0});
+  fixture.Platform().FileDialogs().QueueSaveAnswer(SaveFileAnswer{strJsonFile, 1});
+  dlg.ResultActions()->OnExportAllRows();
+  dlg.ResultActions()->OnExportAllRows();
+  QCOMPARE(ReadBytes(strTsvFile), strTsv);
+  QCOMPARE(ReadBytes(strJsonFile), strJson);
+  QCOMPARE(dlg.RunStatus()->text(), QString::fromStdString("Exported " + std::to_string(lines.size()) +
+                                                           " rows to " + strJsonFile));
+  // A cancelled Save dialog writes nothing.
+  fixture.Platform().FileDialogs().QueueSaveAnswer(std::nullopt);
+  dlg.ResultActions()->OnExportAllRows();
+  QVERIFY(fixture.Boxes().empty());
+
+  // Rows 0 and 2 selected with Ctrl, then Ctrl+C: their lines, as
+  // wendax-cli prints them, each shown as the list shows it.
+  ClickRow(dlg, 0);
+  ClickRow(dlg, 2, Qt::ControlModifier);
+  QTest::keyClick(&ListOf(dlg), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(dlg.ResultActions()->SelectedRowLines(), lines[0] + lines[2]);
+  QCOMPARE(QApplication::clipboard()->text(), BytesToDisplay(lines[0]) + BytesToDisplay(lines[2]));
+  QCOMPARE(dlg.RunStatus()->text(), QStringLiteral("Copied 2 rows, tab-separated"));
+
+  // The current row's text and file name alone.
+  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
+    ClickRow(dlg, nRow);
+    dlg.ResultActions()->OnCopyLineText();
+    QCOMPARE(QApplication::clipboard()->text(), BytesToDisplay(dlg.m_resultList.GetItemText(nRow, 2)));
+    dlg.ResultActions()->OnCopyFileName();
+    QCOMPARE(QApplication::clipboard()->text(), BytesToDisplay(dlg.m_resultList.GetHitRecord(nRow).strFile));
+  }
+}
+
+void TestResultActions::saysWhenAnExportCannotBeWritten() {
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("a.txt");
+  QVERIFY(Search(fixture, "hello world"));
+  const std::string strPath = fixture.Dir() / "no-such-folder/out.tsv";
+  fixture.Platform().FileDialogs().QueueSaveAnswer(SaveFileAnswer{strPath, 0});
+  dlg.ResultActions()->OnExportAllRows();
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QVERIFY2(fixture.Boxes()[0].strText.rfind("The rows could not be exported !\n" + strPath + "\n", 0) == 0,
+           fixture.Boxes()[0].strText.c_str());
+  QVERIFY2(fixture.Boxes()[0].strText.find("No such file or directory") != std::string::npos,
+           fixture.Boxes()[0].strText.c_str());
+  QVERIFY(!std::filesystem::exists(strPath));
+}
+
+void TestResultActions::explainsTheScoreOfEveryRow() {
+  // Random lines, every one of them a row (threshold -1), scored as text,
+  // converted from DOS and stripped of HTML tags: the explanation of each
+  // gives the very score the row shows.
+  CDialogFixture fixture;
+  const std::string kAlphabet = std::string("helo wrdHELOWRD,.;:[]x0\t") + "\x81\x84\x8E\xE4\xC4";
+  std::mt19937 random(4711);
+  std::string strLines;
+  for (int nLine = 0; nLine < 400; ++nLine) {
+    const std::size_t nLength = std::uniform_int_distribution<std::size_t>(1, 30)(random);
+    for (std::size_t i = 0; i < nLength; ++i) {
+      strLines.push_back(kAlphabet[std::uniform_int_distribution<std::size_t>(0, kAlphabet.size() - 1)(random)]);
+    }
+    strLines.push_back('\n');
+  }
+  fixture.Dir().WriteFile("random.txt", strLines);
+  fixture.Dir().WriteFile("page.htm", "<p>hel<b>lo</b> wor</p>ld\n<i>hello</i> <a href='world'>w</a>\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Tick(IDC_OEM_CONVERT, true);
+  fixture.Add("random.txt");
+  fixture.Add("page.htm");
+  QVERIFY(Search(fixture, "hello world", "-1"));
+  QVERIFY(dlg.m_resultList.GetItemCount() > 400);
+
+  CFuzzyMatcher matcher;
+  matcher.SetPattern("hello world");
+  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
+    const std::string strText = dlg.m_resultList.GetItemText(nRow, 2);
+    const std::string strExplained = dlg.ResultActions()->ExplainRow(nRow);
+    const std::string strShown = "Shown as " + dlg.m_resultList.GetItemText(nRow, 0) + "\n";
+    QVERIFY2(strExplained.find(strShown) != std::string::npos, strExplained.c_str());
+    const ScoreExplanation explanation = ExplainScore(matcher, strText);
+    QCOMPARE(ScoreInHundredths(static_cast<float>(explanation.dScore)), dlg.m_resultList.GetHitRecord(nRow).nScore);
+    // An empty line (the read after the last line end) scores 0.0 unscored.
+    QCOMPARE(explanation.outcome == ScoreExplanation::Outcome::kScored, !strText.empty());
+    if (strText.empty()) continue;
+    QVERIFY(strExplained.find("      = " + std::to_string(explanation.FoundWeight()) + " / " +
+                              std::to_string(explanation.CountedWeight()) + " * 100\n") != std::string::npos);
+  }
+
+  // The window shows the explanation of the current row, and the row in
+  // its title.
+  ClickRow(dlg, 3);
+  dlg.ResultActions()->OnExplainScore();
+  QDialog* pWindow = dlg.ResultActions()->ExplainWindow();
+  QVERIFY(pWindow != nullptr);
+  QVERIFY(pWindow->isVisible());
+  const auto* pText = pWindow->findChild<QPlainTextEdit*>();
+  QVERIFY(pText != nullptr);
+  const std::string strExplained = dlg.ResultActions()->ExplainRow(3);
+  QCOMPARE(pText->toPlainText(), QString::fromUtf8(strExplained.data(), static_cast<qsizetype>(strExplained.size())));
+  QVERIFY(pWindow->windowTitle().contains(BytesToDisplay(dlg.m_resultList.GetItemText(3, 0))));
+  pWindow->close();
+  QTRY_VERIFY(dlg.ResultActions()->ExplainWindow() == nullptr);
+}
+
+void TestResultActions::opensTheRowMenuInsteadOfTheWindowMenu_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("right click") << "right click";
+  QTest::newRow("Shift+F10") << "Shift+F10";
+  QTest::newRow("menu key") << "menu key";
+}
+
+void TestResultActions::opensTheRowMenuInsteadOfTheWindowMenu() {
+  QFETCH(QString, how);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\nhello world!\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("a.txt");
+  QVERIFY(Search(fixture, "hello world"));
+  CListViewWidget& list = ListOf(dlg);
+
+  QString strMenu;
+  QStringList items;
+  QList<bool> enabled;
+  const CWhenShown menuWatch("QMenu", [&](QWidget* pWidget) {
+    auto* pMenu = qobject_cast<QMenu*>(pWidget);
+    strMenu = pMenu->objectName();
+    for (QAction* pAction : pMenu->actions()) {
+      items.append(pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+      if (!pAction->isSeparator()) enabled.append(pAction->isEnabled());
+    }
+    pMenu->close();
+  });
+  const QPoint point = list.RowBounds(1).center();
+  if (how == "right click") {
+    QTest::mousePress(list.viewport(), Qt::RightButton, {}, point);
+    QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, point);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, list.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list.viewport(), &event);
+  } else {
+    list.setFocus();
+    ClickRow(dlg, 1);
+    QTest::keyClick(&list, how == "menu key" ? Qt::Key_Menu : Qt::Key_F10,
+                    how == "menu key" ? Qt::NoModifier : Qt::ShiftModifier);
+  }
+  QTRY_VERIFY(menuWatch.Seen());
+  QCOMPARE(strMenu, QStringLiteral("resultRowMenu"));
+  QCOMPARE(items, QStringList({"&Open at the line", "Open containing &folder", "-", "Copy line &text",
+                               "Copy file &name", "&Copy selected rows", "&Export all rows...", "-",
+                               "E&xplain score"}));
+  QCOMPARE(enabled, QList<bool>({true, true, true, true, true, true, true}));
+  // The row under the click became the current one, for the menu's commands.
+  QCOMPARE(list.currentIndex().row(), 1);
+}
+
+QTEST_MAIN(TestResultActions)
+#include "tst_result_actions.moc"
