@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Drives the real wendax window as a user does: started under Xvfb in an
-# empty directory, it gets a search text typed into the focused field, a
-# directory of fixture files typed into File/Path and added as a path row
-# (Check type unticked first, since a plain directory name has no type),
-# Enter to search and Esc to save and end. Then the default file it wrote,
-# wendxl02.txt in that directory, is checked line by line.
+# Drives the real wendax window as a user does: started under Xvfb in a
+# read-only directory, with its settings in a folder of the test's own
+# (XDG_CONFIG_HOME) whose wendax.conf names a recording program as the open
+# command, it gets a search text typed into the focused field, a directory
+# of fixture files typed into File/Path and added as a path row (Check type
+# unticked first, since a plain directory name has no type), Alt+G to
+# search, Enter on the top row to open it at its line, and Esc to save and
+# end. Then the arguments the recording program got are checked, and the
+# default file it wrote, wendxl02.txt in the configuration folder (not in
+# the start directory), line by line.
 #
 #   e2e_dialog.sh PATH_TO_WENDAX
 set -euo pipefail
@@ -23,6 +27,7 @@ app_pid=
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  chmod 755 "$work/start" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,11 +41,17 @@ fail() {
   exit 1
 }
 
-# The fixture: files to find below a directory, and the start directory.
-mkdir -p "$work/start" "$work/docs/sub"
+# The fixture: files to find below a directory, the read-only start
+# directory, and the program that stands for the editor: it writes the
+# number of its arguments and each of them, NUL-separated.
+mkdir -p "$work/start" "$work/docs/sub" "$work/config/wendax" "$work/bin"
 printf 'hello world\nsomething else\n' >"$work/docs/notes.txt"
 printf '<p>hello <b>world</b></p>\n' >"$work/docs/sub/page.htm"
 docs="$work/docs"
+printf '#!/bin/sh\nprintf "%%s\\0" "$#" "$@" >"%s/recorded"\n' "$work" >"$work/bin/record"
+chmod 755 "$work/bin/record"
+printf '[General]\nopen-command=%s +%%l %%f\n' "$work/bin/record" >"$work/config/wendax/wendax.conf"
+chmod 555 "$work/start"
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3, so
 # runs side by side never race for one.
@@ -80,12 +91,20 @@ step xdotool type --delay 30 "hello world"
 # Threshold, "&GO", the search list, then File/Path.
 step xdotool key --delay 80 Tab Tab Tab Tab
 step xdotool type --delay 30 "$docs"
-step xdotool key alt+t          # "Check &type" off
+step xdotool key alt+t          # "Check &type" off, and the focus on it
 step xdotool key alt+a          # "&Add"
-# Back into a field, where Enter presses the default button "&GO".
-step xdotool key --delay 80 shift+Tab shift+Tab
-step xdotool key Return
+step xdotool key alt+g          # "&GO"
 sleep 1
+# The focus is back on "Check &type" after the run; past OemConvert,
+# Static files and the two exit buttons comes the result list, last in
+# the tab order. Enter on its top row opens it.
+step xdotool key --delay 80 Tab Tab Tab Tab Tab
+step xdotool key Home
+step xdotool key Return
+for _ in $(seq 50); do
+  [ -s "$work/recorded" ] && break
+  sleep 0.1
+done
 step xdotool key Escape         # the cancel command: "Save && E&XIT"
 
 for _ in $(seq 100); do
@@ -98,9 +117,19 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "wendax ended with status $status"
 
+# The editor got the top hit's line and file, each one argument.
+[ -f "$work/recorded" ] || fail "the open command was not started"
+recorded=$(tr '\0' '|' <"$work/recorded")
+[ "$recorded" = "2|+1|$docs/notes.txt|" ] ||
+  fail "the open command got the arguments '$recorded', not '2|+1|$docs/notes.txt|'"
+
+# Nothing in the read-only start directory; the default file where the
+# settings live, beside wendax.conf, which keeps the search text too.
+[ -z "$(ls -A "$work/start")" ] || fail "wendax wrote into its start directory: $(ls -A "$work/start")"
 file="$XDG_CONFIG_HOME/wendax/wendxl02.txt"
 [ -f "$file" ] || fail "wendax wrote no wendxl02.txt in its configuration folder"
-[ ! -e "$work/start/wendxl02.txt" ] || fail "wendax wrote wendxl02.txt into its start directory"
+grep -qxF '1\text=@ByteArray(hello world)' "$XDG_CONFIG_HOME/wendax/wendax.conf" ||
+  fail "wendax.conf keeps no recent search text: $(cat "$XDG_CONFIG_HOME/wendax/wendax.conf")"
 
 # Line by line; every line ends in CR LF except the last, the path row's
 # levels.
@@ -126,4 +155,4 @@ if [ "$(cat "$file")" != "$expected_bytes" ]; then
   errors=$((errors + 1))
 fi
 [ "$errors" -eq 0 ] || fail "wendxl02.txt is not as expected"
-echo "e2e_dialog: wendxl02.txt holds the search text, the settings and the path row"
+echo "e2e_dialog: the top hit opened at its line; wendxl02.txt in the configuration folder holds the settings and the path row"
