@@ -258,8 +258,9 @@ void CResultActions::ShowRowMenu(const QPoint& globalPos) {
 }
 
 bool CResultActions::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pEvent->type() != QEvent::KeyPress) return QObject::eventFilter(pWatched, pEvent);
   CListViewWidget* pWindow = m_list.GetWindow();
-  if (pWatched != pWindow || pEvent->type() != QEvent::KeyPress) return QObject::eventFilter(pWatched, pEvent);
+  if (pWatched != pWindow) return QObject::eventFilter(pWatched, pEvent);
   auto* pKey = static_cast<QKeyEvent*>(pEvent);
   if (pKey->matches(QKeySequence::Copy)) {
     OnCopySelectedRows();

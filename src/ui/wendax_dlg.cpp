@@ -164,6 +164,8 @@ CWendaxDlg::~CWendaxDlg() {
   // A run still going on is stopped; its threads end by themselves.
   if (m_nAskedBox != 0) Platform().MessageBoxes().CloseAsked(m_nAskedBox);
   delete m_pRun;
+  // Before the result list it acts on goes, with the members.
+  delete m_pResultActions;
 }
 
 void CWendaxDlg::DoDataExchange(CDataExchange& dx) {
