@@ -112,6 +112,8 @@ int main(int argc, char* argv[]) {
   }
   char szStart[] = "/tmp/wendax-dialog-bench-XXXXXX";
   if (::mkdtemp(szStart) == nullptr || ::chdir(szStart) != 0) return 1;
+  // Settings of its own: the user's are neither read nor changed.
+  ::setenv("XDG_CONFIG_HOME", (std::string(szStart) + "/config").c_str(), 1);
   {
     const std::optional<std::string> bytes = wendax::FormatDefaultFile(settings, rows);
     if (!bytes) return 1;  // a directory name the default file cannot keep

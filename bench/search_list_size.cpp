@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   const std::string strStart = strWork + "/start";
   std::filesystem::create_directory(strStart);
   if (::chdir(strStart.c_str()) != 0) return 2;
+  // Settings of its own: the user's are neither read nor changed.
+  ::setenv("XDG_CONFIG_HOME", (strWork + "/config").c_str(), 1);
 
   std::string strDefaultFile = "Wendax 0.21 Defaultfile\r\nx\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99";
   for (int n = 0; n < nRows; ++n) {

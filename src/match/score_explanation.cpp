@@ -3,6 +3,7 @@
 #include "match/score_explanation.h"
 
 #include <charconv>
+#include <initializer_list>
 
 #include "match/search_sink.h"
 
@@ -18,7 +19,15 @@ std::string ShortestText(double dValue) {
 }
 
 std::string Bracketed(std::string_view bytes, const std::function<std::string(std::string_view)>& fnShow) {
-  return "[" + fnShow(bytes) + "]";
+  std::string strOut(1, '[');
+  strOut += fnShow(bytes);
+  strOut += ']';
+  return strOut;
+}
+
+// Appends the pieces to `out`, one after the other.
+void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) out.append(piece);
 }
 
 const char* UseText(const ExplainedWindow& window) {
@@ -84,60 +93,55 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
                                    const std::function<std::string(std::string_view)>& fnShow) {
   const std::string strSize1 = std::to_string(explanation.nGramSize1);
   const std::string strSize2 = std::to_string(explanation.nGramSize2);
+  const auto number = [](int nValue) { return std::to_string(nValue); };
   using Outcome = ScoreExplanation::Outcome;
   std::string out;
-  out += "Search text as scored: " + Bracketed(explanation.strPattern, fnShow) + " (" +
-         std::to_string(explanation.strPattern.size()) + " bytes, normalised)\n";
-  out += "Line as scored: " + Bracketed(explanation.strLine, fnShow) + " (" +
-         std::to_string(explanation.strLine.size()) + " bytes)\n";
-  if (explanation.outcome == Outcome::kEmptyLine || explanation.outcome == Outcome::kTooLong) {
-    out += explanation.outcome == Outcome::kEmptyLine
-               ? std::string("The line is empty")
-               : "The line is longer than the " + std::to_string(CFuzzyMatcher::kMaxScoredLineLength) +
-                     " bytes that are scored";
-    out += ": it scores 0.0 without a look at the search text.\n";
+  Append(out, {"Search text as scored: ", Bracketed(explanation.strPattern, fnShow), " (",
+               number(static_cast<int>(explanation.strPattern.size())), " bytes, normalised)\n"});
+  Append(out, {"Line as scored: ", Bracketed(explanation.strLine, fnShow), " (",
+               number(static_cast<int>(explanation.strLine.size())), " bytes)\n"});
+  if (explanation.outcome == Outcome::kEmptyLine) {
+    Append(out, {"The line is empty: it scores 0.0 without a look at the search text.\n"});
+  } else if (explanation.outcome == Outcome::kTooLong) {
+    Append(out, {"The line is longer than the ", number(static_cast<int>(CFuzzyMatcher::kMaxScoredLineLength)),
+                 " bytes that are scored: it scores 0.0 without a look at the search text.\n"});
   } else {
-    out += "Scored text: " + Bracketed(explanation.strScoredText, fnShow) +
-           " (the line's first byte as it is, then the whole line normalised)\n";
+    Append(out, {"Scored text: ", Bracketed(explanation.strScoredText, fnShow),
+                 " (the line's first byte as it is, then the whole line normalised)\n"});
   }
-  out += "\n";
+  out += '\n';
 
   // The sum first, the windows it counts after it.
   if (explanation.outcome == Outcome::kNoWindow) {
-    out += "The search text counts no window (it is shorter than two bytes):\n"
-           "every line scores not-a-number, and no line is listed.\n";
+    Append(out, {"The search text counts no window (it is shorter than two bytes):\n"
+                 "every line scores not-a-number, and no line is listed.\n"});
   } else if (explanation.outcome == Outcome::kScored) {
-    const std::string strK1 = "K" + strSize1;
-    const std::string strK2 = "K" + strSize2;
-    const std::string strF1 = "F" + strSize1;
-    const std::string strF2 = "F" + strSize2;
-    out += strK1 + " = " + std::to_string(explanation.nCounted1) + " counted, " + strF1 + " = " +
-           std::to_string(explanation.nFound1) + " found; " + strK2 + " = " + std::to_string(explanation.nCounted2) +
-           " counted, " + strF2 + " = " + std::to_string(explanation.nFound2) + " found\n";
-    out += "score = (" + strSize1 + " * " + strF1 + " + " + strSize2 + " * " + strF2 + ") / (" + strSize1 + " * " +
-           strK1 + " + " + strSize2 + " * " + strK2 + ") * 100\n";
-    out += "      = (" + strSize1 + " * " + std::to_string(explanation.nFound1) + " + " + strSize2 + " * " +
-           std::to_string(explanation.nFound2) + ") / (" + strSize1 + " * " + std::to_string(explanation.nCounted1) +
-           " + " + strSize2 + " * " + std::to_string(explanation.nCounted2) + ") * 100\n";
-    out += "      = " + std::to_string(explanation.FoundWeight()) + " / " +
-           std::to_string(explanation.CountedWeight()) + " * 100\n";
-    out += "      = " + ShortestText(explanation.dScore) + "\n";
+    const std::string strCounted1 = number(explanation.nCounted1);
+    const std::string strFound1 = number(explanation.nFound1);
+    const std::string strCounted2 = number(explanation.nCounted2);
+    const std::string strFound2 = number(explanation.nFound2);
+    Append(out, {"K", strSize1, " = ", strCounted1, " counted, F", strSize1, " = ", strFound1, " found; K", strSize2,
+                 " = ", strCounted2, " counted, F", strSize2, " = ", strFound2, " found\n"});
+    Append(out, {"score = (", strSize1, " * F", strSize1, " + ", strSize2, " * F", strSize2, ") / (", strSize1,
+                 " * K", strSize1, " + ", strSize2, " * K", strSize2, ") * 100\n"});
+    Append(out, {"      = (", strSize1, " * ", strFound1, " + ", strSize2, " * ", strFound2, ") / (", strSize1, " * ",
+                 strCounted1, " + ", strSize2, " * ", strCounted2, ") * 100\n"});
+    Append(out, {"      = ", number(explanation.FoundWeight()), " / ", number(explanation.CountedWeight()),
+                 " * 100\n"});
+    Append(out, {"      = ", ShortestText(explanation.dScore), "\n"});
   }
-  out += "Shown as " + FormatScoreText(static_cast<float>(explanation.dScore)) + "\n\n";
+  Append(out, {"Shown as ", FormatScoreText(static_cast<float>(explanation.dScore)), "\n\n"});
 
-  out += "The windows of the search text, " + strSize1 + " and " + strSize2 +
-         " bytes long; one whose second-last byte\nis a blank and whose first is not is left out:\n";
+  Append(out, {"The windows of the search text, ", strSize1, " and ", strSize2,
+               " bytes long; one whose second-last byte\nis a blank and whose first is not is left out:\n"});
   int nSize = 0;
   for (const ExplainedWindow& window : explanation.windows) {
     if (window.nSize != nSize) {
       nSize = window.nSize;
-      out += "\n" + std::to_string(nSize) + "-byte windows:\n";
+      Append(out, {"\n", number(nSize), "-byte windows:\n"});
     }
-    out += "  " + Bracketed(window.strBytes, fnShow) + "  " +
-           (explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted
-                ? UseText(window)
-                : "counted") +
-           "\n";
+    const bool bMarked = explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted;
+    Append(out, {"  ", Bracketed(window.strBytes, fnShow), "  ", bMarked ? UseText(window) : "counted", "\n"});
   }
   return out;
 }

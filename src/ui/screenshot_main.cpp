@@ -4,6 +4,7 @@
 // under QT_QPA_PLATFORM=offscreen: wendax-screenshot MAIN.png [ABOUT.png]
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,11 @@ bool SaveImage(QWidget& window, const char* pszFile) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The sample user's settings, which do not exist here: nothing of the
+  // user who draws the pictures is read, and the About box names the
+  // usual folder.
+  ::setenv("HOME", "/home/anna", 1);
+  ::unsetenv("XDG_CONFIG_HOME");
   QApplication application(argc, argv);
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: wendax-screenshot MAIN.png [ABOUT.png]\n");
