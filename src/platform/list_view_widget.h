@@ -1,7 +1,8 @@
 #pragma once
 // The window of a list view control in report view: rows in columns under a
-// header of clickable buttons, one selected row at a time, no sorting of its
-// own, no editing, no icons. Its owner draws every row.
+// header of clickable buttons, one selected row at a time unless its owner
+// chooses another selection mode, no sorting of its own, no editing, no
+// icons. Its owner draws every row.
 //
 // Every row is as high as the font's height and a pixel above and below, so
 // the view needs nothing per row: where a row stands is its index times that
