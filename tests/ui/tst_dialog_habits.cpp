@@ -1,6 +1,6 @@
 // The dialog as people expect a Linux program to behave: Enter in
-// File/Path adds and Delete removes search-list rows; the names of the
-// command line join the search list as typed names do; the status line
+// File/Path adds and Delete removes search-list rows; the command line is
+// read with "--" and its names join the search list as typed names do; the status line
 // says what a rule did without a word before; and the recent search texts,
 // the window's size, the column widths and the header sort are kept in
 // wendax.conf for the next start.
@@ -18,6 +18,7 @@
 #include "dialog_fixture.h"
 #include "platform/list_view_widget.h"
 #include "searchlist/default_file.h"
+#include "ui/command_line.h"
 #include "ui/user_settings.h"
 
 using namespace wendax;
@@ -42,6 +43,8 @@ class TestDialogHabits : public QObject {
 
  private slots:
   void entersAddAndDeleteRemoves();
+  void readsTheCommandLine_data();
+  void readsTheCommandLine();
   void addsTheNamesOfTheCommandLine_data();
   void addsTheNamesOfTheCommandLine();
   void saysWhatASilentRuleDid_data();
@@ -74,6 +77,42 @@ void TestDialogHabits::entersAddAndDeleteRemoves() {
   QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_LIST), Qt::Key_Delete);
   QCOMPARE(fixture.Rows(), std::vector<std::string>({"b.txt"}));
   QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("1"));
+}
+
+void TestDialogHabits::readsTheCommandLine_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("action");
+  QTest::addColumn<std::vector<std::string>>("names");
+  QTest::addColumn<QString>("error");
+  const int kRun = static_cast<int>(CommandLine::Action::kRun);
+  const int kError = static_cast<int>(CommandLine::Action::kError);
+  QTest::newRow("names") << QStringList({"a.txt", "/srv/docs", "-"}) << kRun
+                         << std::vector<std::string>{"a.txt", "/srv/docs", "-"} << "";
+  QTest::newRow("help first") << QStringList({"a.txt", "--help", "--bogus"})
+                              << static_cast<int>(CommandLine::Action::kHelp) << std::vector<std::string>{} << "";
+  QTest::newRow("version") << QStringList({"--version"}) << static_cast<int>(CommandLine::Action::kVersion)
+                           << std::vector<std::string>{} << "";
+  QTest::newRow("-- ends the options") << QStringList({"--", "--help", "-n.txt"}) << kRun
+                                       << std::vector<std::string>{"--help", "-n.txt"} << "";
+  QTest::newRow("an unknown option") << QStringList({"a.txt", "-x", "--bogus"}) << kError
+                                     << std::vector<std::string>{"a.txt"} << "unknown option '-x'";
+}
+
+void TestDialogHabits::readsTheCommandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, action);
+  QFETCH(std::vector<std::string>, names);
+  QFETCH(QString, error);
+  std::vector<QByteArray> bytes{"wendax"};
+  for (const QString& strArgument : arguments) bytes.push_back(strArgument.toUtf8());
+  std::vector<const char*> argv;
+  for (const QByteArray& argument : bytes) argv.push_back(argument.constData());
+  const CommandLine commandLine = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  QCOMPARE(static_cast<int>(commandLine.action), action);
+  if (commandLine.action == CommandLine::Action::kRun || commandLine.action == CommandLine::Action::kError) {
+    QCOMPARE(commandLine.names, names);
+  }
+  QCOMPARE(QString::fromStdString(commandLine.strError), error);
 }
 
 void TestDialogHabits::addsTheNamesOfTheCommandLine_data() {
