@@ -117,8 +117,9 @@ std::optional<SaveFileAnswer> CFileDialogs::GetSaveFileName(QWidget* pOwner, std
       return strFilterText.mid(nStart, nEnd - nStart);
     };
     if (!filters.isEmpty()) dialog.setDefaultSuffix(suffixOf(filters.front()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, &suffixOf](const QString& strSelected) { dialog.setDefaultSuffix(suffixOf(strSelected)); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &suffixOf](const QString& strSelected) {
+      dialog.setDefaultSuffix(suffixOf(strSelected));
+    });
     dialog.selectFile(BytesToDisplay(strName));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       const QByteArray bytes = QFile::encodeName(QDir::cleanPath(dialog.selectedFiles().front()));

@@ -73,18 +73,15 @@ std::vector<std::string> CFileOpener::ArgumentsFor(const std::string& strName) {
 }
 
 bool CFileOpener::OpenInTextEditor(const std::string& strName) {
-  return Open(OpenKind::kTextEditor, FindTextEditor(SearchPath()), strName);
+  return Open(OpenKind::kTextEditor, FindTextEditor(SearchPath()), strName).bStarted;
 }
 
-bool CFileOpener::OpenWithDesktop(const std::string& strName) {
-  return Open(OpenKind::kDesktop, kDesktopOpener, strName);
-}
+bool CFileOpener::OpenWithDesktop(const std::string& strName) { return OpenWithDesktopApplication(strName).bStarted; }
 
-bool CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::string& strName) {
-  const std::vector<std::string> arguments = ArgumentsFor(strName);
-  m_records.push_back({kind, strName, strProgram, arguments});
-  if (m_bScripted) return true;
-  return StartDetached(strProgram, arguments);
+OpenOutcome CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::string& strName) {
+  std::vector<std::string> arguments = ArgumentsFor(strName);
+  arguments.insert(arguments.begin(), strProgram);
+  return Start(kind, strName, 0, arguments);
 }
 
 OpenOutcome CFileOpener::Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
@@ -128,9 +125,7 @@ OpenOutcome CFileOpener::OpenAtLine(const std::string& strPath, std::int64_t nLi
 }
 
 OpenOutcome CFileOpener::OpenWithDesktopApplication(const std::string& strPath) {
-  std::vector<std::string> arguments = ArgumentsFor(strPath);
-  arguments.insert(arguments.begin(), kDesktopOpener);
-  return Start(OpenKind::kDesktop, strPath, 0, arguments);
+  return Open(OpenKind::kDesktop, kDesktopOpener, strPath);
 }
 
 std::string CFileOpener::DefaultTextApplication() const {
@@ -139,7 +134,8 @@ std::string CFileOpener::DefaultTextApplication() const {
   QProcess query;
   query.setStandardInputFile(QProcess::nullDevice());
   query.setStandardErrorFile(QProcess::nullDevice());
-  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
   // It reads a few small files; a desktop that does not answer soon is
   // not waited for.
   if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {

@@ -101,7 +101,8 @@ class CFileOpener {
   void ClearRecords() { m_records.clear(); }
 
  private:
-  bool Open(OpenKind kind, const std::string& strProgram, const std::string& strName);
+  // Starts `strProgram` on `strName` (see ArgumentsFor).
+  OpenOutcome Open(OpenKind kind, const std::string& strProgram, const std::string& strName);
   // Records `arguments` (the program first) and starts them unless scripted.
   OpenOutcome Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
                     const std::vector<std::string>& arguments);

@@ -107,8 +107,8 @@ void CResultActions::OnOpen() {
   CFileOpener& opener = m_dialog.Platform().FileOpener();
   // An HTML file opens in the browser, which knows no line.
   const bool bHtml = ClassifyFile(record.strFile) == FILETYPE_HTML;
-  const OpenOutcome outcome =
-      bHtml ? opener.OpenWithDesktopApplication(strPath) : opener.OpenAtLine(strPath, record.nLine, m_settings.OpenCommand());
+  const OpenOutcome outcome = bHtml ? opener.OpenWithDesktopApplication(strPath)
+                                     : opener.OpenAtLine(strPath, record.nLine, m_settings.OpenCommand());
   if (!outcome.bStarted) {
     m_dialog.MessageBox("The file could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" +
                             outcome.strReason,
@@ -196,8 +196,10 @@ std::string CResultActions::ExplainRow(int nRow) const {
   CFuzzyMatcher matcher;
   matcher.SetPattern(m_strRunSearch);
   const ScoreExplanation explanation = ExplainScore(matcher, m_list.GetItemText(nRow, RESULT_COLUMN_CONTENT));
-  return FormatScoreExplanation(explanation,
-                                [](std::string_view bytes) { return DisplayToBytes(BytesToDisplay(EscapeControls(bytes))); });
+  // Each piece shown as the list shows it, in one UTF-8 text.
+  return FormatScoreExplanation(explanation, [](std::string_view bytes) {
+    return DisplayToBytes(BytesToDisplay(EscapeControls(bytes)));
+  });
 }
 
 void CResultActions::OnExplainScore() {
@@ -266,7 +268,8 @@ bool CResultActions::eventFilter(QObject* pWatched, QEvent* pEvent) {
     OnCopySelectedRows();
     return true;
   }
-  const bool bMenuKey = pKey->key() == Qt::Key_Menu || (pKey->key() == Qt::Key_F10 && pKey->modifiers() == Qt::ShiftModifier);
+  const bool bMenuKey =
+      pKey->key() == Qt::Key_Menu || (pKey->key() == Qt::Key_F10 && pKey->modifiers() == Qt::ShiftModifier);
   if (bMenuKey) {
     // Beside the current row, or at the list's top left.
     const int nRow = CurrentRow();

@@ -214,7 +214,8 @@ bool CWendaxDlg::OnInitDialog() {
   const std::string strStartDir = CurrentDirectory();
   m_strStartDir = strStartDir.empty() ? std::string() : strStartDir + "/";
   const QByteArray configDir = QFile::encodeName(CUserSettings::ConfigDirectory());
-  m_defaultFile = LocateDefaultFile(m_strStartDir, std::string(configDir.constData(), static_cast<std::size_t>(configDir.size())));
+  m_defaultFile = LocateDefaultFile(m_strStartDir,
+                                    std::string(configDir.constData(), static_cast<std::size_t>(configDir.size())));
   m_resultList.SetupColumns();
 
   m_bCheckType = 1;
@@ -227,8 +228,8 @@ bool CWendaxDlg::OnInitDialog() {
 
   SetUpLayout();
   SetUpToolTips();
-  m_pResultActions =
-      new CResultActions(*this, m_resultList, m_userSettings, [this](const std::string& strText) { ShowStatus(strText); });
+  m_pResultActions = new CResultActions(*this, m_resultList, m_userSettings,
+                                        [this](const std::string& strText) { ShowStatus(strText); });
   SetUpRecentSearches();
   RestoreUserState();
   // The names the program was started with come after the default file's
@@ -875,8 +876,8 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   }
   // The old file is still there as it was; the user decides whether the
   // settings may be lost.
-  const std::string strText =
-      "The defaultfile could not be written !\n" + EscapeControls(strPath) + "\n" + strReason + "\n Exit without saving ?";
+  const std::string strText = "The defaultfile could not be written !\n" + EscapeControls(strPath) + "\n" +
+                              strReason + "\n Exit without saving ?";
   return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 

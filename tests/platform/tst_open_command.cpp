@@ -199,7 +199,8 @@ void TestOpenCommand::opensInTheDesktopsEditorWithoutACommand() {
   CFileOpener opener;
   opener.SetScripted(true);
   opener.SetDefaultTextApplication(desktopId.toStdString());
-  const OpenOutcome outcome = opener.OpenAtLine("/d/a.txt", 3, QTest::currentDataTag() == QByteArray("a blank open command is none") ? " \t " : "");
+  const bool bBlank = QTest::currentDataTag() == QByteArray("a blank open command is none");
+  const OpenOutcome outcome = opener.OpenAtLine("/d/a.txt", 3, bBlank ? " \t " : "");
   QVERIFY(outcome.bStarted);
   QCOMPARE(opener.Records().size(), std::size_t{1});
   const OpenRecord& record = opener.Records()[0];

@@ -138,7 +138,8 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine() {
   QFETCH(QString, status);
   CDialogFixture fixture;
   fixture.Dir().WriteFile(kDefaultFileName, std::string("Wendax 0.21 Defaultfile\r\nx\r\n5000\r\n") +
-                                                (checkType ? "1" : "0") + "\r\n0\r\n0\r\n*.txt\r\n3\r\nkept.txt\r\n\r\n");
+                                                (checkType ? "1" : "0") +
+                                                "\r\n0\r\n0\r\n*.txt\r\n3\r\nkept.txt\r\n\r\n");
   fixture.Dir().WriteFile("a.txt", "x\n");
   fixture.Dir().WriteFile("KEPT.TXT", "x\n");  // the default file's row in other letter case
   fixture.Dir().WriteFile("d.csv", "x\n");
@@ -159,7 +160,8 @@ void TestDialogHabits::saysWhatASilentRuleDid_data() {
   QTest::newRow("a directory refused by Check type")
       << "directory" << "Not added: docs is a directory, and Check type is on (untick it to add a directory)";
   QTest::newRow("a name already listed") << "repeat" << "Already in the list: A.TXT";
-  QTest::newRow("a path row updated by Add") << "update" << "Already in the list: docs; its Mask and Levels are updated";
+  QTest::newRow("a path row updated by Add")
+      << "update" << "Already in the list: docs; its Mask and Levels are updated";
   QTest::newRow("a directory with a selected file row's Mask and Levels")
       << "after a file row"
       << "Added: docs, but its Mask is empty and its Levels 0, as a selected file row leaves them: it matches no file";
