@@ -312,6 +312,11 @@ void CWendaxDlg::SetUpRecentSearches() {
   pCompleter->setMaxVisibleItems(static_cast<int>(CUserSettings::kMaxRecentSearches));
   pEdit->setCompleter(pCompleter);
   pEdit->installEventFilter(this);
+  // Enter while the texts are offered searches, as Enter in the field does
+  // (with the text chosen among them, if one is); the completer alone
+  // would only close the list. Filters installed later see events first.
+  m_pRecentPopup = pCompleter->popup();
+  m_pRecentPopup->installEventFilter(this);
   ShowRecentSearches();
 }
 
@@ -638,6 +643,14 @@ bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
       pEdit->completer()->complete();
       return true;
     }
+  }
+  if (bEnter && pWatched == m_pRecentPopup) {
+    auto* pEdit = qobject_cast<QLineEdit*>(GetDlgItem(IDC_SEARCH_TEXT));
+    const QModelIndex chosen = m_pRecentPopup->currentIndex();
+    if (pEdit != nullptr && chosen.isValid()) pEdit->setText(chosen.data().toString());
+    m_pRecentPopup->hide();
+    if (!IsRunning()) SendCommand(IDC_GO);
+    return true;
   }
   // Enter in File/Path adds the name, as "&Add" does, rather than search.
   if (bEnter && pWatched == GetDlgItem(IDC_FILE_PATH)) {

@@ -28,6 +28,7 @@
 #include "ui/search_list_box.h"
 #include "ui/user_settings.h"
 
+class QAbstractItemView;
 class QLabel;
 class QProgressBar;
 class QShortcut;
@@ -186,6 +187,7 @@ class CWendaxDlg : public CDialog {
   };
   std::vector<StatusNote>* m_pStatusNotes = nullptr;  // while CollectStatus gathers them
   QStringListModel* m_pRecentSearches = nullptr;       // a child, the search field's completions
+  QAbstractItemView* m_pRecentPopup = nullptr;         // the list that offers them
   CSearchRunControl* m_pRun = nullptr;  // the run going on, a child; null when idle
   int m_nFilesHandedOver = 0;           // by the run, so far
   std::string m_strRunScope;            // "1 of 5 rows: the selection", or empty for all rows

@@ -5,6 +5,7 @@
 // the window's size, the column widths and the header sort are kept in
 // wendax.conf for the next start.
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -247,9 +248,26 @@ void TestDialogHabits::keepsTheRecentSearchTexts() {
   QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_TEXT), Qt::Key_Down);
   auto* pEdit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_SEARCH_TEXT));
   QCOMPARE(pEdit->completer()->completionCount(), 3);
+  pEdit->completer()->popup()->hide();
+
+  // Enter while texts are offered searches, for the one chosen among them
+  // or for what was typed.
+  pEdit->clear();
+  QTest::keyClicks(pEdit, "ir");
+  QVERIFY(pEdit->completer()->popup()->isVisible());
+  QTest::keyClick(pEdit->completer()->popup(), Qt::Key_Return);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(dlg.m_strSearch, std::string("ir"));
+  QTest::keyClicks(pEdit, "s");
+  QVERIFY(pEdit->completer()->popup()->isVisible());
+  QTest::keyClick(pEdit->completer()->popup(), Qt::Key_Down);
+  QTest::keyClick(pEdit->completer()->popup(), Qt::Key_Return);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(dlg.m_strSearch, std::string("first"));
+
   fixture.EndDialog();
   CWendaxDlg& next = fixture.Start();
-  QCOMPARE(Completions(next), expected);
+  QCOMPARE(Completions(next), QStringList({"first", "ir", QStringLiteral(u"w\u00F6rld"), "second"}));
 
   // At most 20, the newest first, an earlier copy taken out; bytes that
   // are not UTF-8, a line feed and a comma kept exactly.
