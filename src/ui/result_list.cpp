@@ -159,10 +159,11 @@ void CResultList::SortHits(int nKey, bool bReversed) {
 
 void CResultList::SortForDisplay() {
   m_model.SortForDisplay();
-  // The display order is also the order of the "%" header's first click,
-  // among rows of equal score and name too, so this changes nothing then.
-  if (m_lastHeaderSort.nColumn >= 0) m_model.SortBy(m_lastHeaderSort.nColumn, m_lastHeaderSort.bReversed);
   ShowSortIndicator();
+}
+
+void CResultList::ApplyLastHeaderSort() {
+  if (m_lastHeaderSort.nColumn >= 0) SortHits(m_lastHeaderSort.nColumn, m_lastHeaderSort.bReversed);
 }
 
 void CResultList::ShowSortIndicator() {

@@ -70,12 +70,17 @@ class CResultList : public CListCtrlBase {
   void SortHits(int nKey, bool bReversed = false);
 
   // Sorts the rows as a finished run shows them: by score, highest first,
-  // then file name, line and the order found; then by the last header sort
-  // (see HeaderSort), when there was one.
+  // then file name, line and the order found.
   void SortForDisplay();
 
-  // The sort a header click chose last (a column, or -1 for none), which
-  // a finished run's rows get too.
+  // Emptied for a new run, the list takes the last header sort (see
+  // HeaderSort), when there was one, so that the rows arriving during the
+  // run are merged into the order the user chose; the run's end still sorts
+  // them by score.
+  void ApplyLastHeaderSort();
+
+  // The sort a header click chose last (a column, or -1 for none), kept
+  // from run to run and from one start to the next.
   struct HeaderSort {
     int nColumn = -1;
     bool bReversed = false;

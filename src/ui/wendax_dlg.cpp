@@ -414,6 +414,7 @@ void CWendaxDlg::OnGo() {
   if (!UpdateData(true)) return;
   if (m_strSearch.empty()) return;
   m_resultList.DeleteAllItems();
+  m_resultList.ApplyLastHeaderSort();
 
   std::vector<SearchListRow> rows;
   m_strRunScope.clear();

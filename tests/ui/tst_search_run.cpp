@@ -461,21 +461,31 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
   QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   Answer(fixture, IDYES);
   QVERIFY(ended.wait());
-  // The run's end sorts by score, and then by the header clicked last.
-  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "b.txt", "c.txt"}));
-  QCOMPARE(pHeader->sortIndicatorSection(), 1);
-  QCOMPARE(pHeader->sortIndicatorOrder(), Qt::AscendingOrder);
+  // The run's end sorts by score all the same.
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
+  QVERIFY(!pHeader->isSortIndicatorShown());
 
-  // The next run's end too; without a header click, the order is the
-  // score's.
+  // The next run takes the header sort chosen last for the rows that come
+  // in while it goes on, and ends sorted by score again.
+  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "c.txt"}));
+  QCOMPARE(pHeader->sortIndicatorSection(), 1);
+  Answer(fixture, IDYES);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
+
+  // Without a header sort, the rows of a run come in newest first.
   dlg.m_resultList.SetLastHeaderSort({});
   fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
   fixture.Press(IDC_GO);
   QVERIFY(WaitForQuestion(fixture));
+  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "c.txt"}));
+  QVERIFY(!pHeader->isSortIndicatorShown());
   Answer(fixture, IDYES);
   QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
-  QVERIFY(!pHeader->isSortIndicatorShown());
 }
 
 void TestSearchRun::stops_data() {
