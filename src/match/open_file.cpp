@@ -45,12 +45,9 @@ int OpenByComponents(int nStartFd, const std::string& strPath) {
   }
 }
 
-}  // namespace
-
-OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
+// What the open file `nFd` (or -1, with errno set) is to the search.
+OpenedFile Opened(int nFd) {
   OpenedFile opened;
-  const int nFd = strName.size() < PATH_MAX ? ::openat(nDirFd, strName.c_str(), kFileOpenFlags)
-                                            : OpenByComponents(nDirFd, strName);
   if (nFd < 0) {
     opened.nErrno = errno;
     return opened;
@@ -68,6 +65,17 @@ OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
   }
   opened.nFd = nFd;
   return opened;
+}
+
+}  // namespace
+
+OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
+  return Opened(strName.size() < PATH_MAX ? ::openat(nDirFd, strName.c_str(), kFileOpenFlags)
+                                          : OpenByComponents(nDirFd, strName));
+}
+
+OpenedFile OpenRegularFileIn(int nDirFd, const char* pszName) {
+  return Opened(::openat(nDirFd, pszName, kFileOpenFlags));
 }
 
 }  // namespace wendax

@@ -23,4 +23,8 @@ struct OpenedFile {
 // well as any other.
 OpenedFile OpenRegularFile(int nDirFd, const std::string& strName);
 
+// The same for a name of one directory entry, which no kernel limit on
+// paths can refuse.
+OpenedFile OpenRegularFileIn(int nDirFd, const char* pszName);
+
 }  // namespace wendax

@@ -54,10 +54,7 @@ SearchRunSummary RunSearch(const std::string& strSearch, const std::vector<Searc
   SearchRunSummary summary;
   if (options.nThreads > 1) {
     CParallelSearch search(matcher, options, sink, options.nThreads);
-    summary.bStopped = !VisitRunFiles(rows, search, options.walk);
-    search.Finish();
-    summary.nRows = search.Rows();
-    summary.nFilesHandedOver = search.FilesHandedOver();
+    summary = search.Run(rows);
   } else {
     CSearchingVisitor visitor(matcher, options, sink);
     summary.bStopped = !VisitRunFiles(rows, visitor, options.walk);

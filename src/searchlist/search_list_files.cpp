@@ -7,10 +7,16 @@
 #include <memory>
 
 #include "match/file_type.h"
-#include "walk/mask_matcher.h"
 #include "walk/walk_filter.h"
 
 namespace wendax {
+
+bool CPathRowFiles::Takes(std::string_view name, PathRowWalk& walked) const {
+  if (!m_mask.Matches(name)) return false;
+  ++walked.nFiles;
+  if (ClassifyFile(name) != FILETYPE_NONE) ++walked.nTypedFiles;
+  return true;
+}
 
 bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOptions& walk,
                  const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
@@ -24,16 +30,12 @@ bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOp
   std::unique_ptr<CWalkFilter> filter;
   if (walk.pFilters != nullptr) filter = walk.pFilters->ForStartDirectory(strDir);
   walker.SetFilter(filter.get());
-  // Levels are kept unsigned; the walker takes them as int, so a value above
-  // INT_MAX acts as a negative depth, which is depth 0.
-  walker.Init("*.*", static_cast<int>(entry.nLevels));
-  const CMaskMatcher mask(entry.strMask);
+  walker.Init("*.*", PathRowDepth(entry));
+  const CPathRowFiles rowFiles(entry);
   PathRowWalk walked;
   std::string strName;
   while (walker.NextFile(strName)) {
-    if (!mask.Matches(strName)) continue;
-    ++walked.nFiles;
-    if (ClassifyFile(strName) != FILETYPE_NONE) ++walked.nTypedFiles;
+    if (!rowFiles.Takes(strName, walked)) continue;
     if (!onFile(walker)) break;
   }
   walked.nSpecialFiles = walker.SpecialFilesPassedOver();

@@ -11,6 +11,7 @@
 #include "searchlist/path_entry.h"
 #include "searchlist/search_list.h"
 #include "walk/file_walker.h"
+#include "walk/mask_matcher.h"
 #include "walk/walk_options.h"
 
 namespace wendax {
@@ -50,6 +51,25 @@ class CRunFileVisitor {
 // or stopped.
 bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visitor,
                    const WalkOptions& walk = WalkOptions());
+
+// The files of a path row's walk that are the row's: those whose bare
+// names match its mask.
+class CPathRowFiles {
+ public:
+  explicit CPathRowFiles(const PathEntry& entry) : m_mask(entry.strMask) {}
+
+  // Whether the walked file `name` is the row's; if so, it is counted in
+  // `walked`.
+  bool Takes(std::string_view name, PathRowWalk& walked) const;
+
+ private:
+  CMaskMatcher m_mask;
+};
+
+// The depth the walker takes for a path row's levels: they are kept
+// unsigned, the walker takes them as int, so a value above INT_MAX acts as a
+// negative depth, which is depth 0.
+inline int PathRowDepth(const PathEntry& entry) { return static_cast<int>(entry.nLevels); }
 
 // Walks the directory `strDir` as a path row with `entry` is walked, as
 // `walk` says: to entry.nLevels levels (as int: a value above INT_MAX acts

@@ -78,4 +78,9 @@ bool ListingPatternAccepts(std::string_view pattern, const char* name) {
   return fnmatch(strPattern.c_str(), name, 0) == 0;
 }
 
+bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks) {
+  return entry.d_name[0] != '.' && ListingPatternAccepts(pattern, entry.d_name) &&
+         ClassifyEntry(nDirFd, entry, bFollowLinks) == EntryKind::kDirectory;
+}
+
 }  // namespace wendax

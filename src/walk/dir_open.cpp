@@ -4,15 +4,34 @@
 #include "walk/dir_open.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "walk/walk_path.h"
 
 namespace wendax {
 
 namespace {
 
 constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Closes `nFd`, keeping errno; returns -1.
+int CloseFailed(int nFd) {
+  const int nErrno = errno;
+  close(nFd);
+  errno = nErrno;
+  return -1;
+}
+
+// The identity of the directory open as `nFd`; false with errno set.
+bool IdentityOf(int nFd, DirId& id) {
+  struct stat status {};
+  if (::fstat(nFd, &status) != 0) return false;
+  id = DirId{status.st_dev, status.st_ino};
+  return true;
+}
 
 }  // namespace
 
@@ -48,6 +67,28 @@ DIR* OpenDirStream(int nDirFd) {
     errno = nErrno;
   }
   return pDir;
+}
+
+int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id) {
+  const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
+  if (nFd < 0) return -1;
+  strPath = strDir;
+  if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) return CloseFailed(nFd);
+  if (!IdentityOf(nFd, id)) return CloseFailed(nFd);
+  return nFd;
+}
+
+int EnterSubdirectory(int nParentFd, const char* name, bool bFollowLinks,
+                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id) {
+  const int nFd = OpenListableDir(nParentFd, name, !bFollowLinks);
+  if (nFd < 0) return -1;
+  if (!IdentityOf(nFd, id)) return CloseFailed(nFd);
+  if (isOnWalkPath(id)) {
+    close(nFd);
+    errno = ELOOP;
+    return -1;
+  }
+  return nFd;
 }
 
 }  // namespace wendax

@@ -3,8 +3,27 @@
 // is close-on-exec.
 
 #include <dirent.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
 
 namespace wendax {
+
+// How a walk names its directories and files. Either way a name below the
+// start directory is its directory's name, one '/' (none after a name that
+// ends in '/') and the entry's name.
+enum class WalkNaming {
+  kAbsolute,  // from the absolute path of the start directory as opened (see DirectoryPathOf)
+  kAsGiven,   // from the start directory exactly as it was written: "docs/", "../x", "."
+};
+
+// A directory's identity, for telling a loop.
+struct DirId {
+  dev_t nDevice = 0;
+  ino_t nInode = 0;
+  bool operator==(const DirId&) const = default;
+};
 
 // Opens `name` below the directory open as `nParentFd` (AT_FDCWD for the
 // process's current directory) and makes sure that it can be listed and
@@ -17,5 +36,22 @@ int OpenListableDir(int nParentFd, const char* name, bool bNoFollow);
 // read position (the descriptor itself is neither used up nor moved). Returns
 // nullptr with errno set when the directory cannot be listed.
 DIR* OpenDirStream(int nDirFd);
+
+// Opens `strDir` (absolute, or relative to the process's current directory)
+// as the start directory of a walk; it may itself be a symbolic link, since
+// the user chose it. `strPath` receives the name the walk gives it: `strDir`
+// as written, or its absolute path (see DirectoryPathOf). Returns the
+// descriptor with the directory's identity in `id`, or -1 with errno set.
+int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id);
+
+// Opens the subdirectory `name` of the directory open as `nParentFd` as a
+// walk enters it. Unless `bFollowLinks`, a symbolic link is refused
+// (O_NOFOLLOW): a directory replaced by a link since it was listed leads
+// nowhere else. A directory for which `isOnWalkPath` is true (one the walk
+// stands in already, reached again through a link or a bind mount) would be
+// walked again and again, and is refused with ELOOP. Returns the descriptor
+// with the directory's identity in `id`, or -1 with errno set.
+int EnterSubdirectory(int nParentFd, const char* name, bool bFollowLinks,
+                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id);
 
 }  // namespace wendax

@@ -77,15 +77,7 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks
       }
       return 0;
     }
-    // A leading dot skips "." and "..", and every directory named like a
-    // hidden one; testing the name first saves looking up its type.
-    if (pEntry->d_name[0] == '.') {
-      continue;
-    }
-    if (!ListingPatternAccepts(m_strPattern, pEntry->d_name)) {
-      continue;
-    }
-    if (ClassifyEntry(dirfd(m_pDir), *pEntry, bFollowLinks) != EntryKind::kDirectory) {
+    if (!IsWalkedSubdirectory(dirfd(m_pDir), *pEntry, m_strPattern, bFollowLinks)) {
       continue;
     }
     m_strName = pEntry->d_name;
@@ -114,9 +106,9 @@ int CDirWalker::CurrentDirFd() const {
   return dir ? dir->Fd() : -1;
 }
 
-int CDirWalker::EffectiveMaxDepth() const {
-  return std::clamp(m_nMaxDepth, 0, kDeepestLevel);
-}
+int CDirWalker::EffectiveDepth(int nMaxDepth) { return std::clamp(nMaxDepth, 0, kDeepestLevel); }
+
+int CDirWalker::EffectiveMaxDepth() const { return EffectiveDepth(m_nMaxDepth); }
 
 void CDirWalker::ReportError(const std::string& strPath, int nErrno) const {
   if (m_onError) {
@@ -124,49 +116,32 @@ void CDirWalker::ReportError(const std::string& strPath, int nErrno) const {
   }
 }
 
-bool CDirWalker::SetLevelDir(int nDepth, int nFd, std::string strPath, std::string strRelative) {
-  struct stat status {};
-  if (::fstat(nFd, &status) != 0) {
-    const int nErrno = errno;
-    ::close(nFd);
-    errno = nErrno;
-    return false;
-  }
+void CDirWalker::SetLevelDir(int nDepth, int nFd, const DirId& id, std::string strPath, std::string strRelative) {
   const std::size_t nLevel = Level(nDepth);
   m_dirs[nLevel] = MakeDirHandle(nFd);
-  m_dirIds[nLevel] = DirId{status.st_dev, status.st_ino};
+  m_dirIds[nLevel] = id;
   m_dirPaths[nLevel] = std::move(strPath);
   m_relativePaths[nLevel] = std::move(strRelative);
-  return true;
 }
 
-bool CDirWalker::IsAncestor(int nDepth, int nFd) const {
-  struct stat status {};
-  if (::fstat(nFd, &status) != 0) return false;
+bool CDirWalker::IsAncestor(int nDepth, const DirId& id) const {
   for (int d = 0; d < nDepth; ++d) {
-    const DirId& id = m_dirIds[Level(d)];
-    if (m_dirs[Level(d)] && id.nDevice == status.st_dev && id.nInode == status.st_ino) return true;
+    if (m_dirs[Level(d)] && m_dirIds[Level(d)] == id) return true;
   }
   return false;
 }
 
 int CDirWalker::SetStartDirectory(const std::string& strDir, WalkNaming naming) {
-  // The start directory may itself be a symbolic link: the user chose it.
-  const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
+  std::string strPath;
+  DirId id;
+  const int nFd = OpenStartDirectory(strDir, naming, strPath, id);
   if (nFd < 0) {
-    return 0;
-  }
-  std::string strPath = strDir;
-  if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) {
-    const int nErrno = errno;
-    close(nFd);
-    errno = nErrno;
     return 0;
   }
   CloseDirsFrom(0);
   m_nDepth = 0;
   m_bFound = 0;
-  if (!SetLevelDir(0, nFd, std::move(strPath), std::string())) return 0;
+  SetLevelDir(0, nFd, id, std::move(strPath), std::string());
   m_bStartChosen = 1;
   return 1;
 }
@@ -177,10 +152,15 @@ void CDirWalker::OpenCurrentDirAsStart() {
     ReportError(".", errno);
     return;
   }
+  struct stat status {};
   const int nFd = OpenListableDir(AT_FDCWD, ".", false);
-  if (nFd < 0 || !SetLevelDir(0, nFd, strCwd, std::string())) {
-    ReportError(strCwd, errno);
+  if (nFd < 0 || ::fstat(nFd, &status) != 0) {
+    const int nErrno = errno;
+    if (nFd >= 0) close(nFd);
+    ReportError(strCwd, nErrno);
+    return;
   }
+  SetLevelDir(0, nFd, DirId{status.st_dev, status.st_ino}, strCwd, std::string());
 }
 
 void CDirWalker::Init(std::string_view pattern, int nMaxDepth) {
@@ -219,30 +199,18 @@ int CDirWalker::ChangeDir(const std::string& name) {
     return 0;
   }
 
-  std::string strPath = JoinPath(CurrentDirPath(), name);
-  // O_NOFOLLOW: a directory replaced by a symbolic link since it was listed
-  // is refused rather than followed, unless links are followed anyway.
-  const int nFd = OpenListableDir(CurrentDirFd(), name.c_str(), !m_bFollowLinks);
+  DirId id;
+  const int nFd = EnterSubdirectory(
+      CurrentDirFd(), name.c_str(), m_bFollowLinks, [this](const DirId& other) { return IsAncestor(m_nDepth + 1, other); },
+      id);
   if (nFd < 0) {
-    const int nErrno = errno;
-    ReportError(strPath, nErrno);
-    errno = nErrno;
-    return 0;
-  }
-  // A directory the walk already stands in would be walked again and again.
-  if (IsAncestor(m_nDepth + 1, nFd)) {
-    close(nFd);
-    ReportError(strPath, ELOOP);
-    errno = ELOOP;
-    return 0;
-  }
-  std::string strRelative = CurrentRelativePath().empty() ? name : CurrentRelativePath() + "/" + name;
-  if (!SetLevelDir(m_nDepth + 1, nFd, std::move(strPath), std::move(strRelative))) {
     const int nErrno = errno;
     ReportError(JoinPath(CurrentDirPath(), name), nErrno);
     errno = nErrno;
     return 0;
   }
+  std::string strRelative = CurrentRelativePath().empty() ? name : CurrentRelativePath() + "/" + name;
+  SetLevelDir(m_nDepth + 1, nFd, id, JoinPath(CurrentDirPath(), name), std::move(strRelative));
   ++m_nDepth;
   m_levels[Level(m_nDepth)].Restart(CurrentDirFd(), m_dirPaths[Level(m_nDepth)], m_strPattern);
   if (m_pFilter != nullptr) {

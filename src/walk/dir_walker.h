@@ -30,20 +30,13 @@
 #include <string_view>
 
 #include "walk/dir_handle.h"
+#include "walk/dir_open.h"
 
 namespace wendax {
 
 // Told about each directory that cannot be listed or entered: its path (as
 // the walk names it, see WalkNaming) and the errno value.
 using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
-
-// How a walk names its directories and files. Either way a name below the
-// start directory is its directory's name, one '/' (none after a name that
-// ends in '/') and the entry's name.
-enum class WalkNaming {
-  kAbsolute,  // from the absolute path of the start directory as opened (see DirectoryPathOf)
-  kAsGiven,   // from the start directory exactly as it was written: "docs/", "../x", "."
-};
 
 class CWalkFilter;
 
@@ -131,6 +124,8 @@ class CDirWalker {
   const DirHandle& CurrentDir() const { return m_dirs[Level(m_nDepth)]; }
   int Depth() const { return m_nDepth; }
   int EffectiveMaxDepth() const;
+  // The depth a walk asked for `nMaxDepth` levels goes to: 0 to kDeepestLevel.
+  static int EffectiveDepth(int nMaxDepth);
 
  protected:
   void ReportError(const std::string& strPath, int nErrno) const;
@@ -138,23 +133,17 @@ class CDirWalker {
   CWalkFilter* Filter() const { return m_pFilter; }
 
  private:
-  // A directory's identity, for telling a loop.
-  struct DirId {
-    dev_t nDevice = 0;
-    ino_t nInode = 0;
-  };
-
   static std::size_t Level(int nDepth) { return static_cast<std::size_t>(nDepth); }
   // Closes the levels from `nDepth` down, with their directory descriptors.
   void CloseDirsFrom(int nDepth);
   // Opens the process's current directory as level 0 for a walk without a
   // chosen start directory.
   void OpenCurrentDirAsStart();
-  // Makes the open `nFd` the directory of level `nDepth`; false (and nFd
-  // closed) when its identity cannot be read.
-  bool SetLevelDir(int nDepth, int nFd, std::string strPath, std::string strRelative);
-  // Whether the directory open as `nFd` is one of the levels above nDepth.
-  bool IsAncestor(int nDepth, int nFd) const;
+  // Makes the open `nFd`, whose identity is `id`, the directory of level
+  // `nDepth`.
+  void SetLevelDir(int nDepth, int nFd, const DirId& id, std::string strPath, std::string strRelative);
+  // Whether the directory `id` is one of the levels above nDepth.
+  bool IsAncestor(int nDepth, const DirId& id) const;
 
   int m_bStartChosen = 0;  // 1 after a successful SetStartDirectory
   bool m_bFollowLinks = false;

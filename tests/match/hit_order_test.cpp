@@ -288,8 +288,7 @@ TEST(HitOrder, HitsMovedToTheSinkKeepEveryFieldAndTheirFileNames) {
     CTakingSink parallel;
     {
       CParallelSearch search(matcher, options, parallel, nThreads, 4096);
-      VisitRunFiles(rows, search);
-      search.Finish();
+      search.Run(rows);
     }
     EXPECT_EQ(parallel.m_nMoved, static_cast<int>(parallel.m_hits.size())) << nThreads << " threads";
     EXPECT_EQ(Transcript(parallel.m_hits), Transcript(single.m_hits)) << nThreads << " threads";

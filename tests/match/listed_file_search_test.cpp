@@ -43,7 +43,8 @@ class CSearchNow final : public CRunFileVisitor {
 };
 
 // Runs `hook` once, when the walk names its first file and before that
-// file is handed on to be searched: the moment an attacker has.
+// file is handed on to be searched: the moment an attacker has (on several
+// threads, CParallelSearch::SetBeforeFirstOpen gives the same moment).
 class CHookedVisitor final : public CRunFileVisitor {
  public:
   CHookedVisitor(CRunFileVisitor& next, std::function<void()> hook) : m_next(next), m_hook(std::move(hook)) {}
@@ -76,9 +77,8 @@ CRecordingSink SearchWithHook(const std::vector<SearchListRow>& rows, int nThrea
     VisitRunFiles(rows, hooked);
   } else {
     CParallelSearch search(matcher, options, sink, nThreads);
-    CHookedVisitor hooked(search, std::move(hook));
-    VisitRunFiles(rows, hooked);
-    search.Finish();
+    search.SetBeforeFirstOpen(std::move(hook));
+    search.Run(rows);
   }
   return sink;
 }

@@ -90,10 +90,7 @@ RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGo
     CFuzzyMatcher matcher;
     matcher.SetPattern("hello world");
     CParallelSearch search(matcher, options, sink, nThreads, kTestPieceSize);
-    result.summary.bStopped = !VisitRunFiles(rows, search);
-    search.Finish();
-    result.summary.nRows = search.Rows();
-    result.summary.nFilesHandedOver = search.FilesHandedOver();
+    result.summary = search.Run(rows);
   }
   result.calls = std::move(sink.m_calls);
   return result;

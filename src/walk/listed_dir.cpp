@@ -1,0 +1,124 @@
+// CListedDir: the file and subdirectory listings of one directory, in steps.
+
+#include "walk/listed_dir.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "walk/dir_entry.h"
+#include "walk/walk_filter.h"
+#include "walk/walk_path.h"
+
+namespace wendax {
+
+std::unique_ptr<CListedDir> CListedDir::OpenStart(const std::string& strDir, WalkNaming naming, const Walk& walk) {
+  std::string strPath;
+  DirId id;
+  const int nFd = OpenStartDirectory(strDir, naming, strPath, id);
+  if (nFd < 0) return nullptr;
+  std::unique_ptr<CListedDir> start(new CListedDir(nFd, id, std::move(strPath), 0, nullptr, walk));
+  if (walk.pFilter != nullptr) walk.pFilter->EnterDirectory(0, nFd, std::string());
+  return start;
+}
+
+CListedDir::CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth, const CListedDir* pParent,
+                       const Walk& walk)
+    : m_dir(MakeDirHandle(nFd)),
+      m_id(id),
+      m_strPath(std::move(strPath)),
+      m_nDepth(nDepth),
+      m_pParent(pParent),
+      m_walk(walk) {
+  m_subdirs.bOver = !HasSubdirectories();
+}
+
+CListedDir::~CListedDir() {
+  Close(m_files);
+  Close(m_subdirs);
+}
+
+void CListedDir::Close(Listing& listing) {
+  if (listing.pDir != nullptr) {
+    closedir(listing.pDir);
+    listing.pDir = nullptr;
+  }
+}
+
+bool CListedDir::Start(Listing& listing, const WalkErrorHandler& onError) {
+  listing.bStarted = true;
+  listing.pDir = OpenDirStream(m_dir->Fd());
+  if (listing.pDir != nullptr) return true;
+  const int nErrno = errno;
+  listing.bOver = true;
+  if (onError) onError(m_strPath, nErrno);
+  return false;
+}
+
+const dirent* CListedDir::Next(Listing& listing, const WalkErrorHandler& onError) {
+  errno = 0;
+  const dirent* pEntry = readdir(listing.pDir);
+  if (pEntry != nullptr) return pEntry;
+  const int nErrno = errno;
+  Close(listing);
+  listing.bOver = true;
+  if (nErrno != 0 && onError) onError(m_strPath, nErrno);
+  return nullptr;
+}
+
+bool CListedDir::IsOnWalkPath(const DirId& id) const {
+  for (const CListedDir* pDir = this; pDir != nullptr; pDir = pDir->m_pParent) {
+    if (pDir->m_id == id) return true;
+  }
+  return false;
+}
+
+bool CListedDir::ListFiles(std::size_t nMaxEntries, const std::function<void(std::string_view name)>& onFile,
+                           const WalkErrorHandler& onError) {
+  if (m_files.bOver || (!m_files.bStarted && !Start(m_files, onError))) return false;
+  for (std::size_t n = 0; n < nMaxEntries; ++n) {
+    const dirent* pEntry = Next(m_files, onError);
+    if (pEntry == nullptr) return false;
+    // As the walker: directories are walked, not returned; FIFOs, devices,
+    // sockets and links that lead nowhere are passed over.
+    const EntryKind kind = ClassifyEntry(dirfd(m_files.pDir), *pEntry);
+    if (kind == EntryKind::kSpecial) ++m_nSpecialFiles;
+    if (kind != EntryKind::kRegularFile) continue;
+    const std::string_view name(pEntry->d_name);
+    if (m_walk.pFilter != nullptr && m_walk.pFilter->Excludes(m_nDepth, std::string(name), false)) continue;
+    onFile(name);
+  }
+  return true;
+}
+
+bool CListedDir::ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEntered,
+                                    const std::function<void(std::unique_ptr<CListedDir> subdir)>& onSubdir,
+                                    const WalkErrorHandler& onError) {
+  if (m_subdirs.bOver || (!m_subdirs.bStarted && !Start(m_subdirs, onError))) return false;
+  std::size_t nEntered = 0;
+  for (std::size_t n = 0; n < nMaxEntries && nEntered < nMaxEntered; ++n) {
+    const dirent* pEntry = Next(m_subdirs, onError);
+    if (pEntry == nullptr) return false;
+    if (!IsWalkedSubdirectory(dirfd(m_subdirs.pDir), *pEntry, "*", m_walk.bFollowLinks)) continue;
+    const std::string strName(pEntry->d_name);
+    if (m_walk.pFilter != nullptr && m_walk.pFilter->Excludes(m_nDepth, strName, true)) continue;
+    ++nEntered;
+    DirId id;
+    const int nFd = EnterSubdirectory(
+        m_dir->Fd(), strName.c_str(), m_walk.bFollowLinks, [this](const DirId& other) { return IsOnWalkPath(other); },
+        id);
+    if (nFd < 0) {
+      // Reported, and the walk goes on with the next sibling.
+      const int nErrno = errno;
+      if (onError) onError(JoinPath(m_strPath, strName), nErrno);
+      continue;
+    }
+    std::unique_ptr<CListedDir> subdir(new CListedDir(nFd, id, JoinPath(m_strPath, strName), m_nDepth + 1, this, m_walk));
+    if (m_walk.pFilter != nullptr) m_walk.pFilter->EnterDirectory(m_nDepth + 1, nFd, strName);
+    onSubdir(std::move(subdir));
+  }
+  return true;
+}
+
+}  // namespace wendax

@@ -1,0 +1,109 @@
+#pragma once
+// CListedDir: one directory of a walk, listed in steps, so that several
+// threads can walk one tree at once.
+//
+// A directory is listed twice, as the walker (CFileWalker) lists it: first
+// its files, then its subdirectories, each listing a directory stream of its
+// own. Each listing goes on in steps of a bounded number of entries, and the
+// two listings are independent: one thread may list the files while another
+// enters the subdirectories, and a step may run on any thread, but each
+// listing takes one step at a time. Whatever the steps, a listing finds
+// what the walker finds, with the same errors at the same places: run one
+// after the other, the files (in listing order), then the subdirectories,
+// each followed by the same walk of its own, give the walker's order, names
+// and errors. Each subdirectory entered becomes a CListedDir of its own,
+// which holds its parent (the chain of directories the walk stands in,
+// against loops) and its descriptor, relative to which its files are opened.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <dirent.h>
+
+#include "walk/dir_handle.h"
+#include "walk/dir_open.h"
+#include "walk/dir_walker.h"
+
+namespace wendax {
+
+class CWalkFilter;
+
+class CListedDir {
+ public:
+  // What all directories of one walk share; outlives them.
+  struct Walk {
+    bool bFollowLinks = false;
+    int nMaxDepth = 0;  // effective: 0 to CDirWalker::kDeepestLevel
+    // Leaves out what it excludes (null: nothing). Its calls follow the
+    // walker's order only when the steps of the whole walk are taken one at
+    // a time, in that order.
+    CWalkFilter* pFilter = nullptr;
+  };
+
+  // Opens `strDir` as the start directory of a walk (see
+  // OpenStartDirectory), and tells the filter; null with errno set when it
+  // cannot be opened.
+  static std::unique_ptr<CListedDir> OpenStart(const std::string& strDir, WalkNaming naming, const Walk& walk);
+
+  ~CListedDir();
+  CListedDir(const CListedDir&) = delete;
+  CListedDir& operator=(const CListedDir&) = delete;
+
+  // The directory's name as the walk gives it (see WalkNaming), its
+  // depth below the start directory and its descriptor.
+  const std::string& Path() const { return m_strPath; }
+  int Depth() const { return m_nDepth; }
+  const CDirHandle& Dir() const { return *m_dir; }
+  // Whether its subdirectories are walked: it lies above the maximum depth.
+  bool HasSubdirectories() const { return m_nDepth < m_walk.nMaxDepth; }
+
+  // Reads up to nMaxEntries further entries of the file listing: the bare
+  // name of each file the walk returns goes to onFile, each failure to
+  // list to onError, in order. False once the listing is over.
+  bool ListFiles(std::size_t nMaxEntries, const std::function<void(std::string_view name)>& onFile,
+                 const WalkErrorHandler& onError);
+  // FIFOs, devices and sockets the file listing has passed over.
+  int SpecialFilesPassedOver() const { return m_nSpecialFiles; }
+
+  // Reads further entries of the subdirectory listing, up to nMaxEntries
+  // of them or nMaxEntered subdirectories entered: each subdirectory
+  // entered goes to onSubdir, each that cannot be listed or entered to
+  // onError, in order. False once the listing is over (at once for a
+  // directory at the maximum depth).
+  bool ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEntered,
+                          const std::function<void(std::unique_ptr<CListedDir> subdir)>& onSubdir,
+                          const WalkErrorHandler& onError);
+
+ private:
+  CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth, const CListedDir* pParent, const Walk& walk);
+
+  // One of the two listings.
+  struct Listing {
+    DIR* pDir = nullptr;
+    bool bStarted = false;
+    bool bOver = false;
+  };
+  // Opens `listing` at its first step; false (the listing over, the failure
+  // told) when the directory cannot be listed.
+  bool Start(Listing& listing, const WalkErrorHandler& onError);
+  // The next entry of `listing`, or null at its end (the listing over, a
+  // failure to read told).
+  const dirent* Next(Listing& listing, const WalkErrorHandler& onError);
+  static void Close(Listing& listing);
+  bool IsOnWalkPath(const DirId& id) const;
+
+  DirHandle m_dir;
+  DirId m_id;
+  std::string m_strPath;
+  int m_nDepth;
+  const CListedDir* m_pParent;
+  const Walk& m_walk;
+  Listing m_files;
+  Listing m_subdirs;
+  int m_nSpecialFiles = 0;
+};
+
+}  // namespace wendax
