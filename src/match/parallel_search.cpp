@@ -320,10 +320,8 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
     return row;
   }
   const WalkOptions& walk = m_options.walk;
-  if (walk.pFilters != nullptr) row->filter = walk.pFilters->ForStartDirectory(listRow.strText);
   row->walk.bFollowLinks = walk.bFollowLinks;
   row->walk.nMaxDepth = CDirWalker::EffectiveDepth(PathRowDepth(*listRow.pathEntry));
-  row->walk.pFilter = row->filter.get();
   row->rowFiles.emplace(*listRow.pathEntry);
   std::unique_ptr<CListedDir> listed = CListedDir::OpenStart(
       listRow.strText, walk.bNamesAsGiven ? WalkNaming::kAsGiven : WalkNaming::kAbsolute, row->walk);
@@ -331,6 +329,12 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
     row->bUnavailable = true;
     row->nErrno = errno;
     return row;
+  }
+  // As the walk on one thread: the filter of a directory that opened.
+  if (walk.pFilters != nullptr) {
+    row->filter = walk.pFilters->ForStartDirectory(listRow.strText);
+    row->walk.pFilter = row->filter.get();
+    row->filter->EnterDirectory(0, listed->Dir().Fd(), std::string());
   }
   row->start = std::make_unique<Dir>();
   Dir& start = *row->start;

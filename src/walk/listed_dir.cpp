@@ -18,9 +18,7 @@ std::unique_ptr<CListedDir> CListedDir::OpenStart(const std::string& strDir, Wal
   DirId id;
   const int nFd = OpenStartDirectory(strDir, naming, strPath, id);
   if (nFd < 0) return nullptr;
-  std::unique_ptr<CListedDir> start(new CListedDir(nFd, id, std::move(strPath), 0, nullptr, walk));
-  if (walk.pFilter != nullptr) walk.pFilter->EnterDirectory(0, nFd, std::string());
-  return start;
+  return std::unique_ptr<CListedDir>(new CListedDir(nFd, id, std::move(strPath), 0, nullptr, walk));
 }
 
 CListedDir::CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth, const CListedDir* pParent,

@@ -44,8 +44,9 @@ class CListedDir {
   };
 
   // Opens `strDir` as the start directory of a walk (see
-  // OpenStartDirectory), and tells the filter; null with errno set when it
-  // cannot be opened.
+  // OpenStartDirectory); null with errno set when it cannot be opened. The
+  // filter hears of each subdirectory entered; of the start directory, its
+  // caller tells it (the filter may be made once the start is open).
   static std::unique_ptr<CListedDir> OpenStart(const std::string& strDir, WalkNaming naming, const Walk& walk);
 
   ~CListedDir();

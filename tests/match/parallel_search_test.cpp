@@ -1,10 +1,15 @@
 // Parallel runs against the run on one thread: every call of the sink, its
 // arguments and its order must be the same for any number of threads, also
-// for large files that are split into pieces.
+// for large files that are split into pieces, and for random trees walked
+// by the workers themselves.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -13,6 +18,7 @@
 #include "match/parallel_search.h"
 #include "match/search_run.h"
 #include "support/temp_dir.h"
+#include "walk/walk_filter.h"
 
 namespace wendax {
 namespace {
@@ -44,6 +50,7 @@ class CTranscriptSink final : public CSearchSink {
                       std::to_string(counts.nBytes) + " bytes");
   }
   void OnBinaryFileSkipped(const std::string& strFile) override { m_calls.push_back("binary " + strFile); }
+  void OnNotRegularFile(const std::string& strFile) override { m_calls.push_back("not regular " + strFile); }
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
     m_calls.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " +
                       std::to_string(walk.nTypedFiles) + " " + std::to_string(walk.nSpecialFiles));
@@ -243,6 +250,195 @@ TEST_F(ParallelSearch, AStoppedRunTellsABeginningOfTheWholeRun) {
     }
   }
 }
+
+
+// ------------------------------------------------------------ random trees
+
+// Makes a random tree below `strRelative` (in `dir`): directories a few
+// levels deep, one of them now and then wide, some empty or holding only
+// subdirectories, hidden ones, files of every type the search tells apart
+// (now and then large enough to be split, or beginning with a dot), links
+// to files, dangling links, links back up the tree and to a sibling, and
+// FIFOs.
+class CRandomTree {
+ public:
+  CRandomTree(const CTempDir& dir, std::mt19937& random) : m_dir(dir), m_random(random) {}
+
+  void Make(const std::string& strRelative, int nDepth, int nMaxDepth) {
+    m_dir.MakeDir(strRelative);
+    const std::string strPath = m_dir / strRelative;
+    const unsigned nKind = Next(10);
+    const unsigned nFiles = nKind == 0 ? 70 : nKind < 3 ? 0 : Next(7);
+    static const char* const kExtensions[] = {".txt", ".htm", ".html", ".c", "", ".TXT", ".txt.bak"};
+    for (unsigned i = 0; i < nFiles; ++i) {
+      const std::string strName = (Next(15) == 0 ? "." : "") + std::string("f") + std::to_string(i) + kExtensions[Next(7)];
+      const std::size_t nSize = Next(30) == 0 ? 5 * kTestPieceSize + 123 : Next(1500);
+      m_dir.WriteFile(strRelative + "/" + strName, Text(m_random, nSize));
+    }
+    if (Next(10) == 0) Link("../", strPath + "/up" + std::to_string(nDepth));  // back up the tree
+    if (Next(12) == 0) Link(m_dir.Path(), strPath + "/top");                    // to the root, absolute
+    if (nFiles > 0 && Next(6) == 0) Link("f0.txt", strPath + "/linked.txt");    // to a file, or dangling
+    if (Next(15) == 0) Link("nowhere", strPath + "/dangling.txt");
+    if (Next(20) == 0) {
+      ASSERT_EQ(::mkfifo((strPath + "/pipe.txt").c_str(), 0644), 0);
+    }
+    if (nDepth >= nMaxDepth) return;
+    const unsigned nSubdirs = Next(4);
+    for (unsigned i = 0; i < nSubdirs; ++i) Make(strRelative + "/d" + std::to_string(i), nDepth + 1, nMaxDepth);
+    if (nSubdirs > 1 && Next(4) == 0) Link("d0", strPath + "/sibling");
+    if (Next(8) == 0) Make(strRelative + "/.hidden", nDepth + 1, nMaxDepth);
+  }
+
+ private:
+  unsigned Next(unsigned nBound) { return static_cast<unsigned>(m_random() % nBound); }
+  static void Link(const std::string& strTarget, const std::string& strLink) {
+    ASSERT_EQ(::symlink(strTarget.c_str(), strLink.c_str()), 0) << strLink;
+  }
+
+  const CTempDir& m_dir;
+  std::mt19937& m_random;
+};
+
+// A chain of directories deeper than any walk goes, a file in each.
+void MakeDeepChain(const CTempDir& dir, const std::string& strRelative, int nLevels) {
+  std::string strPath = strRelative;
+  for (int i = 0; i < nLevels; ++i) {
+    strPath += "/l" + std::to_string(i);
+    dir.WriteFile(strPath + "/hello.txt", "hello world " + std::to_string(i) + "\n");
+  }
+}
+
+// Leaves out, as a filter of what version control ignores would, every
+// entry whose name holds an 'x' or begins with "f1", and writes down every
+// call it gets, in order.
+class CNotingFilter final : public CWalkFilter {
+ public:
+  explicit CNotingFilter(std::vector<std::string>& calls) : m_calls(calls) {}
+  void EnterDirectory(int nDepth, int /*nDirFd*/, const std::string& strName) override {
+    m_calls.push_back("enter " + std::to_string(nDepth) + " " + strName);
+  }
+  bool Excludes(int nDepth, const std::string& strName, bool bDirectory) override {
+    const bool bExcluded = strName.find('x') != std::string::npos || strName.rfind("f1", 0) == 0;
+    m_calls.push_back((bDirectory ? "dir " : "file ") + std::to_string(nDepth) + " " + strName +
+                      (bExcluded ? " excluded" : ""));
+    return bExcluded;
+  }
+
+ private:
+  std::vector<std::string>& m_calls;
+};
+
+// Makes a noting filter for each walk; each writes down its calls apart.
+class CNotingFilters final : public CWalkFilterFactory {
+ public:
+  std::unique_ptr<CWalkFilter> ForStartDirectory(const std::string& strStartDir) const override {
+    m_calls.push_back(std::make_unique<std::vector<std::string>>(1, "start " + strStartDir));
+    return std::make_unique<CNotingFilter>(*m_calls.back());
+  }
+  std::vector<std::vector<std::string>> Calls() const {
+    std::vector<std::vector<std::string>> calls;
+    for (const auto& pCalls : m_calls) calls.push_back(*pCalls);
+    return calls;
+  }
+
+ private:
+  mutable std::vector<std::unique_ptr<std::vector<std::string>>> m_calls;  // of each filter, in the rows' order
+};
+
+class ParallelSearchTrees : public ::testing::TestWithParam<unsigned> {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(GetParam());
+    CRandomTree tree(m_dir, random);
+    tree.Make("tree", 0, 5);
+    MakeDeepChain(m_dir, "tree/deep", 33);
+    m_dir.WriteFile("tree/d0/sub/only.htm", "<p>hello <b>world</b></p>\n");
+  }
+
+  // The rows of a run over the tree: several masks and depths, the same
+  // row twice, a file row, a row whose directory is gone and rows named in
+  // other ways.
+  std::vector<SearchListRow> Rows() const {
+    return {SearchListRow{m_dir / "tree", PathEntry{99, "*.*"}},
+            SearchListRow{m_dir / "tree/d0", PathEntry{1, "*.txt"}},
+            SearchListRow{m_dir / "tree/d0/f0.txt", std::nullopt},
+            SearchListRow{m_dir / "vanished", PathEntry{99, "*.*"}},
+            SearchListRow{m_dir / "tree", PathEntry{99, "*.*"}},
+            SearchListRow{m_dir / "tree/", PathEntry{0, "*"}},
+            SearchListRow{m_dir / "tree/d1/../d0", PathEntry{2, "*.htm*"}},
+            SearchListRow{m_dir / "tree/deep", PathEntry{4000000000u, "*.*"}}};
+  }
+
+  // Every thread count gives the calls of one thread.
+  void ExpectSameAsOneThread(const SearchOptions& options, bool bGoOn = true) const {
+    const std::vector<SearchListRow> rows = Rows();
+    const RunResult single = RunWith(rows, 1, bGoOn, options.fThreshold, options);
+    ASSERT_GT(single.summary.nFilesHandedOver, 0);
+    for (const int nThreads : {2, 3, 8}) {
+      const RunResult parallel = RunWith(rows, nThreads, bGoOn, options.fThreshold, options);
+      EXPECT_EQ(parallel.summary.nRows, single.summary.nRows) << nThreads << " threads";
+      EXPECT_EQ(parallel.summary.nFilesHandedOver, single.summary.nFilesHandedOver) << nThreads << " threads";
+      EXPECT_EQ(parallel.summary.bStopped, single.summary.bStopped) << nThreads << " threads";
+      ASSERT_EQ(parallel.calls.size(), single.calls.size()) << nThreads << " threads";
+      for (std::size_t i = 0; i < single.calls.size(); ++i) {
+        ASSERT_EQ(parallel.calls[i], single.calls[i]) << "call " << i << " with " << nThreads << " threads";
+      }
+    }
+  }
+
+  CTempDir m_dir;
+};
+
+TEST_P(ParallelSearchTrees, TellEveryCallAsOneThreadDoes) {
+  struct Case {
+    const char* pszName;
+    bool bCheckType;
+    bool bFollowLinks;
+    bool bNamesAsGiven;
+    float fThreshold;
+  };
+  for (const Case& test : {Case{"by type", true, false, false, 50.0f}, Case{"every file", false, false, true, 30.0f},
+                           Case{"links followed", false, true, false, 50.0f},
+                           Case{"most lines, links followed", true, true, true, 20.0f}}) {
+    SCOPED_TRACE(test.pszName);
+    SearchOptions options;
+    options.bCheckType = test.bCheckType;
+    options.bSkipBinaryFiles = !test.bCheckType;
+    options.fThreshold = test.fThreshold;
+    options.walk.bFollowLinks = test.bFollowLinks;
+    options.walk.bNamesAsGiven = test.bNamesAsGiven;
+    ExpectSameAsOneThread(options);
+  }
+}
+
+TEST_P(ParallelSearchTrees, AnUnavailableRowEndsTheRunWhereOneThreadEndsIt) {
+  SearchOptions options;
+  options.bCheckType = false;
+  ExpectSameAsOneThread(options, false);
+}
+
+TEST_P(ParallelSearchTrees, AWalkFilterHearsTheCallsOfOneThreadInTheSameOrder) {
+  CNotingFilters single;
+  SearchOptions options;
+  options.bCheckType = false;
+  options.walk.pFilters = &single;
+  const std::vector<SearchListRow> rows = Rows();
+  const RunResult singleRun = RunWith(rows, 1, true, 50.0f, options);
+  const std::vector<std::vector<std::string>> singleCalls = single.Calls();
+  ASSERT_GT(singleCalls.front().size(), 50u);
+  ASSERT_NE(std::find_if(singleCalls.front().begin(), singleCalls.front().end(),
+                         [](const std::string& strCall) { return strCall.ends_with(" excluded"); }),
+            singleCalls.front().end());
+  for (const int nThreads : {2, 8}) {
+    CNotingFilters parallel;
+    options.walk.pFilters = &parallel;
+    const RunResult parallelRun = RunWith(rows, nThreads, true, 50.0f, options);
+    EXPECT_EQ(parallel.Calls(), singleCalls) << nThreads << " threads";
+    EXPECT_EQ(parallelRun.calls, singleRun.calls) << nThreads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ParallelSearchTrees, ::testing::Values(1u, 2u, 3u, 4u));
 
 }  // namespace
 }  // namespace wendax
