@@ -102,8 +102,7 @@ int CAllHits::Print(const PrintStyle& style, int nThreads, std::FILE* out) {
       const BatchedHitPlace place = order[i];
       const HitBatch& batch = batches[place.nBatch];
       const HitBatch::Hit& hit = batch.hits[place.nHit];
-      const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
-      AppendHit(text, HitFields{batch.strFile, hit.nLine, hit.dScore, strScoreText, batch.Text(hit)}, style);
+      AppendHit(text, HitFields{batch.strFile, hit.nLine, hit.dScore, batch.Text(hit)}, style);
     }
     block.swap(text);
   };
@@ -194,8 +193,7 @@ class CTopHits final : public CHitKeeper {
     static_cast<void>(nThreads);
     std::string text;
     for (const RankedHit& hit : m_best) {
-      const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
-      AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, strScoreText, hit.strText},
+      AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, hit.strText},
                 style);
     }
     if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;

@@ -247,8 +247,7 @@ MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunRepor
       if (request.bFilesWithHits) {
         AppendFileWithHits(text, hit.strFile, request.style);
       } else {
-        const std::string strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
-        AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, strScoreText, hit.strText},
+        AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, hit.strText},
                   request.style);
       }
       if (text.size() >= kFlushSize) flush();

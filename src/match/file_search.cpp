@@ -174,7 +174,6 @@ void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, double 
   m_hit.record.nScore = ScoreInHundredths(fScore);
   if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
   m_hit.dScore = dScore;
-  m_hit.strScoreText = FormatScoreText(fScore);
   m_hit.strText.assign(line);
   ++m_nRows;
   m_sink.OnHit(m_hit);

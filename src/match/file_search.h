@@ -6,8 +6,8 @@
 // are not opened at all); otherwise every file is text. Each read of the file
 // is prepared by its type (text converted from DOS when OemConvert is on,
 // HTML stripped of its tags) and scored; a score strictly above the threshold
-// makes a hit. The hit's score text is "%.1f" of the score rounded to float,
-// and nScore that float times 100, truncated. With options.bWholeLines the
+// makes a hit. The hit's nScore is the score rounded to float times 100,
+// truncated (and its text, where it is shown, "%.1f" of that float). With options.bWholeLines the
 // file is read in whole lines (CWholeLineReader) and lines of any length are
 // scored; with options.bSkipBinaryFiles a file whose start holds a NUL byte
 // is passed over (IsBinaryFile). A file read to its end is reported with

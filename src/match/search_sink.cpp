@@ -9,13 +9,19 @@
 
 namespace wendax {
 
-std::string FormatScoreText(float fScore) {
+void AppendScoreText(std::string& out, float fScore) {
   // What "%.1f" writes, exactly rounded as printf does, without its cost of
   // parsing a format and converting through arbitrary precision.
   char text[64];  // the widest float written this way takes 41 bytes
   const std::to_chars_result result =
       std::to_chars(text, text + sizeof text, static_cast<double>(fScore), std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  out.append(text, result.ptr);
+}
+
+std::string FormatScoreText(float fScore) {
+  std::string strText;
+  AppendScoreText(strText, fScore);
+  return strText;
 }
 
 void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
@@ -58,7 +64,6 @@ SearchHit HitBatch::ToSearchHit(const Hit& hit) const {
   searchHit.record.nScore = hit.nScore;
   searchHit.record.strFile = strFile;
   searchHit.dScore = hit.dScore;
-  searchHit.strScoreText = FormatScoreText(static_cast<float>(hit.dScore));
   searchHit.strText = Text(hit);
   return searchHit;
 }

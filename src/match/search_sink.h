@@ -14,15 +14,18 @@
 namespace wendax {
 
 // One line that scored above the threshold.
+// Its score is a number: the text is made only where it is shown
+// (FormatScoreText).
 struct SearchHit {
-  HitRecord record;          // file name as searched, line number, nScore
-  double dScore = 0.0;       // the score as computed
-  std::string strScoreText;  // "%.1f" of the score rounded to float
-  std::string strText;       // the line as it was scored (prepared)
+  HitRecord record;     // file name as searched, line number, nScore
+  double dScore = 0.0;  // the score as computed
+  std::string strText;  // the line as it was scored (prepared)
 };
 
 // "%.1f" of a score rounded to float, the score column's text.
 std::string FormatScoreText(float fScore);
+// The same, appended to `out`.
+void AppendScoreText(std::string& out, float fScore);
 
 // A hit's nScore: its score rounded to float, times 100, truncated.
 inline int ScoreInHundredths(float fScore) { return static_cast<int>(static_cast<double>(fScore) * 100.0); }

@@ -166,7 +166,7 @@ void AppendControlEscaped(std::string& out, std::string_view bytes, TerminalChar
 
 void AppendScore(std::string& out, const HitFields& hit, bool bPrecise) {
   if (!bPrecise) {
-    out.append(hit.strScoreText);
+    AppendScoreText(out, static_cast<float>(hit.dScore));
     return;
   }
   char text[40];
@@ -298,7 +298,7 @@ void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t n
 
 std::string FormatHit(const SearchHit& hit, const PrintStyle& style) {
   std::string out;
-  AppendHit(out, HitFields{hit.record.strFile, hit.record.nLine, hit.dScore, hit.strScoreText, hit.strText}, style);
+  AppendHit(out, HitFields{hit.record.strFile, hit.record.nLine, hit.dScore, hit.strText}, style);
   return out;
 }
 

@@ -39,8 +39,7 @@ inline constexpr char kColorEnd[] = "\x1B[m";
 struct HitFields {
   std::string_view strFile;
   std::int64_t nLine = 0;
-  double dScore = 0.0;
-  std::string_view strScoreText;
+  double dScore = 0.0;  // shown as FormatScoreText of it rounded to float
   std::string_view strText;
 };
 

@@ -96,14 +96,14 @@ TEST(FileSearchHits, ScoreTextAndNScoreComeFromTheFloatRoundedScore) {
     const SearchHit& hit = searched.sink.hits[i];
     EXPECT_EQ(hit.strText, expected[i].text);
     EXPECT_EQ(hit.record.nLine, expected[i].nLine);
-    EXPECT_EQ(hit.strScoreText, expected[i].score);
+    EXPECT_EQ(FormatScoreText(static_cast<float>(hit.dScore)), expected[i].score);
     EXPECT_EQ(hit.record.nScore, expected[i].nScore);
     EXPECT_EQ(hit.record.strFile, strFile);
   }
 
   const Searched longer = Search("hello world", dir.WriteFile("one.txt", "hello"), Threshold(30));
   ASSERT_EQ(longer.sink.hits.size(), 1u);
-  EXPECT_EQ(longer.sink.hits[0].strScoreText, "31.8");
+  EXPECT_EQ(FormatScoreText(static_cast<float>(longer.sink.hits[0].dScore)), "31.8");
   EXPECT_EQ(longer.sink.hits[0].record.nScore, 3181);
   EXPECT_EQ(longer.sink.hits[0].dScore, 31.818181818181817);
 }
@@ -126,7 +126,7 @@ TEST(FileSearchHits, NegativeThresholdListsEveryReadIncludingZeroScores) {
   std::vector<int> lines;
   for (const SearchHit& hit : searched.sink.hits) lines.push_back(hit.record.nLine);
   EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(searched.sink.hits[2].strScoreText, "0.0");
+  EXPECT_EQ(FormatScoreText(static_cast<float>(searched.sink.hits[2].dScore)), "0.0");
   EXPECT_EQ(searched.sink.hits[4].strText, "");
 }
 

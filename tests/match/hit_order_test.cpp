@@ -254,8 +254,7 @@ std::vector<std::string> Transcript(const std::vector<SearchHit>& hits) {
   std::vector<std::string> lines;
   for (const SearchHit& hit : hits) {
     lines.push_back(hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
-                    std::to_string(hit.record.nScore) + " " + std::to_string(hit.dScore) + " " + hit.strScoreText +
-                    " " + hit.strText);
+                    std::to_string(hit.record.nScore) + " " + std::to_string(hit.dScore) + " " + hit.strText);
   }
   return lines;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <random>
 #include <stop_token>
@@ -25,12 +26,18 @@ namespace {
 
 using testing::CTempDir;
 
+// All the digits of a score.
+std::string ExactText(double dScore) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, dScore).ptr);
+}
+
 // Writes down every call, with every argument, in order.
 class CTranscriptSink final : public CSearchSink {
  public:
   void OnHit(const SearchHit& hit) override {
     m_calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
-                      std::to_string(hit.record.nScore) + " " + hit.strScoreText + " " + hit.strText);
+                      std::to_string(hit.record.nScore) + " " + ExactText(hit.dScore) + " " + hit.strText);
   }
   void OnProgress(int nRows, int nFilesHandedOver) override {
     m_calls.push_back("found " + std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));

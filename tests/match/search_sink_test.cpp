@@ -49,7 +49,8 @@ class CHitByHitSink final : public CSearchSink {
  public:
   void OnHit(const SearchHit& hit) override {
     calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
-                    std::to_string(hit.record.nScore) + " " + hit.strScoreText + " '" + hit.strText + "'");
+                    std::to_string(hit.record.nScore) + " " + FormatScoreText(static_cast<float>(hit.dScore)) + " '" +
+                    hit.strText + "'");
   }
   void OnProgress(int nRows, int nFilesHandedOver) override {
     calls.push_back("progress " + std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));

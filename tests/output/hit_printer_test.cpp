@@ -39,7 +39,7 @@ TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesAReplacementCharacter) {
 TEST(JsonOutput, ExactBytesGoBesideTheTextOnlyWhenItIsNotUtf8) {
   SearchHit hit;
   hit.record = HitRecord{7, 10000, "a\xFF.txt"};
-  hit.strScoreText = "100.0";
+  hit.dScore = 100.0;
   hit.strText = "ok \xC3\xA9";
   PrintStyle style;
   style.format = OutputFormat::kJson;
@@ -98,7 +98,7 @@ TEST(EscapeControlBytes, ControlBytesCannotReachATerminal) {
   EXPECT_EQ(EscapeControlBytes("a\x1B[2Jb\x07\x7F\xE9", TerminalCharset::kEightBit), "a\\x1B[2Jb\\x07\\x7F\xE9");
   SearchHit hit;
   hit.record = HitRecord{3, 5000, "evil\x1B]0;title\x07.txt"};
-  hit.strScoreText = "50.0";
+  hit.dScore = 50.0;
   hit.strText = "line\x1B[31m";
   PrintStyle style;
   EXPECT_EQ(FormatHit(hit, style), "50.0\tevil\x1B]0;title\x07.txt\t3\tline\x1B[31m\n");
