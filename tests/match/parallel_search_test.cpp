@@ -18,13 +18,17 @@
 
 #include "match/parallel_search.h"
 #include "match/search_run.h"
+#include "support/random_tree.h"
 #include "support/temp_dir.h"
 #include "walk/walk_filter.h"
 
 namespace wendax {
 namespace {
 
+using testing::CRandomTree;
 using testing::CTempDir;
+using testing::MakeDeepChain;
+using testing::Text;
 
 // All the digits of a score.
 std::string ExactText(double dScore) {
@@ -66,20 +70,6 @@ class CTranscriptSink final : public CSearchSink {
   bool m_bGoOn = true;
   std::vector<std::string> m_calls;
 };
-
-// Lines of words, some close to the search text, with CR LF and lone CRs,
-// and lines longer than a read.
-std::string Text(std::mt19937& random, std::size_t nSize) {
-  static const char* const kWords[] = {"hello", "world", "help", "yellow", "word", "HELLO,", "wold", "lo", "w"};
-  std::string text;
-  while (text.size() < nSize) {
-    const std::size_t nWords = random() % 100 == 0 ? 150 : 1 + random() % 8;
-    for (std::size_t i = 0; i < nWords; ++i) text += std::string(kWords[random() % 9]) + " ";
-    const unsigned nEnd = random() % 10;
-    text += nEnd == 0 ? "\r\n" : nEnd == 1 ? "\r \n" : "\n";
-  }
-  return text;
-}
 
 struct RunResult {
   SearchRunSummary summary;
@@ -261,60 +251,6 @@ TEST_F(ParallelSearch, AStoppedRunTellsABeginningOfTheWholeRun) {
 
 // ------------------------------------------------------------ random trees
 
-// Makes a random tree below `strRelative` (in `dir`): directories a few
-// levels deep, one of them now and then wide, some empty or holding only
-// subdirectories, hidden ones, files of every type the search tells apart
-// (now and then large enough to be split, or beginning with a dot), links
-// to files, dangling links, links back up the tree and to a sibling, and
-// FIFOs.
-class CRandomTree {
- public:
-  CRandomTree(const CTempDir& dir, std::mt19937& random) : m_dir(dir), m_random(random) {}
-
-  void Make(const std::string& strRelative, int nDepth, int nMaxDepth) {
-    m_dir.MakeDir(strRelative);
-    const std::string strPath = m_dir / strRelative;
-    const unsigned nKind = Next(10);
-    const unsigned nFiles = nKind == 0 ? 70 : nKind < 3 ? 0 : Next(7);
-    static const char* const kExtensions[] = {".txt", ".htm", ".html", ".c", "", ".TXT", ".txt.bak"};
-    for (unsigned i = 0; i < nFiles; ++i) {
-      const std::string strName = (Next(15) == 0 ? "." : "") + std::string("f") + std::to_string(i) + kExtensions[Next(7)];
-      const std::size_t nSize = Next(30) == 0 ? 5 * kTestPieceSize + 123 : Next(1500);
-      m_dir.WriteFile(strRelative + "/" + strName, Text(m_random, nSize));
-    }
-    if (Next(10) == 0) Link("../", strPath + "/up" + std::to_string(nDepth));  // back up the tree
-    if (Next(12) == 0) Link(m_dir.Path(), strPath + "/top");                    // to the root, absolute
-    if (nFiles > 0 && Next(6) == 0) Link("f0.txt", strPath + "/linked.txt");    // to a file, or dangling
-    if (Next(15) == 0) Link("nowhere", strPath + "/dangling.txt");
-    if (Next(20) == 0) {
-      ASSERT_EQ(::mkfifo((strPath + "/pipe.txt").c_str(), 0644), 0);
-    }
-    if (nDepth >= nMaxDepth) return;
-    const unsigned nSubdirs = Next(4);
-    for (unsigned i = 0; i < nSubdirs; ++i) Make(strRelative + "/d" + std::to_string(i), nDepth + 1, nMaxDepth);
-    if (nSubdirs > 1 && Next(4) == 0) Link("d0", strPath + "/sibling");
-    if (Next(8) == 0) Make(strRelative + "/.hidden", nDepth + 1, nMaxDepth);
-  }
-
- private:
-  unsigned Next(unsigned nBound) { return static_cast<unsigned>(m_random() % nBound); }
-  static void Link(const std::string& strTarget, const std::string& strLink) {
-    ASSERT_EQ(::symlink(strTarget.c_str(), strLink.c_str()), 0) << strLink;
-  }
-
-  const CTempDir& m_dir;
-  std::mt19937& m_random;
-};
-
-// A chain of directories deeper than any walk goes, a file in each.
-void MakeDeepChain(const CTempDir& dir, const std::string& strRelative, int nLevels) {
-  std::string strPath = strRelative;
-  for (int i = 0; i < nLevels; ++i) {
-    strPath += "/l" + std::to_string(i);
-    dir.WriteFile(strPath + "/hello.txt", "hello world " + std::to_string(i) + "\n");
-  }
-}
-
 // Leaves out, as a filter of what version control ignores would, every
 // entry whose name holds an 'x' or begins with "f1", and writes down every
 // call it gets, in order.
@@ -356,10 +292,10 @@ class ParallelSearchTrees : public ::testing::TestWithParam<unsigned> {
  protected:
   void SetUp() override {
     std::mt19937 random(GetParam());
-    CRandomTree tree(m_dir, random);
-    tree.Make("tree", 0, 5);
-    MakeDeepChain(m_dir, "tree/deep", 33);
     m_dir.WriteFile("tree/d0/sub/only.htm", "<p>hello <b>world</b></p>\n");
+    MakeDeepChain(m_dir, "tree/deep", 33);
+    CRandomTree tree(m_dir, random, 5 * kTestPieceSize + 123, true);
+    tree.Make("tree", 0, 5);
   }
 
   // The rows of a run over the tree: several masks and depths, the same
