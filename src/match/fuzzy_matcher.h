@@ -48,7 +48,7 @@ class CFuzzyMatcher {
  public:
   // The longest line that is scored; the scored text of such a line and its
   // terminating NUL fill a 255-byte buffer.
-  static constexpr std::size_t kMaxScoredLineLength = 253;
+  static constexpr std::size_t kMaxScoredLineLength = CWindowScorer::kMaxLineLength;
 
   CFuzzyMatcher() = default;
   ~CFuzzyMatcher() = default;

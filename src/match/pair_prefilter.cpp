@@ -13,7 +13,7 @@
 
 namespace wendax {
 
-bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pairs) {
+bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pairs, std::uint64_t firstGroup) {
 #if defined(__x86_64__)
   // Two pairs sharing a bucket let through what lies between them too;
   // with common letters that soon lets through almost every line, and the
@@ -35,9 +35,16 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
       }
     }
   };
+  // The first group's pairs first, then the others in order.
+  std::vector<std::size_t> order;
+  for (const bool bFirst : {true, false}) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      if (((firstGroup >> (k + 1) & 1U) != 0) == bFirst) order.push_back(k);
+    }
+  }
   std::array<std::array<std::uint64_t, 8>, kGroups> pairsOfBucket{};
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    const std::size_t nBucket = k;
+  for (std::size_t nBucket = 0; nBucket < order.size(); ++nBucket) {
+    const std::size_t k = order[nBucket];
     const std::size_t nGroup = nBucket / 8;
     const auto bit = static_cast<unsigned char>(1U << (nBucket % 8));
     GroupTables& tables = m_plan.tables[nGroup];
@@ -117,20 +124,22 @@ WENDAX_AVX2 __m256i FirstBytes(std::size_t nCount) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kOnesThenZeros.data() + 32 - nCount));
 }
 
-// The groups' found buckets, OR-ed over the line, whose bytes may be read
-// up to nReadable; a template on the number of groups, so that the found
-// vectors stay in registers.
+// The found buckets of the groups from nFirstGroup on, OR-ed over the
+// line, whose bytes may be read up to nReadable; a template on the number
+// of groups, so that the found vectors stay in registers.
 template <std::size_t kGroupCount>
 __attribute__((target("avx2"))) std::uint64_t PossiblePairsOfGroups(const CPairPrefilter::Plan& plan,
+                                                                    std::size_t nFirstGroup,
                                                                     const unsigned char* pLine, std::size_t nLength,
                                                                     std::size_t nReadable) {
+  const CPairPrefilter::GroupTables* pTables = plan.tables.data() + nFirstGroup;
   constexpr std::size_t kWidth = 32;
   __m256i found[kGroupCount];
   for (std::size_t g = 0; g < kGroupCount; ++g) found[g] = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i + kWidth + 1 <= nLength; i += kWidth) {
     const Nibbles nibbles = NibblesAt(pLine + i);
-    for (std::size_t g = 0; g < kGroupCount; ++g) found[g] = _mm256_or_si256(found[g], BucketsAt(nibbles, plan.tables[g]));
+    for (std::size_t g = 0; g < kGroupCount; ++g) found[g] = _mm256_or_si256(found[g], BucketsAt(nibbles, pTables[g]));
   }
   if (i + 1 < nLength) {
     // The last bytes: only the positions where a pair begins inside the
@@ -147,25 +156,27 @@ __attribute__((target("avx2"))) std::uint64_t PossiblePairsOfGroups(const CPairP
     const __m256i valid = FirstBytes(nLength - i - 1);
     const Nibbles nibbles = NibblesAt(pTail);
     for (std::size_t g = 0; g < kGroupCount; ++g) {
-      found[g] = _mm256_or_si256(found[g], _mm256_and_si256(valid, BucketsAt(nibbles, plan.tables[g])));
+      found[g] = _mm256_or_si256(found[g], _mm256_and_si256(valid, BucketsAt(nibbles, pTables[g])));
     }
   }
   std::uint64_t pairs = 0;
-  for (std::size_t g = 0; g < kGroupCount; ++g) pairs |= plan.pairsOfBuckets[g][OrOfVectorBytes(found[g])];
+  for (std::size_t g = 0; g < kGroupCount; ++g) pairs |= plan.pairsOfBuckets[nFirstGroup + g][OrOfVectorBytes(found[g])];
   return pairs;
 }
 
-std::uint64_t PossiblePairsAvx2(const CPairPrefilter::Plan& plan, const unsigned char* pLine, std::size_t nLength,
-                                std::size_t nReadable) {
-  switch (plan.nGroups) {
-    case 1: return PossiblePairsOfGroups<1>(plan, pLine, nLength, nReadable);
-    case 2: return PossiblePairsOfGroups<2>(plan, pLine, nLength, nReadable);
-    case 3: return PossiblePairsOfGroups<3>(plan, pLine, nLength, nReadable);
-    case 4: return PossiblePairsOfGroups<4>(plan, pLine, nLength, nReadable);
-    case 5: return PossiblePairsOfGroups<5>(plan, pLine, nLength, nReadable);
-    case 6: return PossiblePairsOfGroups<6>(plan, pLine, nLength, nReadable);
-    case 7: return PossiblePairsOfGroups<7>(plan, pLine, nLength, nReadable);
-    default: return PossiblePairsOfGroups<8>(plan, pLine, nLength, nReadable);
+// The pairs of nGroupCount groups from nFirstGroup on.
+std::uint64_t PossiblePairsAvx2(const CPairPrefilter::Plan& plan, std::size_t nFirstGroup, std::size_t nGroupCount,
+                                const unsigned char* pLine, std::size_t nLength, std::size_t nReadable) {
+  switch (nGroupCount) {
+    case 0: return 0;
+    case 1: return PossiblePairsOfGroups<1>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 2: return PossiblePairsOfGroups<2>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 3: return PossiblePairsOfGroups<3>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 4: return PossiblePairsOfGroups<4>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 5: return PossiblePairsOfGroups<5>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 6: return PossiblePairsOfGroups<6>(plan, nFirstGroup, pLine, nLength, nReadable);
+    case 7: return PossiblePairsOfGroups<7>(plan, nFirstGroup, pLine, nLength, nReadable);
+    default: return PossiblePairsOfGroups<8>(plan, nFirstGroup, pLine, nLength, nReadable);
   }
 }
 
@@ -175,21 +186,45 @@ std::uint64_t PossiblePairsAvx2(const CPairPrefilter::Plan& plan, const unsigned
 
 #endif
 
-std::uint64_t CPairPrefilter::PossiblePairsOfRead(const ReadBatch& batch, std::size_t nRead) const {
+namespace {
+
+// The pairs of nGroupCount groups from nFirstGroup on in the read nRead of
+// `batch`.
+std::uint64_t PossiblePairsOfGroupsOfRead(const CPairPrefilter::Plan& plan, std::size_t nFirstGroup,
+                                          std::size_t nGroupCount, const ReadBatch& batch, std::size_t nRead) {
 #if defined(__x86_64__)
   const ReadBatch::Range& read = batch.reads[nRead];
-  return PossiblePairsAvx2(m_plan, reinterpret_cast<const unsigned char*>(batch.pSpan) + read.nBegin, read.nLength,
+  return PossiblePairsAvx2(plan, nFirstGroup, nGroupCount,
+                           reinterpret_cast<const unsigned char*>(batch.pSpan) + read.nBegin, read.nLength,
                            batch.nSpan - read.nBegin);
 #else
+  static_cast<void>(plan);
+  static_cast<void>(nFirstGroup);
+  static_cast<void>(nGroupCount);
   static_cast<void>(batch);
   static_cast<void>(nRead);
   return ~std::uint64_t{0};  // never prepared here
 #endif
 }
 
+}  // namespace
+
+std::uint64_t CPairPrefilter::PossiblePairsOfRead(const ReadBatch& batch, std::size_t nRead) const {
+  return PossiblePairsOfGroupsOfRead(m_plan, 0, m_plan.nGroups, batch, nRead);
+}
+
+std::uint64_t CPairPrefilter::PossibleFirstGroupPairsOfRead(const ReadBatch& batch, std::size_t nRead) const {
+  return PossiblePairsOfGroupsOfRead(m_plan, 0, 1, batch, nRead);
+}
+
+std::uint64_t CPairPrefilter::PossibleLaterGroupPairsOfRead(const ReadBatch& batch, std::size_t nRead) const {
+  return PossiblePairsOfGroupsOfRead(m_plan, 1, m_plan.nGroups - 1, batch, nRead);
+}
+
 std::uint64_t CPairPrefilter::PossiblePairs(std::string_view line) const {
 #if defined(__x86_64__)
-  return PossiblePairsAvx2(m_plan, reinterpret_cast<const unsigned char*>(line.data()), line.size(), line.size());
+  return PossiblePairsAvx2(m_plan, 0, m_plan.nGroups, reinterpret_cast<const unsigned char*>(line.data()),
+                           line.size(), line.size());
 #else
   static_cast<void>(line);
   return ~std::uint64_t{0};  // never prepared here

@@ -25,6 +25,11 @@
 // normalised self) is not looked at here; the caller adds it. The tables
 // need AVX2; without it (or off x86-64) Prepare declines and the caller
 // walks its pair tables instead.
+//
+// The first group may be looked at on its own, and the others after it:
+// a caller that can rule most lines out by the pairs of one group (its
+// most telling ones, which it puts there) pays for the other groups only
+// for the lines that the first one lets through.
 
 #include <array>
 #include <cstdint>
@@ -44,9 +49,11 @@ class CPairPrefilter {
   static constexpr std::size_t kMaxPairs = 63;
 
   // `pairs[k]` are the two normalised bytes of the pattern's pair with
-  // index k + 1 (index 0 standing for "none"). False, and nothing to use,
-  // without AVX2, without pairs or with more than kMaxPairs of them.
-  bool Prepare(const std::vector<std::array<unsigned char, 2>>& pairs);
+  // index k + 1 (index 0 standing for "none"); the pairs whose bits are in
+  // `firstGroup` (eight at most) take the first group's buckets, the
+  // others the next ones in order. False, and nothing to use, without AVX2,
+  // without pairs or with more than kMaxPairs of them.
+  bool Prepare(const std::vector<std::array<unsigned char, 2>>& pairs, std::uint64_t firstGroup = 0);
 
   // Bit k + 1 for each pair that may occur as two adjacent bytes of the
   // normalised `line` (1 to 253 bytes); every pair that occurs is in it.
@@ -55,6 +62,12 @@ class CPairPrefilter {
   // PossiblePairs of the read nRead of `batch`, whose bytes are read where
   // they stand wherever the span lets 32 be read at once.
   std::uint64_t PossiblePairsOfRead(const ReadBatch& batch, std::size_t nRead) const;
+  // The same for the first group's pairs only, and for the other groups'.
+  std::uint64_t PossibleFirstGroupPairsOfRead(const ReadBatch& batch, std::size_t nRead) const;
+  std::uint64_t PossibleLaterGroupPairsOfRead(const ReadBatch& batch, std::size_t nRead) const;
+  // The groups in use, and the pairs of the first one.
+  std::size_t Groups() const { return m_plan.nGroups; }
+  std::uint64_t FirstGroupPairs() const { return m_plan.pairsOfBuckets[0][0xFF]; }
 
   // What the vector code reads.
   static constexpr std::size_t kGroups = kBuckets / 8;

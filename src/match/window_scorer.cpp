@@ -82,14 +82,76 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
   if (!m_bTableDriven) PrepareSearchedWindows(pattern);
   m_bShortForm = bVectorScans && m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
-  m_bPrefiltered = bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes);
-  if (m_bTableDriven) PrepareKeyPairs();
+  const std::uint64_t firstGroup = m_bTableDriven ? TellingPairs(CPairPrefilter::kBuckets / CPairPrefilter::kGroups) : 0;
+  m_bPrefiltered =
+      bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes, firstGroup);
+  m_bStaged = m_bPrefiltered && m_prefilter.Groups() > 1;
+  if (m_bTableDriven) PrepareKeyPairs(m_bStaged ? m_prefilter.FirstGroupPairs() : 0);
 }
 
-void CWindowScorer::PrepareKeyPairs() {
+// Up to nCount pairs chosen one by one, each the pair that the most weight
+// of the bound windows not yet covered needs: the pairs whose absence
+// rules out the most.
+std::uint64_t CWindowScorer::TellingPairs(std::size_t nCount) const {
+  std::uint64_t chosen = 0;
+  std::vector<bool> windowCovered(m_boundWindows.size(), false);
+  for (std::size_t n = 0; n < nCount && n < static_cast<std::size_t>(m_nPairCount); ++n) {
+    std::array<int, kMaxIndex + 1> anGain{};
+    for (std::size_t w = 0; w < m_boundWindows.size(); ++w) {
+      if (windowCovered[w]) continue;
+      for (std::uint64_t needed = m_boundWindows[w].nNeededPairs; needed != 0; needed &= needed - 1) {
+        anGain[static_cast<std::size_t>(std::countr_zero(needed))] += m_boundWindows[w].nWeight;
+      }
+    }
+    // The best pair not chosen yet; the lowest index of equal ones.
+    int nBest = 0;
+    for (int nPair = 1; nPair <= m_nPairCount; ++nPair) {
+      if ((chosen & Bit(static_cast<unsigned>(nPair))) == 0 && (nBest == 0 || anGain[static_cast<std::size_t>(nPair)] >
+                                                                                   anGain[static_cast<std::size_t>(nBest)])) {
+        nBest = nPair;
+      }
+    }
+    chosen |= Bit(static_cast<unsigned>(nBest));
+    for (std::size_t w = 0; w < m_boundWindows.size(); ++w) {
+      if ((m_boundWindows[w].nNeededPairs & Bit(static_cast<unsigned>(nBest))) != 0) windowCovered[w] = true;
+    }
+  }
+  return chosen;
+}
+
+void CWindowScorer::PrepareKeyPairs(std::uint64_t firstGroup) {
+  // Each window is credited to one of its pairs: one of the first group
+  // where it needs one, so that the first group's bound is as tight as it
+  // can be, else its lowest.
   m_anKeyPairWeight.fill(0);
   for (const CountedWindow& window : m_boundWindows) {
-    m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(window.nNeededPairs))] += window.nWeight;
+    const std::uint64_t keys = (window.nNeededPairs & firstGroup) != 0 ? window.nNeededPairs & firstGroup
+                                                                      : window.nNeededPairs;
+    m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(keys))] += window.nWeight;
+  }
+  m_nFirstGroupPairs = firstGroup;
+  m_nKeyWeightBeyondFirstGroup = SumOverSet(~firstGroup & ~Bit(0), m_anKeyPairWeight);
+  // The most a line of each length can find: its scored text (one byte
+  // longer) has a window of each size at so many places, and each place
+  // finds one distinct window at most, so at most that many of the
+  // heaviest ones.
+  std::vector<int> triples;
+  std::vector<int> seconds;
+  for (std::size_t nIndex = 1; nIndex <= kMaxIndex; ++nIndex) {
+    if (m_anTripleWeight[nIndex] != 0) triples.push_back(m_anTripleWeight[nIndex]);
+    const int nSecond = m_nGramSize2 == 5 ? m_anQuintWeight[nIndex] : m_anPairWeight[nIndex];
+    if (nSecond != 0) seconds.push_back(nSecond);
+  }
+  std::sort(triples.rbegin(), triples.rend());
+  std::sort(seconds.rbegin(), seconds.rend());
+  const auto heaviest = [](const std::vector<int>& weights, int nPlaces) {
+    int nSum = 0;
+    for (int k = 0; k < nPlaces && k < static_cast<int>(weights.size()); ++k) nSum += weights[static_cast<std::size_t>(k)];
+    return nSum;
+  };
+  for (std::size_t nLength = 1; nLength < m_anLengthBound.size(); ++nLength) {
+    const int nScored = static_cast<int>(nLength) + 1;
+    m_anLengthBound[nLength] = heaviest(triples, nScored - 2) + heaviest(seconds, nScored - m_nGramSize2 + 1);
   }
   for (int byte = 0; byte < 256; ++byte) {
     const auto first = static_cast<unsigned char>(byte);
@@ -371,7 +433,26 @@ std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFir
   for (std::size_t k = 0; k < nCount; ++k) {
     const std::string_view line = batch.Text(nFirst + k);
     const bool bScored = !line.empty() && line.size() <= CFuzzyMatcher::kMaxScoredLineLength;
-    pnWeights[k] = bScored ? PrefilteredWeightFrom(line, m_prefilter.PossiblePairsOfRead(batch, nFirst + k), nFloor) : 0;
+    if (!bScored) {
+      pnWeights[k] = 0;
+      continue;
+    }
+    // A short line cannot hold enough windows.
+    pnWeights[k] = m_anLengthBound[line.size()];
+    if (pnWeights[k] < nFloor) continue;
+    std::uint64_t pairs = 0;
+    if (m_bStaged) {
+      // The pairs of the first group bound the weight of the windows
+      // credited to them; the others' are counted in whole.
+      pairs = kBits[m_anFirstPair[static_cast<unsigned char>(line[0])]] |
+              m_prefilter.PossibleFirstGroupPairsOfRead(batch, nFirst + k);
+      pnWeights[k] = SumOverSet(pairs & m_nFirstGroupPairs, m_anKeyPairWeight) + m_nKeyWeightBeyondFirstGroup;
+      if (pnWeights[k] < nFloor) continue;
+      pairs |= m_prefilter.PossibleLaterGroupPairsOfRead(batch, nFirst + k);
+    } else {
+      pairs = m_prefilter.PossiblePairsOfRead(batch, nFirst + k);
+    }
+    pnWeights[k] = PrefilteredWeightFrom(line, pairs, nFloor);
   }
   return nCount;
 }

@@ -67,6 +67,9 @@ namespace wendax {
 
 class CWindowScorer {
  public:
+  // The longest line that is scored (CFuzzyMatcher::kMaxScoredLineLength).
+  static constexpr std::size_t kMaxLineLength = 253;
+
   // Prepares the windows of `pattern` (already normalised) for the window
   // sizes 3 and `nGramSize2` (2 or 5). Without bVectorScans, only the
   // table walk and the searched form are used (so tests can check them
@@ -126,7 +129,8 @@ class CWindowScorer {
   void PrepareSearchedWindows(std::string_view pattern);
   std::uint64_t PairSet(std::string_view line) const;
   std::uint64_t AlternatePairSet(std::string_view line, std::size_t nFirst) const;  // pairs nFirst, nFirst + 2, ...
-  void PrepareKeyPairs();
+  std::uint64_t TellingPairs(std::size_t nCount) const;
+  void PrepareKeyPairs(std::uint64_t firstGroup);
   int BoundOfAllPairs(std::uint64_t pairs) const;
   int PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const;
   WindowSets FindWindows(std::string_view line) const;
@@ -156,6 +160,16 @@ class CWindowScorer {
   // of its pair indices): summed over the pairs a line holds, a bound that
   // costs a step per pair held instead of one per window.
   std::array<int, kMaxIndex + 1> m_anKeyPairWeight{};
+  // With more pairs than the prefilter's first group holds, that group is
+  // looked at first, and holds the pairs the most weight needs (see
+  // TellingPairs); every window that needs one of them is credited to it,
+  // and the key weight of all other pairs counts as found until the other
+  // groups have been looked at.
+  bool m_bStaged = false;
+  std::uint64_t m_nFirstGroupPairs = 0;
+  int m_nKeyWeightBeyondFirstGroup = 0;
+  // By a line's length: the most it can find (see PrepareKeyPairs).
+  std::array<int, kMaxLineLength + 1> m_anLengthBound{};
   // By a line's first byte: the index of the scored text's first pair (the
   // byte raw, then normalised).
   std::array<std::uint8_t, 256> m_anFirstPair{};

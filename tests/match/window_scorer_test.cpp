@@ -431,6 +431,60 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
   }
 }
 
+TEST(WindowScorerBounds, EveryLineIsAHitJustBelowItsOwnScoreAndNoneAtIt) {
+  // The hit test rules lines out by bounds of their weight (the line's
+  // length, the pairs of the prefilter's first group, all its pairs, the
+  // windows those allow): at a threshold just below a line's score the
+  // least hit weight is the line's own, so a bound below it anywhere would
+  // lose the hit. Patterns of one to eight groups of pairs; lines that are
+  // the pattern's pieces of every length from every place, the pattern with
+  // one byte changed at every place, and pieces of it put together.
+  std::mt19937 random(63);
+  std::string strSixtyThreePairs;  // 64 distinct bytes walk 63 distinct pairs
+  for (int i = 0; i < 26; ++i) strSixtyThreePairs += static_cast<char>('a' + i);
+  for (int i = 0; i < 10; ++i) strSixtyThreePairs += static_cast<char>('0' + i);
+  for (int i = 0; i < 28; ++i) strSixtyThreePairs += static_cast<char>(0xA0 + i);
+  int nChecked = 0;
+  for (const std::string& strPattern :
+       {std::string("hello world"), std::string("memroy alocation failed"),
+        std::string("could not allocate memory for the buffer"), std::string("abcdefghij klmnopqrstu"),
+        strSixtyThreePairs, RandomWords(random, 60)}) {
+    CFuzzyMatcher matcher;
+    matcher.SetPattern(strPattern);
+    std::vector<std::string> lines;
+    // (A piece that begins at the second of two equal bytes finds a window
+    // at every place of its scored text, as many as its length allows.)
+    for (std::size_t nFrom = 0; nFrom < strPattern.size(); ++nFrom) {
+      for (std::size_t nLength = 1; nFrom + nLength <= strPattern.size(); ++nLength) {
+        lines.push_back(strPattern.substr(nFrom, nLength));
+      }
+    }
+    for (std::size_t i = 0; i < strPattern.size(); ++i) {
+      std::string strChanged = strPattern;
+      strChanged[i] = strChanged[i] == 'q' ? 'z' : 'q';
+      lines.push_back(strChanged);
+    }
+    for (int n = 0; n < 40; ++n) {
+      const std::size_t nFrom = random() % strPattern.size();
+      lines.push_back(strPattern.substr(nFrom, 1 + random() % 20) + " " + strPattern.substr(random() % strPattern.size(), 8));
+    }
+    std::string strSpan;
+    std::vector<CFuzzyMatcher::BatchHit> hits;
+    for (const std::string& strLine : lines) {
+      const double dScore = matcher.ReferenceScore(strLine);
+      if (!(dScore > 0.0)) continue;
+      const ReadBatch batch = BatchOf({strLine}, {"\n"}, strSpan);
+      matcher.FindHits(batch, matcher.MakeHitRule(std::nextafter(dScore, 0.0)), hits);
+      ASSERT_EQ(hits.size(), 1u) << "'" << strPattern << "', line '" << strLine << "', score " << dScore;
+      EXPECT_TRUE(SameScore(hits[0].dScore, dScore)) << strLine;
+      matcher.FindHits(batch, matcher.MakeHitRule(dScore), hits);
+      EXPECT_TRUE(hits.empty()) << "'" << strPattern << "', line '" << strLine << "'";
+      ++nChecked;
+    }
+  }
+  EXPECT_GT(nChecked, 3000);
+}
+
 TEST(WindowScorerHitRule, TheLeastHitWeightIsTheFirstAboveTheThreshold) {
   CFuzzyMatcher matcher;
   matcher.SetPattern("hello");  // 17 counted: 3 x 3 + 4 x 2
