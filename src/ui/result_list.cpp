@@ -58,10 +58,9 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
   if (!m_model.IsRow(nRow)) return;
   const CResultRows& rows = Rows();
   const std::uint32_t nFound = rows.RowAt(static_cast<std::size_t>(nRow));
-  const std::string strScore = FormatScoreText(rows.Score(nFound));
   PrintStyle style;
   style.format = format;
-  AppendHit(out, HitFields{rows.File(nFound), rows.Key(nFound).nLine, rows.Score(nFound), strScore, rows.Text(nFound)},
+  AppendHit(out, HitFields{rows.File(nFound), rows.Key(nFound).nLine, rows.Score(nFound), rows.Text(nFound)},
             style);
 }
 
