@@ -12,10 +12,10 @@
 
 namespace wendax {
 
-bool IsBinaryFile(int nFd) {
+bool IsBinaryFile(int nFd, std::uint64_t nSizeWhenOpened) {
   const std::unique_ptr<char[]> buffer(new char[kBinaryProbeSize]);
   std::size_t nHave = 0;
-  while (nHave < kBinaryProbeSize) {
+  while (nHave < kBinaryProbeSize && (nSizeWhenOpened == 0 || nHave < nSizeWhenOpened)) {
     const ssize_t nRead = ::pread(nFd, buffer.get() + nHave, kBinaryProbeSize - nHave, static_cast<off_t>(nHave));
     if (nRead < 0 && errno == EINTR) continue;
     if (nRead <= 0) break;

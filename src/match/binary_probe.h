@@ -3,6 +3,7 @@
 // text by its start, as grep does: text holds no NUL byte.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace wendax {
 
@@ -14,7 +15,10 @@ inline constexpr std::size_t kBinaryProbeSize = 64 * 1024;
 // bytes. Reads with pread(2), so the file offset stays where it is; a
 // descriptor that cannot be read at an offset (a pipe) or that fails to
 // read is taken for text, which the search reads and reports as it always
-// does.
-bool IsBinaryFile(int nFd);
+// does. `nSizeWhenOpened` is the file's size by fstat(2): a probe that
+// has read that many bytes stops without the read that would only confirm
+// the end (most files searched are shorter than the probe); 0, which the
+// kernel's own files report whatever they hold, says nothing.
+bool IsBinaryFile(int nFd, std::uint64_t nSizeWhenOpened);
 
 }  // namespace wendax

@@ -47,13 +47,13 @@ int CFileSearcher::SearchFile(const ListedFile& file, int nFilesHandedOver) {
     return 0;
   }
   int nResult = 0;
-  if (!PassesOverAsBinary(opened.nFd, strFile)) nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
+  if (!PassesOverAsBinary(opened, strFile)) nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
   ::close(opened.nFd);
   return nResult;
 }
 
-bool CFileSearcher::PassesOverAsBinary(int nFd, const std::string& strFile) {
-  if (!m_options.bSkipBinaryFiles || !IsBinaryFile(nFd)) return false;
+bool CFileSearcher::PassesOverAsBinary(const OpenedFile& opened, const std::string& strFile) {
+  if (!m_options.bSkipBinaryFiles || !IsBinaryFile(opened.nFd, opened.nSize)) return false;
   m_sink.OnBinaryFileSkipped(strFile);
   return true;
 }

@@ -68,9 +68,9 @@ class CFileSearcher {
   // Searches the open `nFd` under the name `strFile` as a file of `nType`.
   int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
 
-  // Whether the file open as `nFd` is to be passed over as binary; if so,
-  // the sink has been told.
-  bool PassesOverAsBinary(int nFd, const std::string& strFile);
+  // Whether the file `opened` is to be passed over as binary; if so, the
+  // sink has been told.
+  bool PassesOverAsBinary(const OpenedFile& opened, const std::string& strFile);
 
   // Searches the bytes [nBegin, nEnd) of the text file open as `nFd` under
   // the name `strFile`, as one piece of a file split at line feeds (see

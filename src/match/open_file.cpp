@@ -64,6 +64,7 @@ OpenedFile Opened(int nFd) {
     return opened;
   }
   opened.nFd = nFd;
+  opened.nSize = static_cast<std::uint64_t>(status.st_size);
   return opened;
 }
 

@@ -2,6 +2,7 @@
 // Opening a file of the search: by its name, however long the name is, or
 // relative to the directory that listed it; and only if it is a regular file.
 
+#include <cstdint>
 #include <string>
 
 namespace wendax {
@@ -11,6 +12,7 @@ struct OpenedFile {
   int nFd = -1;              // open for reading (close-on-exec), when it is a regular file
   int nErrno = 0;            // why it could not be opened
   bool bNotRegular = false;  // it is a FIFO, a device, a socket or a directory: not read
+  std::uint64_t nSize = 0;   // st_size when opened (0 for many files of /proc and /sys)
 };
 
 // Opens `strName` relative to the directory open as `nDirFd` (AT_FDCWD: the

@@ -695,17 +695,16 @@ CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file)
     return nullptr;
   }
   const int nFd = opened.nFd;
-  if (searcher.PassesOverAsBinary(nFd, file.strPath)) {
+  if (searcher.PassesOverAsBinary(opened, file.strPath)) {
     ::close(nFd);
     return nullptr;
   }
-  struct stat status {};
   // HTML's tag state runs from line to line, so only plain text is split,
   // and only into reads of at most 511 bytes, which begin after line feeds;
   // text read from UTF-16 is cut where its converted lines end, so not here.
-  if (nType == FILETYPE_TEXT && !m_options.bWholeLines && ::fstat(nFd, &status) == 0 &&
-      static_cast<std::uint64_t>(status.st_size) >= 2 * m_nPieceSize && !StartsWithUtf16ByteOrderMark(nFd) &&
-      SplitIntoPieces(file, nFd, static_cast<std::uint64_t>(status.st_size))) {
+  // (The size is the one fstat gave when the file was opened.)
+  if (nType == FILETYPE_TEXT && !m_options.bWholeLines && opened.nSize >= 2 * m_nPieceSize &&
+      !StartsWithUtf16ByteOrderMark(nFd) && SplitIntoPieces(file, nFd, opened.nSize)) {
     Piece& first = *file.pieces.front();
     first.range = worker.Searcher(first.found).SearchRange(nFd, file.strPath, first.nBegin, first.nEnd, first.bLast);
     return &first;

@@ -228,6 +228,16 @@ TEST_F(CliHabits, WithAllTypesAFileWhoseFirst64KiBHoldANulIsPassedOverAsBinary) 
   EXPECT_EQ(run({}).strOut, strAll);
 }
 
+TEST_F(CliHabits, AFileThatReportsNoSizeIsProbedByWhatItHolds) {
+  // The kernel's own files report a size of 0 whatever they hold; the
+  // probe must read them rather than take the size for the end. A
+  // process's command line is such a file, its arguments ended by NULs.
+  const ProgramResult probed = Cli({"-a", "-l", "--stats", "-t", "0", "wendax", "/proc/self/cmdline"});
+  EXPECT_EQ(probed.strOut, "");
+  EXPECT_NE(probed.strErr.find("1 files skipped (1 binary,"), std::string::npos) << probed.strErr;
+  EXPECT_EQ(Cli({"-a", "--binary", "-l", "-t", "0", "wendax", "/proc/self/cmdline"}).strOut, "/proc/self/cmdline\n");
+}
+
 TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
   const std::string strFifo = m_dir / "tree/sub/pipe.txt";
   ASSERT_EQ(::mkfifo(strFifo.c_str(), 0644), 0);
