@@ -17,9 +17,10 @@
 // so a pattern of many pairs (a long or misspelt one) costs more, but is
 // still bounded 32 bytes at a time. A pair that occurs always passes, so the
 // pairs of the buckets found are a superset of the pairs present, and the
-// bound taken from them is a true bound. What slips through (a byte whose
-// halves each belong to some byte of the pair, two pairs sharing a bucket)
-// only makes the bound less tight: those lines are scored exactly anyway.
+// bound taken from them is a true bound. Every pair has a bucket of its own;
+// what slips through (a byte whose halves each belong to some byte of the
+// pair) only makes the bound less tight: those lines are scored exactly
+// anyway.
 //
 // The scored text's first pair (the line's raw first byte, then its
 // normalised self) is not looked at here; the caller adds it. The tables
@@ -42,10 +43,11 @@ namespace wendax {
 
 class CPairPrefilter {
  public:
-  // As many as the table walk's pair indices, so that every pattern the
-  // tables hold gets the vector bound.
+  // Eight groups of eight buckets, the most the vector code keeps in
+  // registers.
   static constexpr std::size_t kBuckets = 64;
-  // Pair sets are 64 bits, and bit 0 stands for "none".
+  // Pair sets are 64 bits, and bit 0 stands for "none": so at most 63
+  // pairs, each in a bucket of its own (one bucket stays unused).
   static constexpr std::size_t kMaxPairs = 63;
 
   // `pairs[k]` are the two normalised bytes of the pattern's pair with
