@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "match/search_run.h"
+#include "match/hit_order.h"
 
 namespace wendax {
 

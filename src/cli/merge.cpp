@@ -12,7 +12,7 @@
 #include <set>
 
 #include "output/base64.h"
-#include "match/search_run.h"
+#include "match/hit_order.h"
 #include "match/search_sink.h"
 
 namespace wendax {

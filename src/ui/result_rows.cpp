@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "match/search_run.h"
+#include "match/hit_order.h"
 
 namespace wendax {
 

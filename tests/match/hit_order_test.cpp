@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/hit_order.h"
 #include "match/parallel_search.h"
 #include "match/search_run.h"
 #include "support/temp_dir.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "match/hit_order.h"
 #include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
