@@ -78,7 +78,7 @@ void AppendToBatches(std::vector<HitBatch>& batches, const SearchHit& hit) {
 void CSearchSink::OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) {
   int nRows = nRowsBefore;
   for (const HitBatch::Hit& hit : batch.hits) {
-    OnHitMoved(batch.ToSearchHit(hit));
+    OnHit(batch.ToSearchHit(hit));
     OnProgress(++nRows, nFilesHandedOver);
   }
 }

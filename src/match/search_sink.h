@@ -77,13 +77,9 @@ class CSearchSink {
   // Each hit, in the order found.
   virtual void OnHit(const SearchHit& hit) = 0;
 
-  // The same, from a caller that has no further use for the hit: a sink may
-  // move what it keeps out of it. By default this is OnHit.
-  virtual void OnHitMoved(SearchHit&& hit) { OnHit(hit); }
-
   // The hits of `batch`, which come after nRowsBefore others, while
   // nFilesHandedOver files have been handed over. By default each becomes
-  // an OnHitMoved followed by an OnProgress, exactly as a search on one
+  // an OnHit followed by an OnProgress, exactly as a search on one
   // thread reports them; a sink that keeps hits may keep the batch instead.
   virtual void OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver);
 

@@ -1,6 +1,6 @@
 // The display order computed on integer keys against the plain comparison of
-// hit records, and hits handed over by moving against hits handed over as
-// they are.
+// hit records, and hits handed over in batches against hits handed over
+// one by one.
 
 #include <gtest/gtest.h>
 
@@ -237,14 +237,13 @@ TEST(HitOrder, ColumnSortsOnKeysAreStableSortsByTheComparison) {
   }
 }
 
-// Takes everything out of each hit it is handed by moving, the file name
-// too, as a sink may.
+// Keeps a copy of each hit it is handed, the file name too, as a sink may,
+// and counts them.
 class CTakingSink final : public CSearchSink {
  public:
-  void OnHit(const SearchHit& hit) override { m_hits.push_back(hit); }
-  void OnHitMoved(SearchHit&& hit) override {
+  void OnHit(const SearchHit& hit) override {
     ++m_nMoved;
-    m_hits.push_back(std::move(hit));
+    m_hits.push_back(hit);
   }
 
   std::vector<SearchHit> m_hits;
