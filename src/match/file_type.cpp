@@ -3,6 +3,7 @@
 
 #include "match/file_type.h"
 
+#include "match/ascii_case.h"
 #include "walk/mask_matcher.h"
 
 namespace wendax {
@@ -14,7 +15,7 @@ std::string_view LastComponent(std::string_view name) {
   if (separator != std::string_view::npos) return name.substr(separator + 1);
   // A bare "C:name" keeps no drive either.
   const bool bHasDrive = name.size() >= 2 && name[1] == ':' &&
-                         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+                         IsAsciiLetter(static_cast<unsigned char>(name[0]));
   return bHasDrive ? name.substr(2) : name;
 }
 

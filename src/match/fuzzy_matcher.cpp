@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "match/ascii_case.h"
+
 namespace wendax {
 
 namespace {
@@ -14,8 +16,7 @@ namespace {
 // compile time from the rules, so that scoring a line is one lookup a byte.
 constexpr unsigned char NormaliseByteRule(unsigned char byte) {
   if (byte < 0x30) return 0x20;  // control bytes, blank and !"#$%&'()*+,-./
-  unsigned char lower = byte;
-  if (byte >= 'A' && byte <= 'Z') lower = static_cast<unsigned char>(byte + ('a' - 'A'));
+  const unsigned char lower = LowerAscii(byte);
   if ((lower >= 0x3A && lower <= 0x3F) || lower == 0x5B || lower == 0x5D) return 0x20;
   switch (lower) {
     case 0x8E: return 0x84;  // A umlaut, code page 437

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "match/ascii_case.h"
 #include "match/batch_slice.h"
 #include "match/fuzzy_matcher.h"
 
@@ -89,7 +90,7 @@ __attribute__((always_inline)) inline LineBytes Prepared(ByteVector bytes) {
   LineBytes line;
   line.raw = bytes;
   const auto upper = BitCast<ByteVector>(bytes - Splat('A') < Splat(26));
-  line.lower = bytes | (upper & Splat(0x20));
+  line.lower = bytes | (upper & Splat(0x20));  // LowerAscii of every byte
   if constexpr (kBlank) {
     line.blank = (bytes < Splat(0x30)) | (bytes - Splat(0x3A) < Splat(6)) | (bytes == Splat(0x5B)) |
                  (bytes == Splat(0x5D));
@@ -272,7 +273,7 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
       // it: an umlaut's upper case.
       for (int byte = 1; byte < 256; ++byte) {
         const auto lineByte = static_cast<unsigned char>(byte);
-        const bool bUpperCase = lineByte >= 'A' && lineByte <= 'Z' && (lineByte | 0x20) == target;
+        const bool bUpperCase = IsAsciiUpper(lineByte) && LowerAscii(lineByte) == target;
         if (lineByte == target || bUpperCase || CFuzzyMatcher::NormaliseByte(lineByte) != target) continue;
         if (other != target) return false;
         other = lineByte;
@@ -281,7 +282,7 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
     // The masks must hold exactly where normalisation gives the byte.
     for (int byte = 1; byte < 256; ++byte) {
       const auto lineByte = static_cast<unsigned char>(byte);
-      const unsigned char lower = lineByte >= 'A' && lineByte <= 'Z' ? static_cast<unsigned char>(lineByte | 0x20) : lineByte;
+      const unsigned char lower = LowerAscii(lineByte);
       const bool bHolds = lower == target || lineByte == other || (bBlank && IsBlankClass(lineByte));
       if (bHolds != (CFuzzyMatcher::NormaliseByte(lineByte) == target)) return false;
     }

@@ -6,14 +6,13 @@
 #include <iterator>
 #include <utility>
 
+#include "match/ascii_case.h"
 #include "match/file_type.h"
 #include "searchlist/text_mode_lines.h"
 
 namespace wendax {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Removing more scattered stretches than this is announced as a reset:
 // removing them one by one would move the rest of the rows each time.
@@ -84,7 +83,7 @@ void CSearchList::AnnounceAppended() {
 AddResult CSearchList::Add(std::string_view strText, const AddRules& rules, std::optional<PathEntry> entry) {
   AddResult result;
   // Check type applies to every name, directory names included.
-  if (rules.bCheckType && ClassifyFile(strText) == FILETYPE_NONE) {
+  if (!IsSearchedByType(strText, rules.bCheckType)) {
     result.outcome = AddOutcome::kRefusedByType;
     return result;
   }

@@ -6,15 +6,11 @@
 
 #include <cstddef>
 
+#include "match/ascii_case.h"
+
 namespace wendax {
 
 namespace {
-
-// Only the ASCII capitals fold; bytes above 0x7F stay as they are.
-unsigned char FoldCase(char c) {
-  const auto uc = static_cast<unsigned char>(c);
-  return (uc >= 'A' && uc <= 'Z') ? static_cast<unsigned char>(uc - 'A' + 'a') : uc;
-}
 
 // Index just behind the last '.', or 0 when there is no '.'.
 std::size_t ExtensionStart(std::string_view text) {
@@ -39,7 +35,7 @@ int CMaskMatcher::Matches(std::string_view name) const {
     if (j >= nNameLen) {
       return 0;
     }
-    if (FoldCase(mask[j]) == FoldCase(name[j]) || mask[j] == '?') {
+    if (LowerAscii(mask[j]) == LowerAscii(name[j]) || mask[j] == '?') {
       continue;
     }
     if (mask[j] == '*') {
@@ -58,7 +54,7 @@ int CMaskMatcher::Matches(std::string_view name) const {
       if (k >= nNameLen) {
         return 0;
       }
-      if (FoldCase(mask[j]) == FoldCase(name[k]) || mask[j] == '?') {
+      if (LowerAscii(mask[j]) == LowerAscii(name[k]) || mask[j] == '?') {
         continue;
       }
       return mask[j] == '*' ? 1 : 0;

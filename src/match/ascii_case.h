@@ -1,0 +1,18 @@
+#pragma once
+// ASCII case, the one rule by which names, masks and lines fold: only the
+// 26 capitals become their small letters; every other byte, those above
+// 0x7F included, stays as it is.
+
+namespace wendax {
+
+constexpr bool IsAsciiUpper(unsigned char byte) { return byte >= 'A' && byte <= 'Z'; }
+
+constexpr bool IsAsciiLetter(unsigned char byte) { return IsAsciiUpper(byte) || (byte >= 'a' && byte <= 'z'); }
+
+constexpr unsigned char LowerAscii(unsigned char byte) {
+  return IsAsciiUpper(byte) ? static_cast<unsigned char>(byte | 0x20) : byte;
+}
+
+constexpr char LowerAscii(char ch) { return static_cast<char>(LowerAscii(static_cast<unsigned char>(ch))); }
+
+}  // namespace wendax
