@@ -70,7 +70,7 @@ class CFileListVisitor final : public CRunFileVisitor {
   void OnFile(const ListedFile& file) override {
     const std::string& strFile = file.strPath;
     if (m_nWriteErrno != 0) return;
-    if (m_bCheckType && strFile != "-" && ClassifyFile(strFile) == FILETYPE_NONE) return;
+    if (!IsSearchedByType(strFile, m_bCheckType && strFile != "-")) return;
     std::string strLine = ForTerminal(strFile, m_shown.bTerminal, m_shown.charset);
     strLine += m_chSeparator;
     if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size()) m_nWriteErrno = errno != 0 ? errno : EIO;
@@ -244,8 +244,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
     std::optional<SearchListRow> row = RowForOperand(strName, settings, report);
     if (!row) continue;
     rows.push_back(std::move(*row));
-    if (settings.bCheckType && !rows.back().IsPathRow() && strName != "-" &&
-        ClassifyFile(strName) == FILETYPE_NONE) {
+    if (!rows.back().IsPathRow() && !IsSearchedByType(strName, settings.bCheckType && strName != "-")) {
       report.Notice(strName,
                     "not searched: only *.txt, *.htm and *.html files are; "
                     "use -a to search every file as text");

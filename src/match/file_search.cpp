@@ -30,11 +30,9 @@ void CFileSearcher::PrepareLine(std::string& strLine, int nType) {
 int CFileSearcher::SearchFile(const ListedFile& file, int nFilesHandedOver) {
   const std::string& strFile = file.strPath;
   const bool bStandardInput = m_options.bDashIsStandardInput && !file.walked.dir && strFile == "-";
-  int nType = FILETYPE_TEXT;
-  if (m_options.bCheckType && !bStandardInput) {
-    nType = ClassifyFile(strFile);
-    if (nType == FILETYPE_NONE) return 0;
-  }
+  // Standard input has no name to tell its type: it is read as text.
+  const int nType = SearchedFileType(strFile, m_options.bCheckType && !bStandardInput);
+  if (nType == FILETYPE_NONE) return 0;
   if (bStandardInput) return SearchOpenFile(STDIN_FILENO, strFile, nType, nFilesHandedOver);
 
   const OpenedFile opened = OpenListedFile(file);

@@ -16,4 +16,16 @@ enum FileType : int {
 // mask matcher sees it: case does not matter, the extension must match whole.
 int ClassifyFile(std::string_view name);
 
+// The type a search gives a file by its name: with Check type on, its
+// ClassifyFile (FILETYPE_NONE: handed over but never opened); with it off,
+// every file is read as text.
+inline int SearchedFileType(std::string_view name, bool bCheckType) {
+  return bCheckType ? ClassifyFile(name) : FILETYPE_TEXT;
+}
+
+// Whether a search with Check type as given opens the file of that name.
+inline bool IsSearchedByType(std::string_view name, bool bCheckType) {
+  return SearchedFileType(name, bCheckType) != FILETYPE_NONE;
+}
+
 }  // namespace wendax

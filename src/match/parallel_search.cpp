@@ -309,7 +309,7 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
     row->file->strPath = listRow.strText;
     row->file->nPlace = static_cast<std::uint32_t>(nIndex);
     // A file that its type keeps from being opened is done at once.
-    if (m_options.bCheckType && ClassifyFile(listRow.strText) == FILETYPE_NONE) {
+    if (!IsSearchedByType(listRow.strText, m_options.bCheckType)) {
       row->file->bDone = true;
     } else {
       auto task = std::make_unique<Task>();
@@ -619,7 +619,7 @@ void CParallelSearch::ListFiles(Task& task, ListingStep& step) {
         file->pDir = &dir.listed->Dir();
         file->pListedIn = &dir;
         file->nPlace = dir.nNext[0]++;
-        if (m_options.bCheckType && ClassifyFile(file->strPath) == FILETYPE_NONE) {
+        if (!IsSearchedByType(file->strPath, m_options.bCheckType)) {
           file->bDone = true;  // handed over, never opened
         } else {
           if (pSearch == nullptr || pSearch->files.size() == kFilesPerTask) {
@@ -684,7 +684,7 @@ void CParallelSearch::ListSubdirectories(Task& task, ListingStep& step) {
 // searches the first and returns it.
 CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file) {
   CFileSearcher& searcher = worker.Searcher(file.found);
-  const int nType = m_options.bCheckType ? ClassifyFile(file.strPath) : FILETYPE_TEXT;
+  const int nType = SearchedFileType(file.strPath, m_options.bCheckType);
   if (nType == FILETYPE_NONE) return nullptr;
   if (m_beforeFirstOpen) std::call_once(m_firstOpen, m_beforeFirstOpen);
   const OpenedFile opened =

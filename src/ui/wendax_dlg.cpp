@@ -822,7 +822,7 @@ void CWendaxDlg::OnDblClkSearchList() {
   const std::string strText = m_searchList.GetText(nCurrent);
   if (strText.empty()) return;
   UpdateData(true);
-  const int nType = m_bCheckType != 0 ? ClassifyFile(strText) : FILETYPE_TEXT;
+  const int nType = SearchedFileType(strText, m_bCheckType != 0);
   // The program gets the absolute path as its one argument: no byte of the
   // name is read by a shell, and the path never looks like an option.
   const std::string strPath = MakeAbsolutePath(strText, CurrentDirectory());
