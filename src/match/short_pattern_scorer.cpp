@@ -295,14 +295,16 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
 
   m_anFirstPairs.fill(0);
   m_anThirdBytes.fill(0);
+  // A pattern of at most 6 bytes has at most 5 windows: bit j fits a byte.
+  const auto windowBit = [](std::size_t j) { return static_cast<std::uint8_t>(1U << j); };
   for (int byte = 1; byte < 256; ++byte) {
     const auto first = static_cast<unsigned char>(byte);
     const unsigned char firstNormalised = CFuzzyMatcher::NormaliseByte(first);
     for (std::size_t j = 0; j + 1 < m_nLength; ++j) {
-      if (m_abPattern[j] == first && m_abPattern[j + 1] == firstNormalised) m_anFirstPairs[first] |= 1U << j;
+      if (m_abPattern[j] == first && m_abPattern[j + 1] == firstNormalised) m_anFirstPairs[first] |= windowBit(j);
     }
     for (std::size_t j = 0; j + 2 < m_nLength; ++j) {
-      if (m_abPattern[j + 2] == firstNormalised) m_anThirdBytes[first] |= 1U << j;
+      if (m_abPattern[j + 2] == firstNormalised) m_anThirdBytes[first] |= windowBit(j);
     }
   }
   for (unsigned nBits = 0; nBits < m_anPairWeights.size(); ++nBits) {
