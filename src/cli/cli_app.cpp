@@ -28,8 +28,8 @@
 #include "cli/messages.h"
 #include "cli/run_report.h"
 #include "match/file_type.h"
+#include "match/search_options.h"
 #include "match/search_run.h"
-#include "match/thread_count.h"
 #include "searchlist/default_file.h"
 #include "vcs/vcs_ignore.h"
 
@@ -257,14 +257,14 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   // --ignore-vcs, what git ignores is left out of the walks.
   std::unique_ptr<CVcsIgnoreFilters> pVcsFilters;
   if (options.bIgnoreVcs) pVcsFilters = std::make_unique<CVcsIgnoreFilters>();
-  WalkOptions walk;
-  walk.bFollowLinks = options.bFollowLinks;
-  walk.bNamesAsGiven = true;
-  walk.pFilters = pVcsFilters.get();
+  SearchOptions searchOptions = MakeSearchOptions(SearchSettings{
+      settings.fThreshold, settings.bCheckType, settings.bOemConvert, options.bFollowLinks, options.nJobs});
+  searchOptions.walk.bNamesAsGiven = true;
+  searchOptions.walk.pFilters = pVcsFilters.get();
 
   if (options.bListFiles) {
     CFileListVisitor visitor(settings.bCheckType, options.bNullSeparated ? '\0' : '\n', rows, out, report);
-    VisitRunFiles(rows, visitor, walk);
+    VisitRunFiles(rows, visitor, searchOptions.walk);
     if (WriteErrorStatus(out, err, visitor.WriteErrno()) != 0 || report.HadFailure()) return 2;
     return visitor.Listed() ? 0 : 1;
   }
@@ -278,15 +278,9 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
                   "with a negative threshold)");
   }
 
-  SearchOptions searchOptions;
-  searchOptions.fThreshold = settings.fThreshold;
-  searchOptions.bCheckType = settings.bCheckType;
-  searchOptions.bOemConvert = settings.bOemConvert;
   searchOptions.bDashIsStandardInput = true;
   searchOptions.bSkipBinaryFiles = options.bAllTypes && !options.bBinary;
   searchOptions.bWholeLines = options.bWholeLines;
-  searchOptions.nThreads = options.nJobs ? *options.nJobs : DefaultThreadCount();
-  searchOptions.walk = walk;
 
   KeepChoice choice;
   switch (options.mode) {

@@ -2,6 +2,7 @@
 // The settings a file is searched with, and how a run walks its path rows.
 
 #include <cstddef>
+#include <optional>
 
 #include "walk/walk_options.h"
 
@@ -36,5 +37,19 @@ struct SearchOptions {
   // no further hit. The default token never asks.
   std::stop_token stopToken;
 };
+
+// What the user asks of a search, as the dialog's fields and the default
+// file's settings (which wendax-cli's options change) hold it.
+struct SearchSettings {
+  float fThreshold = 50.0f;
+  bool bCheckType = true;
+  bool bOemConvert = false;
+  bool bFollowLinks = false;
+  std::optional<int> nThreads;  // none: DefaultThreadCount()
+};
+
+// The options of a search asked for with `settings`; everything else as a
+// default SearchOptions has it. Both programs take their options from here.
+SearchOptions MakeSearchOptions(const SearchSettings& settings);
 
 }  // namespace wendax

@@ -25,8 +25,8 @@
 #include <QStringListModel>
 
 #include "match/file_type.h"
+#include "match/search_options.h"
 #include "match/search_run.h"
-#include "match/thread_count.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_constants.h"
 #include "platform/file_dialogs.h"
@@ -429,14 +429,10 @@ void CWendaxDlg::OnGo() {
   m_bRunHasEmptyMask = std::any_of(rows.begin(), rows.end(), [](const SearchListRow& row) {
     return row.pathEntry && row.pathEntry->strMask.empty();
   });
-  SearchOptions options;
-  options.fThreshold = m_fThreshold;
-  options.bCheckType = m_bCheckType != 0;
-  options.bOemConvert = m_bOemConvert != 0;
-  options.walk.bFollowLinks = m_userSettings.FollowLinks();
   // Files are read and scored on every CPU there is; the rows, counts and
   // their order are those of a search on one thread.
-  options.nThreads = DefaultThreadCount();
+  const SearchOptions options = MakeSearchOptions(
+      SearchSettings{m_fThreshold, m_bCheckType != 0, m_bOemConvert != 0, m_userSettings.FollowLinks(), std::nullopt});
 
   // The rows' relative names are relative to the folder current now.
   m_pResultActions->SetRunSource(m_strSearch, CurrentDirectory());
