@@ -166,14 +166,14 @@ __attribute__((always_inline)) inline unsigned ScanLine(const Plan& plan, const 
     ScanBlock<kUmlaut, kBlank, true>(plan, tail, pairsFound, triplesFound, FirstBytes(nLeft - 1),
                                      FirstBytes(nLeft >= 2 ? nLeft - 2 : 0));
   }
-  unsigned nFound = 0;
+  unsigned found = 0;
 #pragma GCC unroll 8
-  for (std::size_t j = 0; j < kPairs; ++j) nFound |= static_cast<unsigned>(Any(pairsFound[j])) << j;
+  for (std::size_t j = 0; j < kPairs; ++j) found |= static_cast<unsigned>(Any(pairsFound[j])) << j;
 #pragma GCC unroll 8
   for (std::size_t j = 0; j < kTriples; ++j) {
-    nFound |= static_cast<unsigned>(Any(triplesFound[j])) << (kTripleBit + j);
+    found |= static_cast<unsigned>(Any(triplesFound[j])) << (kTripleBit + j);
   }
-  return nFound;
+  return found;
 }
 
 // On x86-64, one copy for processors with AVX2 and one for any other; the
@@ -249,8 +249,8 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
   if (pattern.size() < 2 || pattern.size() > kMaxPatternLength) return false;
   m_plan = Plan{};
   m_nLength = pattern.size();
-  m_nCountedPairs = (1U << (m_nLength - 1)) - 1;  // the skip rule never holds for 2 bytes
-  m_nCountedTriples = 0;
+  m_countedPairs = (1U << (m_nLength - 1)) - 1;  // the skip rule never holds for 2 bytes
+  m_countedTriples = 0;
   for (std::size_t j = 0; j < kPlaces; ++j) {
     // Places beyond the end repeat the last byte.
     m_abPattern[j] = static_cast<unsigned char>(pattern[j < m_nLength ? j : m_nLength - 1]);
@@ -258,7 +258,7 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
   // The 3-byte windows the plain count visits: one whose middle byte is a
   // blank while its first is not is skipped.
   for (std::size_t j = 0; j + 3 <= m_nLength; ++j) {
-    if (!(m_abPattern[j + 1] == ' ' && m_abPattern[j] != ' ')) m_nCountedTriples |= 1U << j;
+    if (!(m_abPattern[j + 1] == ' ' && m_abPattern[j] != ' ')) m_countedTriples |= 1U << j;
   }
 
   for (std::size_t j = 0; j < kPlaces; ++j) {
@@ -293,25 +293,25 @@ bool CShortPatternScorer::Prepare(std::string_view pattern) {
     m_plan.bAnyBlank |= bBlank;
   }
 
-  m_anFirstPairs.fill(0);
-  m_anThirdBytes.fill(0);
+  m_firstPairsOfByte.fill(0);
+  m_thirdBytesOfByte.fill(0);
   // A pattern of at most 6 bytes has at most 5 windows: bit j fits a byte.
   const auto windowBit = [](std::size_t j) { return static_cast<std::uint8_t>(1U << j); };
   for (int byte = 1; byte < 256; ++byte) {
     const auto first = static_cast<unsigned char>(byte);
     const unsigned char firstNormalised = CFuzzyMatcher::NormaliseByte(first);
     for (std::size_t j = 0; j + 1 < m_nLength; ++j) {
-      if (m_abPattern[j] == first && m_abPattern[j + 1] == firstNormalised) m_anFirstPairs[first] |= windowBit(j);
+      if (m_abPattern[j] == first && m_abPattern[j + 1] == firstNormalised) m_firstPairsOfByte[first] |= windowBit(j);
     }
     for (std::size_t j = 0; j + 2 < m_nLength; ++j) {
-      if (m_abPattern[j + 2] == firstNormalised) m_anThirdBytes[first] |= windowBit(j);
+      if (m_abPattern[j + 2] == firstNormalised) m_thirdBytesOfByte[first] |= windowBit(j);
     }
   }
   for (unsigned nBits = 0; nBits < m_anPairWeights.size(); ++nBits) {
-    m_anPairWeights[nBits] = static_cast<std::uint8_t>(2 * BitCount(nBits & m_nCountedPairs));
+    m_anPairWeights[nBits] = static_cast<std::uint8_t>(2 * BitCount(nBits & m_countedPairs));
   }
   for (unsigned nBits = 0; nBits < m_anTripleWeights.size(); ++nBits) {
-    m_anTripleWeights[nBits] = static_cast<std::uint8_t>(3 * BitCount(nBits & m_nCountedTriples));
+    m_anTripleWeights[nBits] = static_cast<std::uint8_t>(3 * BitCount(nBits & m_countedTriples));
   }
   return true;
 }
@@ -346,13 +346,13 @@ std::size_t CShortPatternScorer::FoundWeights(const ReadBatch& batch, std::size_
     }
     // Windows wholly within the line: a pair may begin up to its
     // second-last byte, a triple up to its third-last.
-    unsigned nPairs = OrOfBytes(pairs, nBegin, nBegin + nLength - 1);
-    unsigned nTriples = nLength >= 3 ? OrOfBytes(triples, nBegin, nBegin + nLength - 2) : 0;
+    unsigned foundPairs = OrOfBytes(pairs, nBegin, nBegin + nLength - 1);
+    unsigned foundTriples = nLength >= 3 ? OrOfBytes(triples, nBegin, nBegin + nLength - 2) : 0;
     // The scored text's first pair and triple begin with the raw first byte.
-    const unsigned nFirstPairs = m_anFirstPairs[pSpan[nBegin]];
-    nPairs |= nFirstPairs;
-    if (nLength >= 2) nTriples |= nFirstPairs & m_anThirdBytes[pSpan[nBegin + 1]];
-    pnWeights[k - nFirst] = m_anPairWeights[nPairs] + m_anTripleWeights[nTriples & 0x0F];
+    const unsigned firstPairs = m_firstPairsOfByte[pSpan[nBegin]];
+    foundPairs |= firstPairs;
+    if (nLength >= 2) foundTriples |= firstPairs & m_thirdBytesOfByte[pSpan[nBegin + 1]];
+    pnWeights[k - nFirst] = m_anPairWeights[foundPairs] + m_anTripleWeights[foundTriples & 0x0F];
   }
   return nEnd - nFirst;
 }
@@ -360,7 +360,7 @@ std::size_t CShortPatternScorer::FoundWeights(const ReadBatch& batch, std::size_
 int CShortPatternScorer::FoundWeight(std::string_view line) const {
   const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t nLength = line.size();
-  unsigned nFound = WindowsInLine(m_plan, pLine, nLength);
+  unsigned found = WindowsInLine(m_plan, pLine, nLength);
 
   // The scored text's first pair and triple begin with the raw first byte.
   const unsigned char first = pLine[0];
@@ -368,10 +368,10 @@ int CShortPatternScorer::FoundWeight(std::string_view line) const {
   const unsigned char second = nLength >= 2 ? CFuzzyMatcher::NormaliseByte(pLine[1]) : 0;
   for (std::size_t j = 0; j + 1 < m_nLength; ++j) {
     if (m_abPattern[j] != first || m_abPattern[j + 1] != firstNormalised) continue;
-    nFound |= 1U << j;
-    if (nLength >= 2 && j + 2 < m_nLength && m_abPattern[j + 2] == second) nFound |= 1U << (kTripleBit + j);
+    found |= 1U << j;
+    if (nLength >= 2 && j + 2 < m_nLength && m_abPattern[j + 2] == second) found |= 1U << (kTripleBit + j);
   }
-  return 2 * BitCount(nFound & m_nCountedPairs) + 3 * BitCount(nFound >> kTripleBit & m_nCountedTriples);
+  return 2 * BitCount(found & m_countedPairs) + 3 * BitCount(found >> kTripleBit & m_countedTriples);
 }
 
 }  // namespace wendax

@@ -78,14 +78,14 @@ class CShortPatternScorer {
   Plan m_plan;
   std::string_view::size_type m_nLength = 0;
   std::array<unsigned char, kMaxPatternLength> m_abPattern{};
-  unsigned m_nCountedPairs = 0;    // bit j: the 2-byte window at j is counted
-  unsigned m_nCountedTriples = 0;  // bit j: the 3-byte window at j is counted
+  unsigned m_countedPairs = 0;    // bit j: the 2-byte window at j is counted
+  unsigned m_countedTriples = 0;  // bit j: the 3-byte window at j is counted
   // The windows that begin with the scored text's first byte, by that byte:
   // bit j where the pattern holds it at j and its normalised self at j + 1.
-  std::array<std::uint8_t, 256> m_anFirstPairs{};
+  std::array<std::uint8_t, 256> m_firstPairsOfByte{};
   // By a line byte: bit j where the pattern holds its normalised self at
   // j + 2 (for the first triple).
-  std::array<std::uint8_t, 256> m_anThirdBytes{};
+  std::array<std::uint8_t, 256> m_thirdBytesOfByte{};
   // The weight of a set of found pairs, and of found triples.
   std::array<std::uint8_t, 32> m_anPairWeights{};
   std::array<std::uint8_t, 16> m_anTripleWeights{};

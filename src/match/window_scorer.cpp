@@ -99,7 +99,7 @@ std::uint64_t CWindowScorer::TellingPairs(std::size_t nCount) const {
     std::array<int, kMaxIndex + 1> anGain{};
     for (std::size_t w = 0; w < m_boundWindows.size(); ++w) {
       if (windowCovered[w]) continue;
-      for (std::uint64_t needed = m_boundWindows[w].nNeededPairs; needed != 0; needed &= needed - 1) {
+      for (std::uint64_t needed = m_boundWindows[w].neededPairs; needed != 0; needed &= needed - 1) {
         anGain[static_cast<std::size_t>(std::countr_zero(needed))] += m_boundWindows[w].nWeight;
       }
     }
@@ -113,7 +113,7 @@ std::uint64_t CWindowScorer::TellingPairs(std::size_t nCount) const {
     }
     chosen |= Bit(static_cast<unsigned>(nBest));
     for (std::size_t w = 0; w < m_boundWindows.size(); ++w) {
-      if ((m_boundWindows[w].nNeededPairs & Bit(static_cast<unsigned>(nBest))) != 0) windowCovered[w] = true;
+      if ((m_boundWindows[w].neededPairs & Bit(static_cast<unsigned>(nBest))) != 0) windowCovered[w] = true;
     }
   }
   return chosen;
@@ -125,11 +125,11 @@ void CWindowScorer::PrepareKeyPairs(std::uint64_t firstGroup) {
   // can be, else its lowest.
   m_anKeyPairWeight.fill(0);
   for (const CountedWindow& window : m_boundWindows) {
-    const std::uint64_t keys = (window.nNeededPairs & firstGroup) != 0 ? window.nNeededPairs & firstGroup
-                                                                      : window.nNeededPairs;
+    const std::uint64_t keys = (window.neededPairs & firstGroup) != 0 ? window.neededPairs & firstGroup
+                                                                      : window.neededPairs;
     m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(keys))] += window.nWeight;
   }
-  m_nFirstGroupPairs = firstGroup;
+  m_firstGroupPairs = firstGroup;
   m_nKeyWeightBeyondFirstGroup = SumOverSet(~firstGroup & ~Bit(0), m_anKeyPairWeight);
   // The most a line of each length can find: its scored text (one byte
   // longer) has a window of each size at so many places, and each place
@@ -345,7 +345,7 @@ int CWindowScorer::BoundOfAllPairs(std::uint64_t pairs) const {
   int nBound = m_nGramSize2 == 2 ? SumOverSet(pairs & ~Bit(0), m_anPairWeight) : 0;
   // Without branches: whether a window counts is as good as random.
   for (const CountedWindow& window : m_boundWindows) {
-    nBound += window.nWeight & -static_cast<int>((window.nNeededPairs & ~pairs) == 0);
+    nBound += window.nWeight & -static_cast<int>((window.neededPairs & ~pairs) == 0);
   }
   return nBound;
 }
@@ -359,26 +359,26 @@ CWindowScorer::WindowSets CWindowScorer::FindWindows(std::string_view line) cons
 
   pairs[0] = m_normalPairs[PairKey(pLine[0], CFuzzyMatcher::NormaliseByte(pLine[0]))];
   for (std::size_t j = 1; j < nLength; ++j) pairs[j] = m_rawPairs[RawPairKey(pLine + j - 1)];
-  for (std::size_t j = 0; j < nLength; ++j) sets.nPairs |= Bit(pairs[j]);
+  for (std::size_t j = 0; j < nLength; ++j) sets.pairs |= Bit(pairs[j]);
 
   const std::size_t nPairStride = static_cast<std::size_t>(m_nPairCount) + 1;
   for (std::size_t j = 0; j + 1 < nLength; ++j) {
     triples[j] = m_triples[pairs[j] * nPairStride + pairs[j + 1]];
-    sets.nTriples |= Bit(triples[j]);
+    sets.triples |= Bit(triples[j]);
   }
   if (m_nGramSize2 == 5) {
     const std::size_t nTripleStride = static_cast<std::size_t>(m_nTripleCount) + 1;
     for (std::size_t j = 0; j + 3 < nLength; ++j) {
-      sets.nQuints |= Bit(m_quints[triples[j] * nTripleStride + triples[j + 2]]);
+      sets.quints |= Bit(m_quints[triples[j] * nTripleStride + triples[j + 2]]);
     }
   }
   return sets;
 }
 
 int CWindowScorer::WeightOf(const WindowSets& sets) const {
-  int nWeight = SumOverSet(sets.nTriples & ~Bit(0), m_anTripleWeight);
-  if (m_nGramSize2 == 5) return nWeight + SumOverSet(sets.nQuints & ~Bit(0), m_anQuintWeight);
-  return nWeight + SumOverSet(sets.nPairs & ~Bit(0), m_anPairWeight);
+  int nWeight = SumOverSet(sets.triples & ~Bit(0), m_anTripleWeight);
+  if (m_nGramSize2 == 5) return nWeight + SumOverSet(sets.quints & ~Bit(0), m_anQuintWeight);
+  return nWeight + SumOverSet(sets.pairs & ~Bit(0), m_anPairWeight);
 }
 
 int CWindowScorer::SearchWindows(std::string_view line) const {
@@ -446,7 +446,7 @@ std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFir
       // credited to them; the others' are counted in whole.
       pairs = kBits[m_anFirstPair[static_cast<unsigned char>(line[0])]] |
               m_prefilter.PossibleFirstGroupPairsOfRead(batch, nFirst + k);
-      pnWeights[k] = SumOverSet(pairs & m_nFirstGroupPairs, m_anKeyPairWeight) + m_nKeyWeightBeyondFirstGroup;
+      pnWeights[k] = SumOverSet(pairs & m_firstGroupPairs, m_anKeyPairWeight) + m_nKeyWeightBeyondFirstGroup;
       if (pnWeights[k] < nFloor) continue;
       pairs |= m_prefilter.PossibleLaterGroupPairsOfRead(batch, nFirst + k);
     } else {
@@ -475,7 +475,7 @@ int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
   const std::uint64_t even = AlternatePairSet(line, 0);
   int nBound = 0;
   for (const CountedWindow& window : m_boundWindows) {
-    const bool bMayOccur = ((window.nEvenPairsA & ~even) == 0) | ((window.nEvenPairsB & ~even) == 0);
+    const bool bMayOccur = ((window.evenPairsA & ~even) == 0) | ((window.evenPairsB & ~even) == 0);
     nBound += window.nWeight & -static_cast<int>(bMayOccur);
   }
   if (nBound < nFloor) return nBound;

@@ -112,17 +112,17 @@ class CWindowScorer {
   static constexpr int kMaxIndex = 63;  // distinct items per 64-bit set; bit 0 means "none"
 
   struct CountedWindow {
-    std::uint64_t nNeededPairs;  // the pair set a line must hold for the window to occur
+    std::uint64_t neededPairs;  // the pair set a line must hold for the window to occur
     // Where the window occurs, the pairs at even positions hold one of these.
-    std::uint64_t nEvenPairsA;
-    std::uint64_t nEvenPairsB;
+    std::uint64_t evenPairsA;
+    std::uint64_t evenPairsB;
     int nWeight;  // n times the window's counted occurrences
   };
 
   struct WindowSets {
-    std::uint64_t nPairs = 0;    // pair indices present
-    std::uint64_t nTriples = 0;  // 3-byte window indices present
-    std::uint64_t nQuints = 0;   // 5-byte window indices present
+    std::uint64_t pairs = 0;    // pair indices present
+    std::uint64_t triples = 0;  // 3-byte window indices present
+    std::uint64_t quints = 0;   // 5-byte window indices present
   };
 
   bool PrepareTables(std::string_view pattern);
@@ -166,7 +166,7 @@ class CWindowScorer {
   // and the key weight of all other pairs counts as found until the other
   // groups have been looked at.
   bool m_bStaged = false;
-  std::uint64_t m_nFirstGroupPairs = 0;
+  std::uint64_t m_firstGroupPairs = 0;
   int m_nKeyWeightBeyondFirstGroup = 0;
   // By a line's length: the most it can find (see PrepareKeyPairs).
   std::array<int, kMaxLineLength + 1> m_anLengthBound{};
