@@ -7,7 +7,7 @@
 
 namespace wendax {
 
-void CCliSink::OnHit(const SearchHit& hit) {
+void CCliSink::OnHit(const Hit& hit) {
   m_keeper.Keep(hit);
   m_report.HitsFound(1);
 }

@@ -19,7 +19,7 @@ class CCliSink final : public CSearchSink {
   CCliSink(CHitKeeper& keeper, CRunReport& report, const std::vector<SearchListRow>& rows, bool bCheckType)
       : m_keeper(keeper), m_report(report), m_rows(rows), m_bCheckType(bCheckType) {}
 
-  void OnHit(const SearchHit& hit) override;
+  void OnHit(const Hit& hit) override;
   void OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) override;
   void OnProgress(int nRows, int nFilesHandedOver) override;
   void OnUnreadable(const std::string& strFile, int nErrno) override;

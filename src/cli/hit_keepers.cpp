@@ -38,7 +38,7 @@ class CAllHits final : public CHitKeeper {
  public:
   explicit CAllHits(std::optional<std::uint64_t> nMaxCount) : m_nMaxCount(nMaxCount) {}
 
-  void Keep(const SearchHit& hit) override { AppendToBatches(m_batches, hit); }
+  void Keep(const Hit& hit) override { AppendToBatches(m_batches, hit); }
   void KeepBatch(HitBatch&& batch) override { m_batches.push_back(std::move(batch)); }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override;
@@ -101,8 +101,7 @@ int CAllHits::Print(const PrintStyle& style, int nThreads, std::FILE* out) {
       fetchAhead(i, nEnd);
       const BatchedHitPlace place = order[i];
       const HitBatch& batch = batches[place.nBatch];
-      const HitBatch::Hit& hit = batch.hits[place.nHit];
-      AppendHit(text, HitFields{batch.strFile, hit.nLine, hit.dScore, batch.Text(hit)}, style);
+      AppendHit(text, batch.HitOf(batch.hits[place.nHit]), style);
     }
     block.swap(text);
   };
@@ -145,12 +144,8 @@ int CAllHits::Print(const PrintStyle& style, int nThreads, std::FILE* out) {
 
 // A hit kept on its own, with its place in the display order.
 struct RankedHit {
-  int nScore = 0;
-  std::string strFile;
-  std::int64_t nLine = 0;
+  SearchHit hit;
   std::uint64_t nFound = 0;  // the order heard, which settles ties
-  double dScore = 0.0;
-  std::string strText;
 };
 
 // The display order of ranked hits, and of hits not yet kept (as keys).
@@ -158,7 +153,10 @@ struct RankKey {
   DisplayPlace place;
   std::uint64_t nFound = 0;
 };
-RankKey KeyOf(const RankedHit& hit) { return RankKey{DisplayPlace{hit.nScore, hit.strFile, hit.nLine}, hit.nFound}; }
+RankKey KeyOf(const RankedHit& ranked) {
+  const HitRecord& record = ranked.hit.record;
+  return RankKey{DisplayPlace{record.nScore, record.strFile, record.nLine}, ranked.nFound};
+}
 struct RankOrder {
   using is_transparent = void;
   static bool Before(const RankKey& first, const RankKey& second) {
@@ -182,20 +180,15 @@ class CTopHits final : public CHitKeeper {
  public:
   CTopHits(std::uint64_t nTop, std::optional<std::uint64_t> nMaxCount) : m_nTop(nTop), m_nMaxCount(nMaxCount) {}
 
-  void Keep(const SearchHit& hit) override {
-    Offer(hit.record.nScore, hit.record.strFile, hit.record.nLine, hit.dScore, hit.strText);
-  }
+  void Keep(const Hit& hit) override { Offer(hit); }
   void KeepBatch(HitBatch&& batch) override {
-    for (const HitBatch::Hit& hit : batch.hits) Offer(hit.nScore, batch.strFile, hit.nLine, hit.dScore, batch.Text(hit));
+    for (const HitBatch::Entry& entry : batch.hits) Offer(batch.HitOf(entry));
   }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
     static_cast<void>(nThreads);
     std::string text;
-    for (const RankedHit& hit : m_best) {
-      AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, hit.strText},
-                style);
-    }
+    for (const RankedHit& ranked : m_best) AppendHit(text, ranked.hit, style);
     if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;
     return Flush(out);
   }
@@ -205,8 +198,9 @@ class CTopHits final : public CHitKeeper {
   using Kept = std::set<RankedHit, RankOrder>;
   using OfName = std::set<const RankedHit*, RankOrder>;
 
-  void Offer(int nScore, std::string_view strFile, std::int64_t nLine, double dScore, std::string_view text) {
-    const RankKey key{DisplayPlace{nScore, strFile, nLine}, m_nFound++};
+  void Offer(const Hit& hit) {
+    const std::string_view strFile = hit.strFile;
+    const RankKey key{DisplayPlace{hit.nScore, strFile, hit.nLine}, m_nFound++};
     if (m_nTop == 0) return;
     if (m_best.size() == m_nTop && !RankOrder::Before(key, KeyOf(*std::prev(m_best.end())))) return;
     OfName* pOfName = nullptr;
@@ -223,15 +217,15 @@ class CTopHits final : public CHitKeeper {
         if (nBefore >= *m_nMaxCount) return;
       }
     }
-    const auto kept = m_best.insert(RankedHit{nScore, std::string(strFile), nLine, key.nFound, dScore, std::string(text)});
+    const auto kept = m_best.insert(RankedHit{SearchHit(hit), key.nFound});
     if (m_nMaxCount) {
-      if (pOfName == nullptr) pOfName = &m_byName[kept.first->strFile];
+      if (pOfName == nullptr) pOfName = &m_byName[kept.first->hit.record.strFile];
       pOfName->insert(&*kept.first);
       if (pOfName->size() > *m_nMaxCount) Drop(std::prev(pOfName->end()));
     }
     if (m_best.size() > m_nTop) {
       if (m_nMaxCount) {
-        OfName& ofName = m_byName.find(std::prev(m_best.end())->strFile)->second;
+        OfName& ofName = m_byName.find(std::prev(m_best.end())->hit.record.strFile)->second;
         Drop(ofName.find(&*std::prev(m_best.end())));
       } else {
         m_best.erase(std::prev(m_best.end()));
@@ -242,7 +236,7 @@ class CTopHits final : public CHitKeeper {
   // Drops a kept hit of a name, and the name when it has no more.
   void Drop(OfName::iterator place) {
     const RankedHit* pHit = *place;
-    const auto name = m_byName.find(pHit->strFile);
+    const auto name = m_byName.find(pHit->hit.record.strFile);
     name->second.erase(place);
     const auto kept = m_best.find(*pHit);
     if (name->second.empty()) m_byName.erase(name);
@@ -262,9 +256,9 @@ class CFilesWithHits final : public CHitKeeper {
  public:
   explicit CFilesWithHits(std::optional<std::uint64_t> nTop) : m_nTop(nTop) {}
 
-  void Keep(const SearchHit& hit) override { Note(hit.record.strFile, hit.record.nScore); }
+  void Keep(const Hit& hit) override { Note(hit.strFile, hit.nScore); }
   void KeepBatch(HitBatch&& batch) override {
-    for (const HitBatch::Hit& hit : batch.hits) Note(batch.strFile, hit.nScore);
+    for (const HitBatch::Entry& entry : batch.hits) Note(batch.strFile, entry.nScore);
   }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
@@ -304,7 +298,7 @@ class CCountsPerFile final : public CHitKeeper {
  public:
   explicit CCountsPerFile(std::optional<std::uint64_t> nMaxCount) : m_nMaxCount(nMaxCount) {}
 
-  void Keep(const SearchHit& hit) override { Count(hit.record.strFile, 1); }
+  void Keep(const Hit& hit) override { Count(hit.strFile, 1); }
   void KeepBatch(HitBatch&& batch) override { Count(batch.strFile, batch.hits.size() + batch.nDropped); }
   void FileSearched(const std::string& strFile) override {
     std::uint64_t nCount = strFile == m_strCounting ? m_nCounted : 0;
@@ -326,7 +320,7 @@ class CCountsPerFile final : public CHitKeeper {
 
  private:
   // A file's hits come together, before the file is reported searched.
-  void Count(const std::string& strFile, std::size_t nHits) {
+  void Count(std::string_view strFile, std::size_t nHits) {
     if (strFile != m_strCounting) {
       m_strCounting = strFile;
       m_nCounted = 0;
@@ -346,7 +340,7 @@ class CAnyHit final : public CHitKeeper {
  public:
   explicit CAnyHit(std::stop_source runStop) : m_runStop(std::move(runStop)) {}
 
-  void Keep(const SearchHit& hit) override {
+  void Keep(const Hit& hit) override {
     static_cast<void>(hit);
     Listed(true);
   }
@@ -374,7 +368,7 @@ class CAnyHit final : public CHitKeeper {
 }  // namespace
 
 void CHitKeeper::KeepBatch(HitBatch&& batch) {
-  for (const HitBatch::Hit& hit : batch.hits) Keep(batch.ToSearchHit(hit));
+  for (const HitBatch::Entry& entry : batch.hits) Keep(batch.HitOf(entry));
 }
 
 std::size_t BestHitsPerFileNeeded(const KeepChoice& choice) {

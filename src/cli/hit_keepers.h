@@ -20,7 +20,7 @@ class CHitKeeper {
   virtual ~CHitKeeper() = default;
 
   // Each hit, in the order found.
-  virtual void Keep(const SearchHit& hit) = 0;
+  virtual void Keep(const Hit& hit) = 0;
   // The hits of one file (or piece of one) found one after the other. By
   // default each is kept in turn.
   virtual void KeepBatch(HitBatch&& batch);

@@ -27,7 +27,7 @@ bool IsRoundedScore(std::string_view text) {
   return nPoint != std::string_view::npos && nPoint + 2 == text.size() && text.back() != '5';
 }
 
-std::string ReadScore(std::string_view text, PrintedHit& hit) {
+std::string ReadScore(std::string_view text, SearchHit& hit) {
   if (IsRoundedScore(text)) {
     return "the score '" + std::string(text) + "' is rounded: merge the output of runs made with --precise";
   }
@@ -35,13 +35,13 @@ std::string ReadScore(std::string_view text, PrintedHit& hit) {
   char* pEnd = nullptr;
   hit.dScore = std::strtod(strText.c_str(), &pEnd);
   if (strText.empty() || *pEnd != '\0') return "'" + strText + "' is not a score";
-  hit.nScore = ScoreInHundredths(static_cast<float>(hit.dScore));
+  hit.record.nScore = ScoreInHundredths(static_cast<float>(hit.dScore));
   return std::string();
 }
 
 // SCORE<TAB>FILE<TAB>LINE<TAB>TEXT: the file ends at the first tab that
 // a line number and a tab follow.
-std::string ParseTabSeparated(const std::string& strLine, PrintedHit& hit) {
+std::string ParseTabSeparated(const std::string& strLine, SearchHit& hit) {
   const std::size_t nScoreEnd = strLine.find('\t');
   if (nScoreEnd == std::string::npos) return "not a line of wendax-cli's output";
   if (std::string strError = ReadScore(std::string_view(strLine).substr(0, nScoreEnd), hit); !strError.empty()) {
@@ -52,8 +52,8 @@ std::string ParseTabSeparated(const std::string& strLine, PrintedHit& hit) {
     std::size_t nDigitsEnd = nTab + 1;
     while (nDigitsEnd < strLine.size() && strLine[nDigitsEnd] >= '0' && strLine[nDigitsEnd] <= '9') ++nDigitsEnd;
     if (nDigitsEnd == nTab + 1 || nDigitsEnd >= strLine.size() || strLine[nDigitsEnd] != '\t') continue;
-    hit.strFile = strLine.substr(nScoreEnd + 1, nTab - nScoreEnd - 1);
-    hit.nLine = std::strtoll(strLine.c_str() + nTab + 1, nullptr, 10);
+    hit.record.strFile = strLine.substr(nScoreEnd + 1, nTab - nScoreEnd - 1);
+    hit.record.nLine = std::strtoll(strLine.c_str() + nTab + 1, nullptr, 10);
     hit.strText = strLine.substr(nDigitsEnd + 1);
     return std::string();
   }
@@ -92,14 +92,14 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
   }
 
   // The hit, or what is wrong.
-  std::string Read(PrintedHit& hit) {
+  std::string Read(SearchHit& hit) {
     if (!m_strError.empty()) return m_strError;
     if (!m_strScore || !m_nLine || !m_strings.count("file") || !m_strings.count("text")) {
       return "not a line of wendax-cli's output (\"score\", \"file\", \"line\" and \"text\" are needed)";
     }
     if (std::string strError = ReadScore(*m_strScore, hit); !strError.empty()) return strError;
-    hit.nLine = *m_nLine;
-    if (!Bytes("file", hit.strFile) || !Bytes("text", hit.strText)) return "bad base64 in \"file_bytes\" or \"text_bytes\"";
+    hit.record.nLine = *m_nLine;
+    if (!Bytes("file", hit.record.strFile) || !Bytes("text", hit.strText)) return "bad base64 in \"file_bytes\" or \"text_bytes\"";
     return std::string();
   }
 
@@ -135,7 +135,9 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
   std::string m_strError;
 };
 
-DisplayPlace PlaceOf(const PrintedHit& hit) { return DisplayPlace{hit.nScore, hit.strFile, hit.nLine}; }
+DisplayPlace PlaceOf(const SearchHit& hit) {
+  return DisplayPlace{hit.record.nScore, hit.record.strFile, hit.record.nLine};
+}
 
 // One input: its current hit, read a line ahead.
 class CMergeInput {
@@ -157,7 +159,7 @@ class CMergeInput {
   // Reads the next hit; false at the end of the input, or after a fault in
   // it, which has been reported.
   bool Next() {
-    PrintedHit next;
+    SearchHit next;
     for (;;) {
       errno = 0;
       const ssize_t nLength = ::getline(&m_pszLine, &m_nCapacity, m_pFile);
@@ -180,7 +182,7 @@ class CMergeInput {
     return true;
   }
 
-  const PrintedHit& Hit() const { return m_hit; }
+  const SearchHit& Current() const { return m_hit; }
 
  private:
   bool Fault(const std::string& strError) {
@@ -194,13 +196,13 @@ class CMergeInput {
   char* m_pszLine = nullptr;
   std::size_t m_nCapacity = 0;
   std::uint64_t m_nLineNumber = 0;
-  PrintedHit m_hit;
+  SearchHit m_hit;
   bool m_bHaveHit = false;
 };
 
 }  // namespace
 
-std::string ParsePrintedHit(const std::string& strLine, PrintedHit& hit) {
+std::string ParsePrintedHit(const std::string& strLine, SearchHit& hit) {
   if (strLine.front() != '{') return ParseTabSeparated(strLine, hit);
   CHitFields fields;
   nlohmann::json::sax_parse(strLine, &fields);
@@ -211,7 +213,7 @@ MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunRepor
   std::vector<std::unique_ptr<CMergeInput>> inputs;
   // The inputs by their current hit; equal places go in the inputs' order.
   const auto after = [&inputs](std::size_t nFirst, std::size_t nSecond) {
-    const int nOrder = CompareDisplayPlaces(PlaceOf(inputs[nFirst]->Hit()), PlaceOf(inputs[nSecond]->Hit()));
+    const int nOrder = CompareDisplayPlaces(PlaceOf(inputs[nFirst]->Current()), PlaceOf(inputs[nSecond]->Current()));
     return nOrder != 0 ? nOrder > 0 : nFirst > nSecond;
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(after)> next(after);
@@ -234,10 +236,10 @@ MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunRepor
   while (!next.empty() && !(request.nTop && nListed >= *request.nTop) && outcome.nWriteErrno == 0) {
     const std::size_t nInput = next.top();
     next.pop();
-    const PrintedHit& hit = inputs[nInput]->Hit();
+    const SearchHit& hit = inputs[nInput]->Current();
     bool bList = true;
     if (request.bFilesWithHits || request.nMaxCount) {
-      std::uint64_t& nOfName = listedOfName[hit.strFile];
+      std::uint64_t& nOfName = listedOfName[hit.record.strFile];
       bList = request.bFilesWithHits ? nOfName == 0 : nOfName < *request.nMaxCount;
       if (bList) ++nOfName;
     }
@@ -245,10 +247,9 @@ MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunRepor
       ++nListed;
       if (request.bQuiet) break;
       if (request.bFilesWithHits) {
-        AppendFileWithHits(text, hit.strFile, request.style);
+        AppendFileWithHits(text, hit.record.strFile, request.style);
       } else {
-        AppendHit(text, HitFields{hit.strFile, hit.nLine, hit.dScore, hit.strText},
-                  request.style);
+        AppendHit(text, hit, request.style);
       }
       if (text.size() >= kFlushSize) flush();
     }

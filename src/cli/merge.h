@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "output/hit_printer.h"
 #include "cli/run_report.h"
+#include "match/hit.h"
+#include "output/hit_printer.h"
 
 namespace wendax {
 
@@ -40,17 +41,9 @@ struct MergeOutcome {
 // and the rest of such an input is left out.
 MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunReport& report);
 
-// One hit as a run printed it.
-struct PrintedHit {
-  double dScore = 0.0;
-  int nScore = 0;  // the score in hundredths, as the display order reads it
-  std::string strFile;
-  std::int64_t nLine = 0;
-  std::string strText;
-};
-
-// Parses one line (without its line end) of a run's output into `hit`;
-// returns an empty string, or what is wrong with the line.
-std::string ParsePrintedHit(const std::string& strLine, PrintedHit& hit);
+// Parses one line (without its line end) of a run's output into `hit` (its
+// nScore made from the printed score, as a search makes it); returns an
+// empty string, or what is wrong with the line.
+std::string ParsePrintedHit(const std::string& strLine, SearchHit& hit);
 
 }  // namespace wendax

@@ -90,7 +90,7 @@ class CBackgroundSearch::CQueueSink final : public CSearchSink {
  public:
   explicit CQueueSink(Shared& shared) : m_shared(shared) {}
 
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& hit) override {
     AppendToBatches(m_gathered, hit);
     if (++m_nGathered >= kMaxGathered) Flush();
   }

@@ -165,16 +165,10 @@ void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, double 
                               int nFilesHandedOver) {
   // A stopped run reports nothing more, not even the rest of a chunk.
   if (m_options.stopToken.stop_requested()) return;
-  // The hit is built in m_hit, whose strings keep their buffers from hit
-  // to hit.
-  const float fScore = static_cast<float>(dScore);
-  m_hit.record.nLine = nLine;
-  m_hit.record.nScore = ScoreInHundredths(fScore);
-  if (m_hit.record.strFile != strFile) m_hit.record.strFile = strFile;
-  m_hit.dScore = dScore;
-  m_hit.strText.assign(line);
+  // The hit names the file name and the line where they are: nothing is
+  // copied unless the sink keeps it.
   ++m_nRows;
-  m_sink.OnHit(m_hit);
+  m_sink.OnHit(Hit{strFile, nLine, ScoreInHundredths(static_cast<float>(dScore)), dScore, line});
   m_sink.OnProgress(m_nRows, nFilesHandedOver);
 }
 

@@ -107,7 +107,6 @@ class CFileSearcher {
   std::string m_strLine;  // reused for every prepared read
   ReadBatch m_batch;      // reused for every batch of plain reads
   std::vector<CFuzzyMatcher::BatchHit> m_batchHits;
-  SearchHit m_hit;        // reused for every hit
   CTextReader m_reader{-1};  // its buffer is reused for every file
   std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed
   std::string m_strScored;  // the scored text of a line longer than the scorer's tables take

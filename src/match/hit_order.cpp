@@ -106,7 +106,7 @@ std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& 
   bool bScoresInRange = true;
   for (const HitBatch& batch : batches) {
     nHits += batch.hits.size();
-    for (const HitBatch::Hit& hit : batch.hits) bScoresInRange = bScoresInRange && hit.nScore >= 0 && hit.nScore <= 10000;
+    for (const HitBatch::Entry& entry : batch.hits) bScoresInRange = bScoresInRange && entry.nScore >= 0 && entry.nScore <= 10000;
   }
   std::vector<BatchedHitPlace> places;
   places.reserve(nHits);

@@ -174,9 +174,9 @@ class CParallelSearch::CRecordingSink final : public CSearchSink {
  public:
   explicit CRecordingSink(std::size_t nBest) : m_nBest(nBest) {}
 
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& hit) override {
     HitBatch& batch = m_pFound->batch;
-    batch.Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+    batch.Add(hit);
     if (m_nBest != 0 && batch.hits.size() >= 2 * m_nBest) batch.KeepBest(m_nBest);
   }
   void OnUnreadable(const std::string& /*strFile*/, int nErrno) override { m_pFound->nUnreadableErrno = nErrno; }
@@ -520,7 +520,7 @@ void CParallelSearch::TellPieces(File& file) {
   FileReadCounts counts;
   bool bFailed = false;
   for (const std::unique_ptr<Piece>& piece : file.pieces) {
-    for (HitBatch::Hit& hit : piece->found.batch.hits) hit.nLine += nLineBase;
+    for (HitBatch::Entry& entry : piece->found.batch.hits) entry.nLine += nLineBase;
     piece->found.batch.strFile = file.strPath;
     TellBatch(piece->found.batch);
     nLineBase += piece->range.nReads;

@@ -25,7 +25,7 @@ std::string FormatScoreText(float fScore) {
 }
 
 void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
-  hits.push_back(Hit{nLine, nScore, dScore, strTexts.size(), text.size()});
+  hits.push_back(Entry{nLine, nScore, dScore, strTexts.size(), text.size()});
   strTexts.append(text);
 }
 
@@ -34,8 +34,8 @@ void HitBatch::KeepBest(std::size_t nCount) {
   std::vector<std::size_t> order(hits.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto better = [this](std::size_t nFirst, std::size_t nSecond) {
-    const Hit& first = hits[nFirst];
-    const Hit& second = hits[nSecond];
+    const Entry& first = hits[nFirst];
+    const Entry& second = hits[nSecond];
     if (first.nScore != second.nScore) return first.nScore > second.nScore;
     if (first.nLine != second.nLine) return first.nLine < second.nLine;
     return nFirst < nSecond;
@@ -43,42 +43,30 @@ void HitBatch::KeepBest(std::size_t nCount) {
   std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nCount), order.end(), better);
   order.resize(nCount);
   std::sort(order.begin(), order.end());
-  std::vector<Hit> kept;
+  std::vector<Entry> kept;
   std::string strKeptTexts;
   kept.reserve(nCount);
   for (const std::size_t nIndex : order) {
-    Hit hit = hits[nIndex];
-    const std::string_view text = Text(hit);
-    hit.nTextBegin = strKeptTexts.size();
+    Entry entry = hits[nIndex];
+    const std::string_view text = Text(entry);
+    entry.nTextBegin = strKeptTexts.size();
     strKeptTexts.append(text);
-    kept.push_back(hit);
+    kept.push_back(entry);
   }
   nDropped += hits.size() - nCount;
   hits = std::move(kept);
   strTexts = std::move(strKeptTexts);
 }
 
-SearchHit HitBatch::ToSearchHit(const Hit& hit) const {
-  SearchHit searchHit;
-  searchHit.record.nLine = hit.nLine;
-  searchHit.record.nScore = hit.nScore;
-  searchHit.record.strFile = strFile;
-  searchHit.dScore = hit.dScore;
-  searchHit.strText = Text(hit);
-  return searchHit;
-}
-
-void AppendToBatches(std::vector<HitBatch>& batches, const SearchHit& hit) {
-  if (batches.empty() || batches.back().strFile != hit.record.strFile) {
-    batches.emplace_back().strFile = hit.record.strFile;
-  }
-  batches.back().Add(hit.record.nLine, hit.record.nScore, hit.dScore, hit.strText);
+void AppendToBatches(std::vector<HitBatch>& batches, const Hit& hit) {
+  if (batches.empty() || batches.back().strFile != hit.strFile) batches.emplace_back().strFile = hit.strFile;
+  batches.back().Add(hit);
 }
 
 void CSearchSink::OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) {
   int nRows = nRowsBefore;
-  for (const HitBatch::Hit& hit : batch.hits) {
-    OnHit(batch.ToSearchHit(hit));
+  for (const HitBatch::Entry& entry : batch.hits) {
+    OnHit(batch.HitOf(entry));
     OnProgress(++nRows, nFilesHandedOver);
   }
 }

@@ -8,33 +8,21 @@
 #include <string_view>
 #include <vector>
 
-#include "match/hit_record.h"
+#include "match/hit.h"
 #include "walk/walk_options.h"
 
 namespace wendax {
-
-// One line that scored above the threshold.
-// Its score is a number: the text is made only where it is shown
-// (FormatScoreText).
-struct SearchHit {
-  HitRecord record;     // file name as searched, line number, nScore
-  double dScore = 0.0;  // the score as computed
-  std::string strText;  // the line as it was scored (prepared)
-};
 
 // "%.1f" of a score rounded to float, the score column's text.
 std::string FormatScoreText(float fScore);
 // The same, appended to `out`.
 void AppendScoreText(std::string& out, float fScore);
 
-// A hit's nScore: its score rounded to float, times 100, truncated.
-inline int ScoreInHundredths(float fScore) { return static_cast<int>(static_cast<double>(fScore) * 100.0); }
-
 // Hits of one file found one after the other, kept compactly: the form in
 // which a search on several threads hands them over, so that the thread
 // receiving them need not copy a line.
 struct HitBatch {
-  struct Hit {
+  struct Entry {
     std::int64_t nLine = 0;
     int nScore = 0;
     double dScore = 0.0;
@@ -43,21 +31,23 @@ struct HitBatch {
   };
 
   std::string strFile;
-  std::vector<Hit> hits;
+  std::vector<Entry> hits;
   std::string strTexts;  // the hits' lines one after the other
   // Hits of the file found but left out, when the sink wants only the best
   // (SearchOptions::nBestHitsPerFile).
   std::size_t nDropped = 0;
 
   void Add(std::int64_t nLine, int nScore, double dScore, std::string_view text);
+  // Adds `hit`, which must be of strFile.
+  void Add(const Hit& hit) { Add(hit.nLine, hit.nScore, hit.dScore, hit.strText); }
   // Keeps the nCount best hits (highest score, then lowest line), in the
   // order found, and counts the others in nDropped.
   void KeepBest(std::size_t nCount);
-  std::string_view Text(const Hit& hit) const {
-    return std::string_view(strTexts).substr(hit.nTextBegin, hit.nTextSize);
+  std::string_view Text(const Entry& entry) const {
+    return std::string_view(strTexts).substr(entry.nTextBegin, entry.nTextSize);
   }
-  // The hit as OnHit hears it.
-  SearchHit ToSearchHit(const Hit& hit) const;
+  // The hit an entry keeps, naming the batch's bytes.
+  Hit HitOf(const Entry& entry) const { return Hit{strFile, entry.nLine, entry.nScore, entry.dScore, Text(entry)}; }
 };
 
 // What reading one file to its end came to.
@@ -68,14 +58,14 @@ struct FileReadCounts {
 
 // Appends `hit` to the last of `batches` when that holds the same file's
 // hits, else to a new batch: hits told one by one, kept as batches.
-void AppendToBatches(std::vector<HitBatch>& batches, const SearchHit& hit);
+void AppendToBatches(std::vector<HitBatch>& batches, const Hit& hit);
 
 class CSearchSink {
  public:
   virtual ~CSearchSink() = default;
 
   // Each hit, in the order found.
-  virtual void OnHit(const SearchHit& hit) = 0;
+  virtual void OnHit(const Hit& hit) = 0;
 
   // The hits of `batch`, which come after nRowsBefore others, while
   // nFilesHandedOver files have been handed over. By default each becomes

@@ -164,7 +164,7 @@ void AppendControlEscaped(std::string& out, std::string_view bytes, TerminalChar
   out.append(bytes.data() + nStart, bytes.size() - nStart);
 }
 
-void AppendScore(std::string& out, const HitFields& hit, bool bPrecise) {
+void AppendScore(std::string& out, const Hit& hit, bool bPrecise) {
   if (!bPrecise) {
     AppendScoreText(out, static_cast<float>(hit.dScore));
     return;
@@ -235,7 +235,7 @@ std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset 
   return bTerminal ? EscapeControlBytes(bytes, charset) : std::string(bytes);
 }
 
-void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style) {
+void AppendHit(std::string& out, const Hit& hit, const PrintStyle& style) {
   if (style.format == OutputFormat::kJson) {
     out.append("{\"score\":");
     AppendScore(out, hit, style.bPrecise);
@@ -296,9 +296,9 @@ void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t n
   out.push_back('\n');
 }
 
-std::string FormatHit(const SearchHit& hit, const PrintStyle& style) {
+std::string FormatHit(const Hit& hit, const PrintStyle& style) {
   std::string out;
-  AppendHit(out, HitFields{hit.record.strFile, hit.record.nLine, hit.dScore, hit.strText}, style);
+  AppendHit(out, hit, style);
   return out;
 }
 

@@ -35,23 +35,17 @@ inline constexpr char kColorScore[] = "\x1B[1;32m";
 inline constexpr char kColorFile[] = "\x1B[35m";
 inline constexpr char kColorEnd[] = "\x1B[m";
 
-// What a result line shows of one hit.
-struct HitFields {
-  std::string_view strFile;
-  std::int64_t nLine = 0;
-  double dScore = 0.0;  // shown as FormatScoreText of it rounded to float
-  std::string_view strText;
-};
-
-// One result line, with its line end.
-std::string FormatHit(const SearchHit& hit, const PrintStyle& style);
+// One result line of a hit, with its line end: the score (FormatScoreText
+// of dScore rounded to float, or all its digits), the file name, the line
+// number and the line; nScore is not read.
+std::string FormatHit(const Hit& hit, const PrintStyle& style);
 
 // Shows a name or message for a terminal: EscapeControlBytes when
 // `bTerminal`, else the bytes as they are.
 std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset charset);
 
 // The same line, appended to `out`.
-void AppendHit(std::string& out, const HitFields& hit, const PrintStyle& style);
+void AppendHit(std::string& out, const Hit& hit, const PrintStyle& style);
 
 // The line of -l for a file with a hit: its name, or {"file":..} in JSON.
 void AppendFileWithHits(std::string& out, std::string_view strFile, const PrintStyle& style);

@@ -60,8 +60,8 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
   const std::uint32_t nFound = rows.RowAt(static_cast<std::size_t>(nRow));
   PrintStyle style;
   style.format = format;
-  AppendHit(out, HitFields{rows.File(nFound), rows.Key(nFound).nLine, rows.Score(nFound), rows.Text(nFound)},
-            style);
+  const DisplaySortKey key = rows.Key(nFound);
+  AppendHit(out, Hit{rows.File(nFound), key.nLine, key.nScore, rows.Score(nFound), rows.Text(nFound)}, style);
 }
 
 void CResultList::FitContentColumn() {

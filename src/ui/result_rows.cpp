@@ -21,7 +21,7 @@ std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
     // The batch's texts, one after the other, are taken over as they are:
     // nothing is copied, and the memory stays where the search put it.
     const auto nBlock = static_cast<std::uint32_t>(m_blocks.size());
-    for (const HitBatch::Hit& hit : batch.hits) {
+    for (const HitBatch::Entry& hit : batch.hits) {
       m_keys.push_back(DisplaySortKey{hit.nScore, nFile, hit.nLine});
       m_texts.push_back(RowText{static_cast<float>(hit.dScore), nBlock, static_cast<std::uint32_t>(hit.nTextBegin),
                                 static_cast<std::uint32_t>(hit.nTextSize)});

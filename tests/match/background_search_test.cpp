@@ -37,7 +37,7 @@ CBackgroundSearch::News TakeUntil(CBackgroundSearch& search, std::vector<std::st
   for (int nRound = 0; nRound < 600; ++nRound) {
     CBackgroundSearch::News news = search.Take();
     for (const HitBatch& batch : news.batches) {
-      for (const HitBatch::Hit& hit : batch.hits) hits.push_back(Described(batch.strFile, hit.nLine, hit.nScore, batch.Text(hit)));
+      for (const HitBatch::Entry& hit : batch.hits) hits.push_back(Described(batch.strFile, hit.nLine, hit.nScore, batch.Text(hit)));
     }
     if (fnDone(news)) return news;
     pollfd wake{search.WakeDescriptor(), POLLIN, 0};

@@ -241,9 +241,9 @@ TEST(HitOrder, ColumnSortsOnKeysAreStableSortsByTheComparison) {
 // and counts them.
 class CTakingSink final : public CSearchSink {
  public:
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& hit) override {
     ++m_nMoved;
-    m_hits.push_back(hit);
+    m_hits.emplace_back(hit);
   }
 
   std::vector<SearchHit> m_hits;

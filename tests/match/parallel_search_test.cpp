@@ -39,7 +39,8 @@ std::string ExactText(double dScore) {
 // Writes down every call, with every argument, in order.
 class CTranscriptSink final : public CSearchSink {
  public:
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& heard) override {
+    const SearchHit hit(heard);
     m_calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
                       std::to_string(hit.record.nScore) + " " + ExactText(hit.dScore) + " " + hit.strText);
   }
@@ -190,7 +191,8 @@ TEST_F(ParallelSearch, AnUnavailablePathStopsTheRunWhereOneThreadStops) {
 class CStoppingSink final : public CSearchSink {
  public:
   CStoppingSink(std::stop_source& stopSource, std::size_t nStopAt) : m_stopSource(stopSource), m_nStopAt(nStopAt) {}
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& heard) override {
+    const SearchHit hit(heard);
     m_hits.push_back(hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " + hit.strText);
     if (m_hits.size() == m_nStopAt) m_stopSource.request_stop();
   }

@@ -47,7 +47,8 @@ TEST(ScoreText, IsWhatPrintfWritesForEveryScoreAndItsNeighbours) {
 // Hears hits one by one, as the dialog's sink does.
 class CHitByHitSink final : public CSearchSink {
  public:
-  void OnHit(const SearchHit& hit) override {
+  void OnHit(const Hit& heard) override {
+    const SearchHit hit(heard);
     calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
                     std::to_string(hit.record.nScore) + " " + FormatScoreText(static_cast<float>(hit.dScore)) + " '" +
                     hit.strText + "'");

@@ -10,7 +10,7 @@ namespace wendax::testing {
 
 class CRecordingSink : public CSearchSink {
  public:
-  void OnHit(const SearchHit& hit) override { hits.push_back(hit); }
+  void OnHit(const Hit& hit) override { hits.emplace_back(hit); }
   void OnProgress(int nRows, int nFilesHandedOver) override {
     progress.push_back(std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));
   }
