@@ -35,6 +35,16 @@ std::size_t RawPairKey(unsigned char first, unsigned char second) {
 
 std::uint64_t Bit(unsigned nIndex) { return std::uint64_t{1} << nIndex; }
 
+// Gives the window whose table slot is `nIndex` its number when it is new:
+// windows are numbered from 1 in order of first occurrence, nCount being
+// the last number given. False when all nMaxIndex numbers are taken.
+bool NumberWindow(std::uint8_t& nIndex, int& nCount, int nMaxIndex) {
+  if (nIndex != 0) return true;
+  if (nCount == nMaxIndex) return false;
+  nIndex = static_cast<std::uint8_t>(++nCount);
+  return true;
+}
+
 // Bit(i) as a table: in the hot walk a load is cheaper than a variable shift.
 constexpr std::array<std::uint64_t, 256> MakeBits() {
   std::array<std::uint64_t, 256> bits{};
@@ -176,11 +186,9 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   std::vector<int> pairAt(static_cast<std::size_t>(std::max(nLength - 1, 0)));
   for (int i = 0; i + 1 < nLength; ++i) {
     std::uint8_t& nIndex = m_normalPairs[PairKey(byteAt(i), byteAt(i + 1))];
-    if (nIndex == 0) {
-      if (m_nPairCount == kMaxIndex) return false;
-      nIndex = static_cast<std::uint8_t>(++m_nPairCount);
-      m_pairBytes.push_back({byteAt(i), byteAt(i + 1)});
-    }
+    const bool bNew = nIndex == 0;
+    if (!NumberWindow(nIndex, m_nPairCount, kMaxIndex)) return false;
+    if (bNew) m_pairBytes.push_back({byteAt(i), byteAt(i + 1)});
     pairAt[static_cast<std::size_t>(i)] = nIndex;
   }
 
@@ -193,10 +201,7 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
     std::uint8_t& nIndex =
         m_triples[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)] * nPairStride +
                                            pairAt[static_cast<std::size_t>(i + 1)])];
-    if (nIndex == 0) {
-      if (m_nTripleCount == kMaxIndex) return false;
-      nIndex = static_cast<std::uint8_t>(++m_nTripleCount);
-    }
+    if (!NumberWindow(nIndex, m_nTripleCount, kMaxIndex)) return false;
     tripleAt[static_cast<std::size_t>(i)] = nIndex;
   }
 
@@ -212,10 +217,7 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
       std::uint8_t& nIndex =
           m_quints[static_cast<std::size_t>(tripleAt[static_cast<std::size_t>(i)] * nTripleStride +
                                             tripleAt[static_cast<std::size_t>(i + 2)])];
-      if (nIndex == 0) {
-        if (nQuintCount == kMaxIndex) return false;
-        nIndex = static_cast<std::uint8_t>(++nQuintCount);
-      }
+      if (!NumberWindow(nIndex, nQuintCount, kMaxIndex)) return false;
       m_anQuintWeight[nIndex] += 5;
       const auto pairBit = [&pairAt, i](int k) {
         return Bit(static_cast<unsigned>(pairAt[static_cast<std::size_t>(i + k)]));
