@@ -603,6 +603,22 @@ void CParallelSearch::KeepFound(Findings& found) const {
   found.batch.strTexts.shrink_to_fit();
 }
 
+namespace {
+
+// What a listing step is told of an entry it could not list or enter: an
+// item in the entry's place, after which the listing's next place moves on.
+template <class Step>
+auto ErrorsAsItems(Step& step, std::uint32_t& nNext) {
+  return [&step, &nNext](const std::string& strPath, int nErrno) {
+    auto& error = step.items.emplace_back();
+    error.strErrorPath = strPath;
+    error.nErrno = nErrno;
+    ++nNext;
+  };
+}
+
+}  // namespace
+
 // A listing step over a directory's files: each file of the row becomes an
 // item, the files to search tasks of up to kFilesPerTask.
 void CParallelSearch::ListFiles(Task& task, ListingStep& step) {
@@ -634,12 +650,7 @@ void CParallelSearch::ListFiles(Task& task, ListingStep& step) {
         step.items.emplace_back().file = std::move(file);
         ++step.nFiles;
       },
-      [&](const std::string& strPath, int nErrno) {
-        Item& error = step.items.emplace_back();
-        error.strErrorPath = strPath;
-        error.nErrno = nErrno;
-        ++dir.nNext[0];
-      });
+      ErrorsAsItems(step, dir.nNext[0]));
   step.bOver = !bGoesOn;
   if (bGoesOn) task.place.back() = dir.nNext[0];
 }
@@ -669,12 +680,7 @@ void CParallelSearch::ListSubdirectories(Task& task, ListingStep& step) {
         step.items.emplace_back().dir = std::move(subdir);
         ++step.nDirs;
       },
-      [&](const std::string& strPath, int nErrno) {
-        Item& error = step.items.emplace_back();
-        error.strErrorPath = strPath;
-        error.nErrno = nErrno;
-        ++dir.nNext[1];
-      });
+      ErrorsAsItems(step, dir.nNext[1]));
   step.bOver = !bGoesOn;
   if (bGoesOn) task.place.back() = kSubdirPlace | dir.nNext[1];
 }
