@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "match/file_pieces.h"
 #include "match/file_search.h"
 #include "match/file_type.h"
 #include "match/open_file.h"
@@ -720,42 +721,11 @@ CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file)
   return nullptr;
 }
 
-// Cuts the file into pieces: piece k begins just after the first line feed
-// at or after k * m_nPieceSize - 1. All pieces but the first become tasks
-// of their own, in the file's place; the caller searches the first. False
-// when the file holds too few line feeds to be cut.
+// Cuts the file into pieces at its PieceBounds. All pieces but the first
+// become tasks of their own, in the file's place; the caller searches the
+// first. False when the file is not to be cut.
 bool CParallelSearch::SplitIntoPieces(File& file, int nFd, std::uint64_t nSize) {
-  // A sparse file is searched whole: the reader passes over its holes, which
-  // pieces (read by range) would read byte by byte.
-  // (SEEK_HOLE moves the file offset; a file that is not split is then read
-  // from the start.)
-  const off_t nFirstHole = ::lseek(nFd, 0, SEEK_HOLE);
-  ::lseek(nFd, 0, SEEK_SET);
-  if (nFirstHole >= 0 && static_cast<std::uint64_t>(nFirstHole) < nSize) return false;
-  std::vector<std::uint64_t> bounds{0};
-  char window[4096];
-  for (std::uint64_t nNominal = m_nPieceSize; nNominal < nSize; nNominal += m_nPieceSize) {
-    std::uint64_t nAt = std::max(nNominal - 1, bounds.back());
-    std::uint64_t nBound = nSize;
-    // A line feed is looked for a few pieces far at most: beyond that the
-    // rest of the file, one long line, is the last piece.
-    const std::uint64_t nScanEnd = std::min(nSize, nAt + kMaxLineFeedScan);
-    while (nAt < nScanEnd) {
-      const ssize_t nRead = ::pread(nFd, window, sizeof window, static_cast<off_t>(nAt));
-      if (nRead <= 0) break;
-      const void* pFeed = std::memchr(window, '\n', static_cast<std::size_t>(nRead));
-      if (pFeed != nullptr) {
-        nBound = nAt + static_cast<std::uint64_t>(static_cast<const char*>(pFeed) - window) + 1;
-        break;
-      }
-      nAt += static_cast<std::uint64_t>(nRead);
-    }
-    if (nBound >= nSize) break;
-    if (nBound > bounds.back()) bounds.push_back(nBound);
-    // A line longer than a piece: go on from the piece it ends in.
-    nNominal = std::max(nNominal, nBound - 1) / m_nPieceSize * m_nPieceSize;
-  }
-  bounds.push_back(nSize);
+  const std::vector<std::uint64_t> bounds = PieceBounds(nFd, nSize, m_nPieceSize, kMaxLineFeedScan);
   if (bounds.size() < 3) return false;
 
   file.nFd = nFd;
