@@ -129,7 +129,6 @@ class CDirWalker {
 
  protected:
   void ReportError(const std::string& strPath, int nErrno) const;
-  const WalkErrorHandler& ErrorHandler() const { return m_onError; }
   CWalkFilter* Filter() const { return m_pFilter; }
 
  private:
