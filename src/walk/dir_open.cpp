@@ -53,14 +53,14 @@ int OpenListableDir(int nParentFd, const char* name, bool bNoFollow) {
   return nFd;
 }
 
-DIR* OpenDirStream(int nDirFd) {
+DirStream OpenDirStream(int nDirFd) {
   // A fresh open of "." rather than dup(): a duplicate would share the read
   // position with every other stream over the same directory.
   const int nFd = openat(nDirFd, ".", kDirOpenFlags);
   if (nFd < 0) {
     return nullptr;
   }
-  DIR* pDir = fdopendir(nFd);
+  DirStream pDir(fdopendir(nFd));
   if (pDir == nullptr) {
     const int nErrno = errno;
     close(nFd);

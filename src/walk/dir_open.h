@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace wendax {
@@ -32,10 +33,17 @@ struct DirId {
 // the descriptor, or -1 with errno set.
 int OpenListableDir(int nParentFd, const char* name, bool bNoFollow);
 
+// Closes a directory stream: every stream of a walk is closed this way.
+struct DirStreamCloser {
+  void operator()(DIR* pDir) const { closedir(pDir); }
+};
+// A directory stream, closed when it goes.
+using DirStream = std::unique_ptr<DIR, DirStreamCloser>;
+
 // A new directory stream over the directory open as `nDirFd`, with its own
 // read position (the descriptor itself is neither used up nor moved). Returns
 // nullptr with errno set when the directory cannot be listed.
-DIR* OpenDirStream(int nDirFd);
+DirStream OpenDirStream(int nDirFd);
 
 // Opens `strDir` (absolute, or relative to the process's current directory)
 // as the start directory of a walk; it may itself be a symbolic link, since

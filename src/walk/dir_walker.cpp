@@ -24,12 +24,7 @@ namespace wendax {
 
 CDirLevel::~CDirLevel() { Close(); }
 
-void CDirLevel::Close() {
-  if (m_pDir != nullptr) {
-    closedir(m_pDir);
-    m_pDir = nullptr;
-  }
-}
+void CDirLevel::Close() { m_pDir.reset(); }
 
 void CDirLevel::Restart(int nDirFd, std::string strDirPath, std::string_view pattern) {
   Close();
@@ -68,7 +63,7 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks
   // the directory.
   for (;;) {
     errno = 0;
-    const dirent* pEntry = readdir(m_pDir);
+    const dirent* pEntry = readdir(m_pDir.get());
     if (pEntry == nullptr) {
       const int nErrno = errno;
       Close();
@@ -77,7 +72,7 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks
       }
       return 0;
     }
-    if (!IsWalkedSubdirectory(dirfd(m_pDir), *pEntry, m_strPattern, bFollowLinks)) {
+    if (!IsWalkedSubdirectory(dirfd(m_pDir.get()), *pEntry, m_strPattern, bFollowLinks)) {
       continue;
     }
     m_strName = pEntry->d_name;

@@ -63,7 +63,7 @@ class CDirLevel {
  private:
   void Close();
 
-  DIR* m_pDir = nullptr;
+  DirStream m_pDir;
   int m_nDirFd = -1;
   std::string m_strDirPath;
   std::string m_strName;

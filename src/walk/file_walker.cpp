@@ -14,12 +14,7 @@ namespace wendax {
 
 CFileWalker::~CFileWalker() { CloseFinder(); }
 
-void CFileWalker::CloseFinder() {
-  if (m_pFinder != nullptr) {
-    closedir(m_pFinder);
-    m_pFinder = nullptr;
-  }
-}
+void CFileWalker::CloseFinder() { m_pFinder.reset(); }
 
 void CFileWalker::Init(std::string_view filePattern, int nMaxDepth) {
   CloseFinder();
@@ -48,7 +43,7 @@ int CFileWalker::NextFile(std::string& strName) {
 
     while (m_pFinder != nullptr) {
       errno = 0;
-      const dirent* pEntry = readdir(m_pFinder);
+      const dirent* pEntry = readdir(m_pFinder.get());
       if (pEntry == nullptr) {
         const int nErrno = errno;
         CloseFinder();
@@ -62,7 +57,7 @@ int CFileWalker::NextFile(std::string& strName) {
       }
       // Directories (with "." and "..") are walked, not returned; FIFOs,
       // devices, sockets and links that lead nowhere are passed over.
-      const EntryKind kind = ClassifyEntry(dirfd(m_pFinder), *pEntry);
+      const EntryKind kind = ClassifyEntry(dirfd(m_pFinder.get()), *pEntry);
       if (kind != EntryKind::kRegularFile) {
         if (kind == EntryKind::kSpecial) {
           ++m_nSpecialFiles;

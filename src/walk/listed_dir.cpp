@@ -37,12 +37,7 @@ CListedDir::~CListedDir() {
   Close(m_subdirs);
 }
 
-void CListedDir::Close(Listing& listing) {
-  if (listing.pDir != nullptr) {
-    closedir(listing.pDir);
-    listing.pDir = nullptr;
-  }
-}
+void CListedDir::Close(Listing& listing) { listing.pDir.reset(); }
 
 bool CListedDir::Start(Listing& listing, const WalkErrorHandler& onError) {
   listing.bStarted = true;
@@ -56,7 +51,7 @@ bool CListedDir::Start(Listing& listing, const WalkErrorHandler& onError) {
 
 const dirent* CListedDir::Next(Listing& listing, const WalkErrorHandler& onError) {
   errno = 0;
-  const dirent* pEntry = readdir(listing.pDir);
+  const dirent* pEntry = readdir(listing.pDir.get());
   if (pEntry != nullptr) return pEntry;
   const int nErrno = errno;
   Close(listing);
@@ -80,7 +75,7 @@ bool CListedDir::ListFiles(std::size_t nMaxEntries, const std::function<void(std
     if (pEntry == nullptr) return false;
     // As the walker: directories are walked, not returned; FIFOs, devices,
     // sockets and links that lead nowhere are passed over.
-    const EntryKind kind = ClassifyEntry(dirfd(m_files.pDir), *pEntry);
+    const EntryKind kind = ClassifyEntry(dirfd(m_files.pDir.get()), *pEntry);
     if (kind == EntryKind::kSpecial) ++m_nSpecialFiles;
     if (kind != EntryKind::kRegularFile) continue;
     const std::string_view name(pEntry->d_name);
@@ -98,7 +93,7 @@ bool CListedDir::ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEnt
   for (std::size_t n = 0; n < nMaxEntries && nEntered < nMaxEntered; ++n) {
     const dirent* pEntry = Next(m_subdirs, onError);
     if (pEntry == nullptr) return false;
-    if (!IsWalkedSubdirectory(dirfd(m_subdirs.pDir), *pEntry, "*", m_walk.bFollowLinks)) continue;
+    if (!IsWalkedSubdirectory(dirfd(m_subdirs.pDir.get()), *pEntry, "*", m_walk.bFollowLinks)) continue;
     const std::string strName(pEntry->d_name);
     if (m_walk.pFilter != nullptr && m_walk.pFilter->Excludes(m_nDepth, strName, true)) continue;
     ++nEntered;

@@ -83,7 +83,7 @@ class CListedDir {
 
   // One of the two listings.
   struct Listing {
-    DIR* pDir = nullptr;
+    DirStream pDir;
     bool bStarted = false;
     bool bOver = false;
   };
