@@ -13,11 +13,6 @@
 
 namespace wendax {
 
-// "%.1f" of a score rounded to float, the score column's text.
-std::string FormatScoreText(float fScore);
-// The same, appended to `out`.
-void AppendScoreText(std::string& out, float fScore);
-
 // Hits of one file found one after the other, kept compactly: the form in
 // which a search on several threads hands them over, so that the thread
 // receiving them need not copy a line.
