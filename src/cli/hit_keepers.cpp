@@ -150,13 +150,10 @@ struct RankedHit {
 
 // The display order of ranked hits, and of hits not yet kept (as keys).
 struct RankKey {
-  DisplayPlace place;
+  Hit place;  // its place in the display order: nScore, strFile, nLine
   std::uint64_t nFound = 0;
 };
-RankKey KeyOf(const RankedHit& ranked) {
-  const HitRecord& record = ranked.hit.record;
-  return RankKey{DisplayPlace{record.nScore, record.strFile, record.nLine}, ranked.nFound};
-}
+RankKey KeyOf(const RankedHit& ranked) { return RankKey{ranked.hit, ranked.nFound}; }
 struct RankOrder {
   using is_transparent = void;
   static bool Before(const RankKey& first, const RankKey& second) {
@@ -200,7 +197,7 @@ class CTopHits final : public CHitKeeper {
 
   void Offer(const Hit& hit) {
     const std::string_view strFile = hit.strFile;
-    const RankKey key{DisplayPlace{hit.nScore, strFile, hit.nLine}, m_nFound++};
+    const RankKey key{hit, m_nFound++};
     if (m_nTop == 0) return;
     if (m_best.size() == m_nTop && !RankOrder::Before(key, KeyOf(*std::prev(m_best.end())))) return;
     OfName* pOfName = nullptr;

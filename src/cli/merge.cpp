@@ -135,10 +135,6 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
   std::string m_strError;
 };
 
-DisplayPlace PlaceOf(const SearchHit& hit) {
-  return DisplayPlace{hit.record.nScore, hit.record.strFile, hit.record.nLine};
-}
-
 // One input: its current hit, read a line ahead.
 class CMergeInput {
  public:
@@ -174,7 +170,7 @@ class CMergeInput {
       if (std::string strError = ParsePrintedHit(strLine, next); !strError.empty()) return Fault(strError);
       break;
     }
-    if (m_bHaveHit && CompareDisplayPlaces(PlaceOf(next), PlaceOf(m_hit)) < 0) {
+    if (m_bHaveHit && CompareDisplayPlaces(next, m_hit) < 0) {
       return Fault("out of order: each input must be one run's output as it was printed");
     }
     m_hit = std::move(next);
@@ -213,7 +209,7 @@ MergeOutcome MergeOutputs(const MergeRequest& request, std::FILE* out, CRunRepor
   std::vector<std::unique_ptr<CMergeInput>> inputs;
   // The inputs by their current hit; equal places go in the inputs' order.
   const auto after = [&inputs](std::size_t nFirst, std::size_t nSecond) {
-    const int nOrder = CompareDisplayPlaces(PlaceOf(inputs[nFirst]->Current()), PlaceOf(inputs[nSecond]->Current()));
+    const int nOrder = CompareDisplayPlaces(inputs[nFirst]->Current(), inputs[nSecond]->Current());
     return nOrder != 0 ? nOrder > 0 : nFirst > nSecond;
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(after)> next(after);

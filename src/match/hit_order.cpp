@@ -7,7 +7,7 @@
 
 namespace wendax {
 
-int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second) {
+int CompareDisplayPlaces(const Hit& first, const Hit& second) {
   if (first.nScore != second.nScore) return first.nScore > second.nScore ? -1 : 1;
   // As CompareFileNames: char_traits<char> compares bytes as unsigned char.
   if (const int nNames = first.strFile.compare(second.strFile); nNames != 0) return nNames;

@@ -16,20 +16,13 @@ namespace wendax {
 // all three keep the order they were found in.
 void SortHitsForDisplay(std::vector<SearchHit>& hits);
 
-// What the display order reads of a hit: its score in hundredths, its file
-// name and its line.
-struct DisplayPlace {
-  int nScore = 0;
-  std::string_view strFile;
-  std::int64_t nLine = 0;
-};
-
-// Negative when a hit at `first` comes before one at `second` in the order
+// Negative when the hit `first` comes before `second` in the order
 // SortHitsForDisplay gives (score highest first, file name byte-wise
 // ascending, line ascending), positive when after, 0 when the two tie (and
-// keep the order they were found in). For those that order hits one by one
-// as they come; the sorts below compare the same keys in bulk.
-int CompareDisplayPlaces(const DisplayPlace& first, const DisplayPlace& second);
+// keep the order they were found in). Only nScore, strFile and nLine are
+// read. For those that order hits one by one as they come; the sorts below
+// compare the same keys in bulk.
+int CompareDisplayPlaces(const Hit& first, const Hit& second);
 
 // The order SortHitsForDisplay gives, as indices into `keys` (which are in
 // the order found): the names are ranked once, so that only integers are
