@@ -59,7 +59,8 @@ class CSearchSink {
  public:
   virtual ~CSearchSink() = default;
 
-  // Each hit, in the order found.
+  // Each hit, in the order found. Its bytes are the searcher's and valid
+  // for this call only: a sink that keeps the hit copies it.
   virtual void OnHit(const Hit& hit) = 0;
 
   // The hits of `batch`, which come after nRowsBefore others, while
