@@ -53,6 +53,14 @@ int OpenListableDir(int nParentFd, const char* name, bool bNoFollow) {
   return nFd;
 }
 
+const dirent* NextDirEntry(DirStream& stream, int& nErrno) {
+  errno = 0;
+  const dirent* pEntry = readdir(stream.get());
+  nErrno = pEntry == nullptr ? errno : 0;
+  if (pEntry == nullptr) stream.reset();
+  return pEntry;
+}
+
 DirStream OpenDirStream(int nDirFd) {
   // A fresh open of "." rather than dup(): a duplicate would share the read
   // position with every other stream over the same directory.

@@ -45,6 +45,11 @@ using DirStream = std::unique_ptr<DIR, DirStreamCloser>;
 // nullptr with errno set when the directory cannot be listed.
 DirStream OpenDirStream(int nDirFd);
 
+// The next entry of `stream`. At the end, or when the directory cannot be
+// read on, nullptr: the stream is then closed, and nErrno is 0 at the end,
+// else why it could not be read.
+const dirent* NextDirEntry(DirStream& stream, int& nErrno);
+
 // Opens `strDir` (absolute, or relative to the process's current directory)
 // as the start directory of a walk; it may itself be a symbolic link, since
 // the user chose it. `strPath` receives the name the walk gives it: `strDir`

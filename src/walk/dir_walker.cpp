@@ -62,11 +62,9 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks
   // Entries are read one at a time, so memory does not grow with the size of
   // the directory.
   for (;;) {
-    errno = 0;
-    const dirent* pEntry = readdir(m_pDir.get());
+    int nErrno = 0;
+    const dirent* pEntry = NextDirEntry(m_pDir, nErrno);
     if (pEntry == nullptr) {
-      const int nErrno = errno;
-      Close();
       if (nErrno != 0 && onError) {
         onError(m_strDirPath, nErrno);
       }

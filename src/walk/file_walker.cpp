@@ -42,11 +42,9 @@ int CFileWalker::NextFile(std::string& strName) {
     }
 
     while (m_pFinder != nullptr) {
-      errno = 0;
-      const dirent* pEntry = readdir(m_pFinder.get());
+      int nErrno = 0;
+      const dirent* pEntry = NextDirEntry(m_pFinder, nErrno);
       if (pEntry == nullptr) {
-        const int nErrno = errno;
-        CloseFinder();
         if (nErrno != 0) {
           ReportError(CurrentDirPath(), nErrno);
         }

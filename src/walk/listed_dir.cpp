@@ -32,12 +32,7 @@ CListedDir::CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth
   m_subdirs.bOver = !HasSubdirectories();
 }
 
-CListedDir::~CListedDir() {
-  Close(m_files);
-  Close(m_subdirs);
-}
-
-void CListedDir::Close(Listing& listing) { listing.pDir.reset(); }
+CListedDir::~CListedDir() = default;
 
 bool CListedDir::Start(Listing& listing, const WalkErrorHandler& onError) {
   listing.bStarted = true;
@@ -50,11 +45,9 @@ bool CListedDir::Start(Listing& listing, const WalkErrorHandler& onError) {
 }
 
 const dirent* CListedDir::Next(Listing& listing, const WalkErrorHandler& onError) {
-  errno = 0;
-  const dirent* pEntry = readdir(listing.pDir.get());
+  int nErrno = 0;
+  const dirent* pEntry = NextDirEntry(listing.pDir, nErrno);
   if (pEntry != nullptr) return pEntry;
-  const int nErrno = errno;
-  Close(listing);
   listing.bOver = true;
   if (nErrno != 0 && onError) onError(m_strPath, nErrno);
   return nullptr;

@@ -93,7 +93,6 @@ class CListedDir {
   // The next entry of `listing`, or null at its end (the listing over, a
   // failure to read told).
   const dirent* Next(Listing& listing, const WalkErrorHandler& onError);
-  static void Close(Listing& listing);
   bool IsOnWalkPath(const DirId& id) const;
 
   DirHandle m_dir;
