@@ -28,6 +28,11 @@ bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second) {
   return true;
 }
 
+bool HasPathRowWithEmptyMask(const std::vector<SearchListRow>& rows) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const SearchListRow& row) { return row.pathEntry && row.pathEntry->strMask.empty(); });
+}
+
 CSearchList::CSearchList(std::vector<SearchListRow> rows) {
   for (SearchListRow& row : rows) AddStored(std::move(row));
 }
@@ -65,6 +70,24 @@ int CSearchList::Find(std::string_view strText) const {
     if (EqualsIgnoringAsciiCase(m_rows[static_cast<std::size_t>(it->second)].strText, strText)) return it->second;
   }
   return -1;
+}
+
+const PathEntry* CSearchList::PathEntryOf(int nIndex) const {
+  if (nIndex < 0 || nIndex >= Count() || !Row(nIndex).pathEntry) return nullptr;
+  return &*Row(nIndex).pathEntry;
+}
+
+PathEntry CSearchList::SettingsWhenSelected(int nIndex) const {
+  const PathEntry* pEntry = PathEntryOf(nIndex);
+  return pEntry != nullptr ? *pEntry : PathEntry{0, std::string()};
+}
+
+std::vector<SearchListRow> CSearchList::RowsToSearch(const std::vector<int>& selected) const {
+  if (selected.empty()) return m_rows;
+  std::vector<SearchListRow> rows;
+  rows.reserve(selected.size());
+  for (const int nIndex : selected) rows.push_back(Row(nIndex));
+  return rows;
 }
 
 void CSearchList::Append(SearchListRow row) {

@@ -65,6 +65,10 @@ struct AddRules {
   const PathEntry* pUpdate = nullptr;
 };
 
+// True when a path row among `rows` has an empty Mask, which matches no
+// file.
+bool HasPathRowWithEmptyMask(const std::vector<SearchListRow>& rows);
+
 class CSearchList {
  public:
   CSearchList() = default;
@@ -83,6 +87,17 @@ class CSearchList {
   // The index of the row whose text equals `strText` ignoring ASCII case,
   // or -1.
   int Find(std::string_view strText) const;
+
+  // The PathEntry of row `nIndex`; null for a file row or no such row.
+  const PathEntry* PathEntryOf(int nIndex) const;
+
+  // The Mask and Levels that selecting row `nIndex` puts in the settings:
+  // a path row's own; a file row has none, so they become empty and 0.
+  PathEntry SettingsWhenSelected(int nIndex) const;
+
+  // The rows a search takes: those at `selected` (ascending, each a row),
+  // or every row when none is selected.
+  std::vector<SearchListRow> RowsToSearch(const std::vector<int>& selected) const;
 
   // Adds `strText` by the rules of the search list, in this order: Check
   // type, an empty name, a name the default file cannot keep, a repeat

@@ -10,11 +10,6 @@ CSearchListBox::CSearchListBox() : CListBox(static_cast<const CListBoxRows&>(*th
 
 CSearchListBox::~CSearchListBox() { m_rows.SetObserver(nullptr); }
 
-const PathEntry* CSearchListBox::GetPathEntry(int nIndex) const {
-  if (nIndex < 0 || nIndex >= m_rows.Count() || !m_rows.Row(nIndex).pathEntry) return nullptr;
-  return &*m_rows.Row(nIndex).pathEntry;
-}
-
 void CSearchListBox::OnRowsAppended(int /*nFirst*/, int /*nCount*/) { RowsAppended(); }
 
 }  // namespace wendax

@@ -20,9 +20,6 @@ class CSearchListBox final : private CListBoxRows, private CSearchListObserver, 
   CSearchList& Rows() { return m_rows; }
   const CSearchList& Rows() const { return m_rows; }
 
-  // The PathEntry of row `nIndex`, null for a file row or no such row.
-  const PathEntry* GetPathEntry(int nIndex) const;
-
  private:
   int RowCount() const override { return m_rows.Count(); }
   std::string_view RowText(int nRow) const override { return m_rows.Row(nRow).strText; }

@@ -416,19 +416,15 @@ void CWendaxDlg::OnGo() {
   m_resultList.DeleteAllItems();
   m_resultList.ApplyLastHeaderSort();
 
-  std::vector<SearchListRow> rows;
+  const std::vector<int> selected = m_searchList.GetSelItems();
+  std::vector<SearchListRow> rows = m_searchList.Rows().RowsToSearch(selected);
   m_strRunScope.clear();
-  if (m_searchList.GetSelCount() != 0) {
-    for (const int nIndex : m_searchList.GetSelItems()) rows.push_back(m_searchList.Rows().Row(nIndex));
+  if (!selected.empty()) {
     // Said, since a forgotten selection would look like missing hits.
     m_strRunScope = std::to_string(rows.size()) + " of " + std::to_string(m_searchList.GetCount()) +
                     " rows: the selection";
-  } else {
-    rows = m_searchList.Rows().Rows();
   }
-  m_bRunHasEmptyMask = std::any_of(rows.begin(), rows.end(), [](const SearchListRow& row) {
-    return row.pathEntry && row.pathEntry->strMask.empty();
-  });
+  m_bRunHasEmptyMask = HasPathRowWithEmptyMask(rows);
   // Files are read and scored on every CPU there is; the rows, counts and
   // their order are those of a search on one thread.
   const SearchOptions options = MakeSearchOptions(
@@ -688,7 +684,7 @@ void CWendaxDlg::ShowAddOutcome(const std::string& strName, const AddResult& add
       return;
     case AddOutcome::kAlreadyListed: {
       const int nRow = m_searchList.Rows().Find(strName);
-      const bool bPathRow = nRow >= 0 && m_searchList.GetPathEntry(nRow) != nullptr;
+      const bool bPathRow = m_searchList.Rows().PathEntryOf(nRow) != nullptr;
       ShowStatus(bUpdate && bPathRow ? "Already in the list: " + strName + "; its Mask and Levels are updated"
                                      : "Already in the list: " + strName);
       return;
@@ -802,13 +798,9 @@ void CWendaxDlg::OnSelChangeSearchList() {
   const int nCurrent = m_searchList.GetCurSel();
   if (nCurrent == LB_ERR) return;
   m_strFilePath = m_searchList.GetText(nCurrent);
-  if (const PathEntry* pEntry = m_searchList.GetPathEntry(nCurrent)) {
-    m_strMask = pEntry->strMask;
-    m_nLevels = pEntry->nLevels;
-  } else {
-    m_strMask.clear();
-    m_nLevels = 0;
-  }
+  PathEntry settings = m_searchList.Rows().SettingsWhenSelected(nCurrent);
+  m_strMask = std::move(settings.strMask);
+  m_nLevels = settings.nLevels;
   UpdateData(false);
 }
 

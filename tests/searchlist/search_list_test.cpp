@@ -1,12 +1,14 @@
 // The search list's model: finding a row by its text without regard to ASCII
 // case, the rules and their order when a row is added, stored rows, removing
-// rows, what an observer hears, and the static expansion of a directory.
+// rows, what an observer hears, the rows a search takes and the settings a
+// selected row gives, and the static expansion of a directory.
 
 #include "searchlist/search_list.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,35 @@ TEST(SearchListStored, TakesRowsAsTheDefaultFileHoldsThem) {
   EXPECT_FALSE(list.AddStored({"a\nb.txt", std::nullopt}));
   EXPECT_TRUE(list.AddStored({"b.txt", std::nullopt}));
   EXPECT_EQ(Shown(list), (std::vector<std::string>{"README|*|150", "b.txt"}));
+}
+
+TEST(SearchListSelection, GivesTheRowsToSearchAndTheSettingsOfARow) {
+  const CSearchList list(std::vector<SearchListRow>{
+      {"a.txt", std::nullopt}, {"docs", PathEntry{3, "*.htm"}}, {"web", PathEntry{0, ""}}, {"b.txt", std::nullopt}});
+  // No selection is every row; a selection is its rows, in the list's order.
+  EXPECT_EQ(Shown(CSearchList(list.RowsToSearch({}))), Shown(list));
+  EXPECT_EQ(Shown(CSearchList(list.RowsToSearch({1, 3}))), (std::vector<std::string>{"docs|*.htm|3", "b.txt"}));
+  // A path row with an empty Mask matches no file; a file row has no Mask.
+  EXPECT_FALSE(HasPathRowWithEmptyMask(list.RowsToSearch({0, 1, 3})));
+  EXPECT_TRUE(HasPathRowWithEmptyMask(list.RowsToSearch({2})));
+  EXPECT_TRUE(HasPathRowWithEmptyMask(list.Rows()));
+  // A path row's own Mask and Levels; a file row or no row leaves them
+  // empty and 0.
+  const struct {
+    int nIndex;
+    bool bPathRow;
+    const char* pszMask;
+    std::uint32_t nLevels;
+  } kCases[] = {{0, false, "", 0}, {1, true, "*.htm", 3}, {2, true, "", 0}, {3, false, "", 0}, {4, false, "", 0},
+                {-1, false, "", 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.nIndex);
+    EXPECT_EQ(list.PathEntryOf(c.nIndex) != nullptr, c.bPathRow);
+    const PathEntry settings = list.SettingsWhenSelected(c.nIndex);
+    EXPECT_EQ(settings.strMask, c.pszMask);
+    EXPECT_EQ(settings.nLevels, c.nLevels);
+  }
+  EXPECT_EQ(list.PathEntryOf(1), &*list.Row(1).pathEntry);
 }
 
 TEST(SearchListRemove, RemovesTheRowsAndFindsTheRestWhereTheyAreNow) {

@@ -107,7 +107,7 @@ class CDialogFixture {
     std::vector<std::string> rows;
     for (int nRow = 0; nRow < m_pDlg->m_searchList.GetCount(); ++nRow) {
       std::string strRow = m_pDlg->m_searchList.GetText(nRow);
-      if (const PathEntry* pEntry = m_pDlg->m_searchList.GetPathEntry(nRow)) {
+      if (const PathEntry* pEntry = m_pDlg->m_searchList.Rows().PathEntryOf(nRow)) {
         strRow += "|" + pEntry->strMask + "|" + std::to_string(pEntry->nLevels);
       }
       rows.push_back(strRow);
