@@ -158,7 +158,7 @@ std::string SecondsText(std::chrono::nanoseconds elapsed) {
 
 CWendaxDlg::CWendaxDlg(CPlatformServices& platform, QWidget* pParent)
     : CDialog(IDD_WENDAX_DIALOG, platform, pParent),
-      m_hIcon(platform.Resources().LoadIcon(IDR_MAINFRAME)) {}
+      m_icon(platform.Resources().LoadIcon(IDR_MAINFRAME)) {}
 
 CWendaxDlg::~CWendaxDlg() {
   // A run still going on is stopped; its threads end by themselves.
@@ -206,7 +206,7 @@ bool CWendaxDlg::OnInitDialog() {
   m_pStopKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), this);
   m_pStopKey->setEnabled(false);
   connect(m_pStopKey, &QShortcut::activated, this, [this] { StopRun(); });
-  setWindowIcon(m_hIcon);
+  setWindowIcon(m_icon);
   DragAcceptFiles(true);
   // The default file of the start directory, when it has one; otherwise
   // the one in the configuration folder, also for a start directory that

@@ -111,7 +111,7 @@ class CWendaxDlg : public CDialog {
   // together (see CollectStatus).
   void ShowStatus(const std::string& strText, bool bRoutine = false);
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
-  const QIcon& Icon() const { return m_hIcon; }
+  const QIcon& Icon() const { return m_icon; }
 
   CResultList m_resultList;            // control 1017
   CSearchListBox m_searchList;         // control 1005
@@ -176,7 +176,7 @@ class CWendaxDlg : public CDialog {
   std::string m_strStartDir;           // the start directory with a '/' appended
   DefaultFileLocation m_defaultFile;
   CToolTipCtrl m_toolTip;
-  QIcon m_hIcon;                       // icon 128
+  QIcon m_icon;                        // icon 128
   CUserSettings m_userSettings;        // the settings beyond the default file
 
   CResultActions* m_pResultActions = nullptr;  // a child
