@@ -121,8 +121,8 @@ QWidget* CDialog::GetDlgItem(int nId) const {
   return found == m_controls.end() ? nullptr : found->second;
 }
 
-int CDialog::MessageBox(std::string_view strText, std::string_view strCaption, int nType) {
-  return m_platform.MessageBoxes().MessageBox(this, strText, strCaption, nType);
+int CDialog::MessageBox(std::string_view strText, std::string_view strCaption, MessageBoxStyle style) {
+  return m_platform.MessageBoxes().MessageBox(this, strText, strCaption, style);
 }
 
 void CDialog::DragAcceptFiles(bool bAccept) {

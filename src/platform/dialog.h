@@ -19,6 +19,7 @@
 #include "platform/data_exchange.h"
 #include "platform/dialog_constants.h"
 #include "platform/dialog_units.h"
+#include "platform/message_boxes.h"
 #include "platform/platform_services.h"
 #include "platform/system_menu.h"
 
@@ -52,7 +53,7 @@ class CDialog : public QDialog {
   QWidget* GetDlgItem(int nId) const;
 
   // A message box owned by this dialog.
-  int MessageBox(std::string_view strText, std::string_view strCaption, int nType);
+  int MessageBox(std::string_view strText, std::string_view strCaption, MessageBoxStyle style);
 
   // Files dropped on the dialog are taken (OnDropFiles) while this is on.
   void DragAcceptFiles(bool bAccept);

@@ -13,8 +13,8 @@ namespace wendax {
 
 namespace {
 
-QMessageBox::Icon IconOf(int nType) {
-  switch (nType & MB_ICONMASK) {
+QMessageBox::Icon IconOf(MessageBoxStyle style) {
+  switch (style & MB_ICONMASK) {
     case MB_ICONERROR: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONWARNING: return QMessageBox::Warning;
@@ -23,8 +23,8 @@ QMessageBox::Icon IconOf(int nType) {
   }
 }
 
-int FirstButtonOf(int nType) {
-  switch (nType & MB_TYPEMASK) {
+int FirstButtonOf(MessageBoxStyle style) {
+  switch (style & MB_TYPEMASK) {
     case MB_YESNO: return IDYES;
     default: return IDOK;
   }
@@ -32,9 +32,9 @@ int FirstButtonOf(int nType) {
 
 
 // A box's buttons and icon as QMessageBox has them.
-void SetUpBox(QMessageBox& box, int nType) {
+void SetUpBox(QMessageBox& box, MessageBoxStyle style) {
   box.setTextFormat(Qt::PlainText);
-  switch (nType & MB_TYPEMASK) {
+  switch (style & MB_TYPEMASK) {
     case MB_YESNO:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
@@ -76,37 +76,37 @@ CMessageBoxes::~CMessageBoxes() {
 
 QObject& CMessageBoxes::Context() { return *m_pContext; }
 
-int CMessageBoxes::NextAnswer(int nType) {
-  if (m_answers.empty()) return FirstButtonOf(nType);
+int CMessageBoxes::NextAnswer(MessageBoxStyle style) {
+  if (m_answers.empty()) return FirstButtonOf(style);
   const int nAnswer = m_answers.front();
   m_answers.pop_front();
   return nAnswer;
 }
 
 int CMessageBoxes::MessageBox(QWidget* pOwner, std::string_view strText,
-                              std::string_view strCaption, int nType) {
-  const int nAnswer = m_bScripted ? NextAnswer(nType) : ShowModal(pOwner, strText, strCaption, nType);
-  m_records.push_back({std::string(strText), std::string(strCaption), nType, nAnswer});
+                              std::string_view strCaption, MessageBoxStyle style) {
+  const int nAnswer = m_bScripted ? NextAnswer(style) : ShowModal(pOwner, strText, strCaption, style);
+  m_records.push_back({std::string(strText), std::string(strCaption), style, nAnswer});
   return nAnswer;
 }
 
-int CMessageBoxes::Ask(QWidget* pOwner, std::string_view strText, std::string_view strCaption, int nType,
+int CMessageBoxes::Ask(QWidget* pOwner, std::string_view strText, std::string_view strCaption, MessageBoxStyle style,
                        std::function<void(int)> fnAnswered) {
   const int nBox = ++m_nLastAsked;
   AskedBox& asked = m_asked[nBox];
   asked.nRecord = m_records.size();
   asked.fnAnswered = std::move(fnAnswered);
-  m_records.push_back({std::string(strText), std::string(strCaption), nType, IDNOANSWERYET});
+  m_records.push_back({std::string(strText), std::string(strCaption), style, IDNOANSWERYET});
   if (m_bScripted) {
-    const int nAnswer = NextAnswer(nType);
+    const int nAnswer = NextAnswer(style);
     if (nAnswer != IDNOANSWERYET) {
       QTimer::singleShot(0, &Context(), [this, nBox, nAnswer] { AnswerAsked(nBox, nAnswer); });
     }
     return nBox;
   }
-  auto* pBox = new QMessageBox(IconOf(nType), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton,
+  auto* pBox = new QMessageBox(IconOf(style), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton,
                                pOwner);
-  SetUpBox(*pBox, nType);
+  SetUpBox(*pBox, style);
   pBox->setWindowModality(Qt::NonModal);
   pBox->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(pBox, &QMessageBox::finished, &Context(), [this, nBox, pBox] {
@@ -159,9 +159,9 @@ void CMessageBoxes::QueueAnswers(const std::vector<int>& answers) {
 }
 
 int CMessageBoxes::ShowModal(QWidget* pOwner, std::string_view strText,
-                             std::string_view strCaption, int nType) const {
-  QMessageBox box(IconOf(nType), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
-  SetUpBox(box, nType);
+                             std::string_view strCaption, MessageBoxStyle style) const {
+  QMessageBox box(IconOf(style), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
+  SetUpBox(box, style);
   box.exec();
   return AnswerOf(box.standardButton(box.clickedButton()));
 }

@@ -22,16 +22,27 @@ class QWidget;
 
 namespace wendax {
 
-// Buttons and icons of a message box, combined with bitwise or.
-inline constexpr int MB_OK = 0x00;
-inline constexpr int MB_OKCANCEL = 0x01;
-inline constexpr int MB_YESNO = 0x04;
-inline constexpr int MB_TYPEMASK = 0x0F;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int MB_ICONMASK = 0xF0;
+// The buttons and the icon of a message box: one of the buttons and one of
+// the icons, combined with |; a mask with & picks out either.
+enum MessageBoxStyle : unsigned {
+  MB_OK = 0x00,
+  MB_OKCANCEL = 0x01,
+  MB_YESNO = 0x04,
+  MB_TYPEMASK = 0x0F,
+  MB_ICONERROR = 0x10,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONWARNING = 0x30,
+  MB_ICONINFORMATION = 0x40,
+  MB_ICONMASK = 0xF0,
+};
+
+constexpr MessageBoxStyle operator|(MessageBoxStyle first, MessageBoxStyle second) {
+  return static_cast<MessageBoxStyle>(static_cast<unsigned>(first) | static_cast<unsigned>(second));
+}
+
+constexpr MessageBoxStyle operator&(MessageBoxStyle style, MessageBoxStyle mask) {
+  return static_cast<MessageBoxStyle>(static_cast<unsigned>(style) & static_cast<unsigned>(mask));
+}
 
 // Queued as a scripted answer to an asked box: the box stays open until
 // it is answered with AnswerAsked or closed.
@@ -42,7 +53,7 @@ inline constexpr int IDNOANSWERYET = 0;
 struct MessageBoxRecord {
   std::string strText;
   std::string strCaption;
-  int nType = MB_OK;
+  MessageBoxStyle style = MB_OK;
   int nAnswer = IDOK;
 };
 
@@ -54,18 +65,18 @@ class CMessageBoxes {
   CMessageBoxes& operator=(const CMessageBoxes&) = delete;
 
   // Shows a modal box with `strText` (bytes, may hold line feeds), caption
-  // `strCaption` and the buttons and icon of `nType`, owned by `pOwner`.
+  // `strCaption` and the buttons and icon of `style`, owned by `pOwner`.
   // Returns IDOK, IDCANCEL, IDYES or IDNO. When scripted, shows nothing and
   // returns the next queued answer, or the box's first button when none is
   // queued.
   int MessageBox(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
-                 int nType);
+                 MessageBoxStyle style);
 
   // Shows a box like MessageBox, but without a modal loop: the owner stays
   // usable, and `fnAnswered` gets the answer from the event loop once it is
   // given. Returns the box's number for CloseAsked. When scripted, the next
   // queued answer (or the first button) comes from the event loop.
-  int Ask(QWidget* pOwner, std::string_view strText, std::string_view strCaption, int nType,
+  int Ask(QWidget* pOwner, std::string_view strText, std::string_view strCaption, MessageBoxStyle style,
           std::function<void(int)> fnAnswered);
 
   // Takes an asked box away unanswered: its handler is not called.
@@ -96,8 +107,8 @@ class CMessageBoxes {
   };
 
   int ShowModal(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
-                int nType) const;
-  int NextAnswer(int nType);
+                MessageBoxStyle style) const;
+  int NextAnswer(MessageBoxStyle style);
   QObject& Context();
 
   bool m_bScripted = false;

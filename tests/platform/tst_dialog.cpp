@@ -261,7 +261,7 @@ void TestDialog::exchangeStopsAtTheFirstRefusedField() {
   }
   QCOMPARE(boxes.size(), std::size_t{1});
   QCOMPARE(QString::fromStdString(boxes[0].strText), message);
-  QCOMPARE(boxes[0].nType & MB_TYPEMASK, MB_OK);
+  QCOMPARE(boxes[0].style & MB_TYPEMASK, MB_OK);
   QLineEdit* pRefused = EditOf(dlg, refusedId);
   QCOMPARE(dlg.focusWidget(), pRefused);
   QCOMPARE(pRefused->selectedText(), pRefused->text());

@@ -169,7 +169,7 @@ void TestDefaultFileDlg::loadsWhatTheFileHolds() {
     QCOMPARE(fixture.Boxes().size(), std::size_t{1});
     QCOMPARE(fixture.Boxes()[0].strText, std::string("The dafaultfile could not be read !"));
     QCOMPARE(fixture.Boxes()[0].strCaption, std::string("WARNING!"));
-    QCOMPARE(fixture.Boxes()[0].nType, MB_ICONERROR | MB_OK);
+    QCOMPARE(fixture.Boxes()[0].style, MB_ICONERROR | MB_OK);
     QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());
   } else {
     QVERIFY(fixture.Boxes().empty());
@@ -237,7 +237,7 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   const MessageBoxRecord& box = fixture.Boxes()[0];
   QCOMPARE(box.strCaption, std::string("WARNING!"));
-  QCOMPARE(box.nType, MB_YESNO | MB_ICONERROR);
+  QCOMPARE(box.style, MB_YESNO | MB_ICONERROR);
   QVERIFY2(box.strText.find(strPath) != std::string::npos, box.strText.c_str());
   QVERIFY2(box.strText.find(reason.toStdString()) != std::string::npos, box.strText.c_str());
   QCOMPARE(dlg.isVisible(), answer == IDNO);

@@ -227,7 +227,7 @@ void TestResultActions::saysWhyTheCommandCannotStart() {
   QCOMPARE(fixture.Boxes()[0].strText, "The file could not be opened:\nwendax-no-such-editor +1 " + strPath +
                                            "\nno executable program of that name was found");
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("Open"));
-  QCOMPARE(fixture.Boxes()[0].nType, MB_OK | MB_ICONERROR);
+  QCOMPARE(fixture.Boxes()[0].style, MB_OK | MB_ICONERROR);
   QCOMPARE(dlg.RunStatus()->text(), QStringLiteral("Not opened: a.txt"));
 }
 

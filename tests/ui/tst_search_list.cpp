@@ -251,7 +251,7 @@ void TestSearchList::asksAboutANameThatIsNeither() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string(kNotValidText));
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("Warning"));
-  QCOMPARE(fixture.Boxes()[0].nType, MB_YESNO | MB_ICONERROR);
+  QCOMPARE(fixture.Boxes()[0].style, MB_YESNO | MB_ICONERROR);
   QCOMPARE(fixture.Rows(), rows);
 
   // An empty File/Path asks nothing and adds nothing.
@@ -399,7 +399,7 @@ void TestSearchList::asksWhenADroppedNameFails() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string("gone/away.txt"));
   QCOMPARE(QString::fromStdString(fixture.Boxes()[0].strCaption), caption);
-  QCOMPARE(fixture.Boxes()[0].nType, MB_YESNO | MB_ICONERROR);
+  QCOMPARE(fixture.Boxes()[0].style, MB_YESNO | MB_ICONERROR);
 }
 
 void TestSearchList::takesNamesDroppedFromAFileManager() {
@@ -640,7 +640,7 @@ void TestSearchList::refusesNamesTheDefaultFileCannotKeep() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   const MessageBoxRecord& box = fixture.Boxes()[0];
   QCOMPARE(box.strCaption, std::string("File/Path could not be set !"));
-  QCOMPARE(box.nType, MB_OK | MB_ICONERROR);
+  QCOMPARE(box.style, MB_OK | MB_ICONERROR);
   std::string strShown = strFile;
   strShown.replace(strShown.find(name.contains('\n') ? '\n' : '\x1A'), 1, name.contains('\n') ? "\\x0A" : "\\x1A");
   QCOMPARE(box.strText, "This name cannot be kept in the defaultfile (a line feed or the byte 0x1A in a name would "

@@ -352,7 +352,7 @@ void TestSearchRun::asksAboutAPathThatIsGone() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string("Not able to search path !\n Proceed next File/Path ?"));
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("gone"));
-  QCOMPARE(fixture.Boxes()[0].nType, MB_YESNO | MB_ICONERROR);
+  QCOMPARE(fixture.Boxes()[0].style, MB_YESNO | MB_ICONERROR);
   QCOMPARE(fixture.Boxes()[0].nAnswer, answer);
   for (std::string& strFile : files) {
     if (strFile.front() == '@') strFile = fixture.Dir().Path() + strFile.substr(1);
