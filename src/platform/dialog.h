@@ -68,7 +68,6 @@ class CDialog : public QDialog {
   CPlatformServices& Platform() const { return m_platform; }
   CSystemMenu& GetSystemMenu() { return m_systemMenu; }
   const DialogBaseUnits& BaseUnits() const { return m_units; }
-  int TemplateId() const { return m_nTemplateId; }
 
  protected:
   // Exchanges the members with the controls; the base exchanges nothing.
