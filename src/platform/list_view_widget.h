@@ -53,7 +53,6 @@ class CListViewWidget : public QAbstractItemView {
   // A widget shown inside the frame below the rows, as wide as they are
   // (a status line); null for none. The list takes it over.
   void SetFooter(QWidget* pFooter);
-  QWidget* Footer() const { return m_pFooter; }
 
   // The width of the area that shows the rows: the list's client width.
   int ClientWidth() const;
