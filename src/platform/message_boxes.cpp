@@ -16,9 +16,7 @@ namespace {
 QMessageBox::Icon IconOf(MessageBoxStyle style) {
   switch (style & MB_ICONMASK) {
     case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
 }
@@ -39,10 +37,6 @@ void SetUpBox(QMessageBox& box, MessageBoxStyle style) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       break;
-    case MB_OKCANCEL:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      box.setDefaultButton(QMessageBox::Ok);
-      break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
 }
@@ -59,7 +53,6 @@ int AnswerOf(QMessageBox::StandardButton button) {
   switch (button) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
     default: return IDOK;
   }
 }

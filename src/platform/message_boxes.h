@@ -26,13 +26,10 @@ namespace wendax {
 // the icons, combined with |; a mask with & picks out either.
 enum MessageBoxStyle : unsigned {
   MB_OK = 0x00,
-  MB_OKCANCEL = 0x01,
   MB_YESNO = 0x04,
   MB_TYPEMASK = 0x0F,
   MB_ICONERROR = 0x10,
-  MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,
-  MB_ICONINFORMATION = 0x40,
   MB_ICONMASK = 0xF0,
 };
 
@@ -66,7 +63,7 @@ class CMessageBoxes {
 
   // Shows a modal box with `strText` (bytes, may hold line feeds), caption
   // `strCaption` and the buttons and icon of `style`, owned by `pOwner`.
-  // Returns IDOK, IDCANCEL, IDYES or IDNO. When scripted, shows nothing and
+  // Returns IDOK, IDYES or IDNO. When scripted, shows nothing and
   // returns the next queued answer, or the box's first button when none is
   // queued.
   int MessageBox(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
