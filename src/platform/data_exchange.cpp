@@ -21,12 +21,12 @@ namespace {
 
 // The double that a float field read, as the float it stores; values beyond
 // the float range become infinities.
-float ToFloat(double fValue) {
-  if (std::isfinite(fValue) && std::fabs(fValue) > static_cast<double>(FLT_MAX)) {
-    return fValue > 0 ? std::numeric_limits<float>::infinity()
+float ToFloat(double dValue) {
+  if (std::isfinite(dValue) && std::fabs(dValue) > static_cast<double>(FLT_MAX)) {
+    return dValue > 0 ? std::numeric_limits<float>::infinity()
                       : -std::numeric_limits<float>::infinity();
   }
-  return static_cast<float>(fValue);
+  return static_cast<float>(dValue);
 }
 
 // Shows `pszMessage`, one of the refusals above, in the user's language and

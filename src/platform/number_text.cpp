@@ -64,8 +64,8 @@ long LeadingDigitExponent(std::string_view number) {
 // Reads the longest decimal number at the start of `text`, as strtod does in
 // the C locale but without hexadecimal numbers, "inf" or "nan". Returns the
 // number of bytes it took (0 when there is no number) and the value.
-std::size_t ReadDecimal(std::string_view text, double& fValue) {
-  fValue = 0.0;
+std::size_t ReadDecimal(std::string_view text, double& dValue) {
+  dValue = 0.0;
   std::size_t nPos = 0;
   bool bNegative = false;
   if (nPos < text.size() && (text[nPos] == '+' || text[nPos] == '-')) {
@@ -90,13 +90,13 @@ std::size_t ReadDecimal(std::string_view text, double& fValue) {
     if (nExponentEnd > nExponent) nEnd = nExponentEnd;
   }
   const std::string_view number = text.substr(nStart, nEnd - nStart);
-  double fMagnitude = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), fMagnitude);
+  double dMagnitude = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), dMagnitude);
   if (result.ec == std::errc::result_out_of_range) {
     // strtod gives HUGE_VAL on overflow and 0 on underflow.
-    fMagnitude = LeadingDigitExponent(number) > 0 ? HUGE_VAL : 0.0;
+    dMagnitude = LeadingDigitExponent(number) > 0 ? HUGE_VAL : 0.0;
   }
-  fValue = bNegative ? -fMagnitude : fMagnitude;
+  dValue = bNegative ? -dMagnitude : dMagnitude;
   return nEnd;
 }
 
@@ -106,11 +106,11 @@ std::optional<double> ParseFloatField(std::string_view text) {
   text = text.substr(0, kNumberFieldBytes);
   std::size_t nPos = SkipBlanks(text, 0);
   const char chFirst = nPos < text.size() ? text[nPos] : '\0';
-  double fValue = 0.0;
-  nPos += ReadDecimal(text.substr(nPos), fValue);
-  if (fValue == 0.0 && chFirst != '0') return std::nullopt;
+  double dValue = 0.0;
+  nPos += ReadDecimal(text.substr(nPos), dValue);
+  if (dValue == 0.0 && chFirst != '0') return std::nullopt;
   if (SkipBlanks(text, nPos) != text.size()) return std::nullopt;
-  return fValue;
+  return dValue;
 }
 
 std::optional<std::uint32_t> ParseUnsignedField(std::string_view text) {
