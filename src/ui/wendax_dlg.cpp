@@ -38,7 +38,6 @@
 #include "searchlist/default_file_location.h"
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
-#include "searchlist/text_mode_lines.h"
 #include "ui/about_dlg.h"
 #include "ui/result_actions.h"
 #include "ui/resource_ids.h"
