@@ -19,7 +19,6 @@
 
 #include "platform/list_view_model.h"
 #include "platform/list_view_widget.h"
-#include "platform/text_codec.h"
 #include "platform/text_width.h"
 
 namespace wendax {
