@@ -15,7 +15,6 @@
 #include "match/search_sink.h"
 #include "platform/list_ctrl.h"
 #include "ui/about_dlg.h"
-#include "ui/resource_ids.h"
 #include "ui/wendax_dlg.h"
 #include "ui/wendax_resources.h"
 
