@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QFlags>
 #include <QPointer>
 
 #include "platform/dialog_constants.h"
@@ -24,7 +25,7 @@ namespace wendax {
 
 // The buttons and the icon of a message box: one of the buttons and one of
 // the icons, combined with |; a mask with & picks out either.
-enum MessageBoxStyle : unsigned {
+enum MessageBoxFlag : unsigned {
   MB_OK = 0x00,
   MB_YESNO = 0x04,
   MB_TYPEMASK = 0x0F,
@@ -32,14 +33,8 @@ enum MessageBoxStyle : unsigned {
   MB_ICONWARNING = 0x30,
   MB_ICONMASK = 0xF0,
 };
-
-constexpr MessageBoxStyle operator|(MessageBoxStyle first, MessageBoxStyle second) {
-  return static_cast<MessageBoxStyle>(static_cast<unsigned>(first) | static_cast<unsigned>(second));
-}
-
-constexpr MessageBoxStyle operator&(MessageBoxStyle style, MessageBoxStyle mask) {
-  return static_cast<MessageBoxStyle>(static_cast<unsigned>(style) & static_cast<unsigned>(mask));
-}
+Q_DECLARE_FLAGS(MessageBoxStyle, MessageBoxFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageBoxStyle)
 
 // Queued as a scripted answer to an asked box: the box stays open until
 // it is answered with AnswerAsked or closed.
