@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <QFlags>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,9 +24,13 @@
 
 namespace wendax {
 
-// Row states.
-inline constexpr unsigned LVIS_FOCUSED = 0x0001;
-inline constexpr unsigned LVIS_SELECTED = 0x0002;
+// Row states, combined with |.
+enum ListItemStateFlag : unsigned {
+  LVIS_FOCUSED = 0x0001,
+  LVIS_SELECTED = 0x0002,
+};
+Q_DECLARE_FLAGS(ListItemState, ListItemStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ListItemState)
 
 // Parts of a row whose rectangle GetItemRect gives.
 inline constexpr int LVIR_BOUNDS = 0;  // the whole row across all columns
@@ -89,28 +94,28 @@ class CListCtrlBase {
 
   int GetItemCount() const { return Model().rowCount(); }
 
-  // The LVIS_SELECTED and LVIS_FOCUSED states of row `nItem` within `nMask`.
-  unsigned GetItemState(int nItem, unsigned nMask) const {
-    if (!IsAttached() || !Model().IsRow(nItem)) return 0;
-    unsigned nState = 0;
+  // The LVIS_SELECTED and LVIS_FOCUSED states of row `nItem` within `mask`.
+  ListItemState GetItemState(int nItem, ListItemState mask) const {
+    if (!IsAttached() || !Model().IsRow(nItem)) return {};
+    ListItemState state;
     const QItemSelectionModel* pSelection = m_pWindow->selectionModel();
-    if (pSelection->isRowSelected(nItem, QModelIndex())) nState |= LVIS_SELECTED;
+    if (pSelection->isRowSelected(nItem, QModelIndex())) state |= LVIS_SELECTED;
     if (pSelection->currentIndex().isValid() && pSelection->currentIndex().row() == nItem) {
-      nState |= LVIS_FOCUSED;
+      state |= LVIS_FOCUSED;
     }
-    return nState & nMask;
+    return state & mask;
   }
 
-  // Sets the states of `nMask` of row `nItem` to those in `nState`.
-  bool SetItemState(int nItem, unsigned nState, unsigned nMask) {
+  // Sets the states of `mask` of row `nItem` to those in `state`.
+  bool SetItemState(int nItem, ListItemState state, ListItemState mask) {
     if (!IsAttached() || !Model().IsRow(nItem)) return false;
     QItemSelectionModel* pSelection = m_pWindow->selectionModel();
     const QModelIndex index = Model().index(nItem, 0);
-    if ((nMask & LVIS_FOCUSED) != 0 && (nState & LVIS_FOCUSED) != 0) {
+    if (mask.testFlag(LVIS_FOCUSED) && state.testFlag(LVIS_FOCUSED)) {
       pSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
-    if ((nMask & LVIS_SELECTED) != 0) {
-      const bool bSelect = (nState & LVIS_SELECTED) != 0;
+    if (mask.testFlag(LVIS_SELECTED)) {
+      const bool bSelect = state.testFlag(LVIS_SELECTED);
       pSelection->select(index, (bSelect ? QItemSelectionModel::ClearAndSelect
                                          : QItemSelectionModel::Deselect) |
                                     QItemSelectionModel::Rows);

@@ -248,8 +248,8 @@ void CListViewWidget::paintEvent(QPaintEvent* pEvent) {
   for (int nRow = nFirst; nRow <= nLast; ++nRow) {
     DrawItemStruct item;
     item.nItemID = nRow;
-    if (pSelection != nullptr && pSelection->isRowSelected(nRow, rootIndex())) item.nItemState |= ODS_SELECTED;
-    if (hasFocus() && current.isValid() && current.row() == nRow) item.nItemState |= ODS_FOCUS;
+    if (pSelection != nullptr && pSelection->isRowSelected(nRow, rootIndex())) item.itemState |= ODS_SELECTED;
+    if (hasFocus() && current.isValid() && current.row() == nRow) item.itemState |= ODS_FOCUS;
     item.pDC = &painter;
     item.rcItem = RowBounds(nRow);
     m_fnDrawItem(item);

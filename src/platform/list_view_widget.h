@@ -14,20 +14,25 @@
 #include <functional>
 
 #include <QAbstractItemView>
+#include <QFlags>
 
 class QHeaderView;
 class QPainter;
 
 namespace wendax {
 
-// Row states passed to the owner's drawing.
-inline constexpr unsigned ODS_SELECTED = 0x0001;
-inline constexpr unsigned ODS_FOCUS = 0x0010;
+// Row states passed to the owner's drawing, combined with |.
+enum ItemDrawStateFlag : unsigned {
+  ODS_SELECTED = 0x0001,
+  ODS_FOCUS = 0x0010,
+};
+Q_DECLARE_FLAGS(ItemDrawState, ItemDrawStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ItemDrawState)
 
 // What the owner gets to draw one row.
 struct DrawItemStruct {
   int nItemID = -1;          // the row
-  unsigned nItemState = 0;   // ODS_SELECTED, ODS_FOCUS
+  ItemDrawState itemState;   // ODS_SELECTED, ODS_FOCUS
   QPainter* pDC = nullptr;   // paints the viewport, in its coordinates
   QRect rcItem;              // the whole row across all columns
 };

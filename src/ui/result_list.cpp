@@ -205,7 +205,7 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
   dc.save();
 
   const QWidget& window = *GetWindow();
-  const bool bSelected = (item.nItemState & ODS_SELECTED) != 0;
+  const bool bSelected = item.itemState.testFlag(ODS_SELECTED);
   const QColor clrBackground = GetSysColor(window, bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
   const QColor clrText = GetSysColor(window, bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
   dc.fillRect(rcBounds, clrBackground);
@@ -224,7 +224,7 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
     }
   }
 
-  if ((item.nItemState & ODS_FOCUS) != 0) DrawFocusRect(dc, rcBounds);
+  if (item.itemState.testFlag(ODS_FOCUS)) DrawFocusRect(dc, rcBounds);
   dc.restore();
 }
 
