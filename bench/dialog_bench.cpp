@@ -42,7 +42,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
 // A field of /proc/self/status in KiB (VmRSS, VmHWM).
 long StatusKib(const char* pszField) {
   std::ifstream status("/proc/self/status");
@@ -147,8 +146,7 @@ int main(int argc, char* argv[]) {
   QTest::mouseClick(pGo, Qt::LeftButton);
   double fFirstRow = -1;
   RunUntil([&] {
-    if (fFirstRow < 0 && dlg.m_resultList.GetItemCount() > 0 && paints.Paints() > 0 &&
-        paints.LastPaint() > start) {
+    if (fFirstRow < 0 && dlg.m_resultList.GetItemCount() > 0 && paints.Paints() > 0 && paints.LastPaint() > start) {
       fFirstRow = std::chrono::duration<double>(paints.LastPaint() - start).count();
     }
     return bEnded;

@@ -87,8 +87,8 @@ class CWordSource {
   std::vector<std::uint32_t> m_slots;
 };
 
-const char* const kPhrases[] = {"hello world", "Search", "configuration file not found", "Hello, World!",
-                                "search results", "the configuration file was not found"};
+const char* const kPhrases[] = {"hello world",   "Search",         "configuration file not found",
+                                "Hello, World!", "search results", "the configuration file was not found"};
 
 class CLineWriter {
  public:
@@ -201,8 +201,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   list << strBig << '\n';
-  std::printf("%llu files under %zu directories, about %llu MiB, and %s\n",
-              static_cast<unsigned long long>(nFiles), dirs.size(),
-              static_cast<unsigned long long>(nTotal >> 20), strBig.c_str());
+  std::printf("%llu files under %zu directories, about %llu MiB, and %s\n", static_cast<unsigned long long>(nFiles),
+              dirs.size(), static_cast<unsigned long long>(nTotal >> 20), strBig.c_str());
   return list ? 0 : 1;
 }

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   double dSum = 0.0;
   for (const std::string& strLine : lines) dSum += matcher.Score(strLine);
   const double dScoring = SecondsSince(scoring);
-  std::printf("%zu bytes: set-up %.3f s, %zu lines scored in %.3f s (sum %.6f)\n", nBytes, dSetUp, nLines,
-              dScoring, dSum);
+  std::printf("%zu bytes: set-up %.3f s, %zu lines scored in %.3f s (sum %.6f)\n", nBytes, dSetUp, nLines, dScoring,
+              dSum);
   return 0;
 }

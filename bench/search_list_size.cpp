@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
   const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s %d rows: %.3f s, %d rows listed\n", strMode.c_str(), nRows, dSeconds,
-              dlg.m_searchList.GetCount());
+  std::printf("%s %d rows: %.3f s, %d rows listed\n", strMode.c_str(), nRows, dSeconds, dlg.m_searchList.GetCount());
   std::filesystem::remove_all(strWork);
   return 0;
 }

@@ -25,8 +25,7 @@ std::string WrittenThreshold(const DefaultFileSettings& settings) {
 std::string FlagText(bool bFlag) { return bFlag ? "1" : "0"; }
 
 CheckFinding Differs(const std::string& strWhat, const std::string& strFirst, const std::string& strAgain) {
-  return strWhat + " is " + Escaped(strFirst) + " when parsed, " + Escaped(strAgain) +
-         " when written and parsed again";
+  return strWhat + " is " + Escaped(strFirst) + " when parsed, " + Escaped(strAgain) + " when written and parsed again";
 }
 
 CheckFinding CompareContents(const DefaultFileContents& first, const DefaultFileContents& again) {

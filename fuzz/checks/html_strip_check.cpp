@@ -34,8 +34,7 @@ CheckFinding CheckLines(std::string_view input, bool bStartInTag) {
     std::string strStripped(line);
     StripHtmlTags(strStripped, bEngineInTag);
     const std::string strExpected = ReferenceStripHtmlTags(line, bReferenceInTag);
-    const std::string strWhere =
-        " on line " + std::to_string(nLine) + " " + Escaped(line) + " " + FlagText(bWasInTag);
+    const std::string strWhere = " on line " + std::to_string(nLine) + " " + Escaped(line) + " " + FlagText(bWasInTag);
     if (strStripped != strExpected) {
       return "Stripped to " + Escaped(strStripped) + ", expected " + Escaped(strExpected) + strWhere;
     }
@@ -53,17 +52,14 @@ std::string ReferenceStripHtmlTags(std::string_view line, bool& bInTag) {
   std::string strOut;
   for (const char c : line) {
     switch (c) {
-      case '<':
-        bInTag = true;
-        break;
+      case '<': bInTag = true; break;
       case '>':
         if (!bInTag) strOut += '>';
         strOut += ' ';
         bInTag = false;
         break;
       case '\n':
-      case '\r':
-        break;
+      case '\r': break;
       default:
         if (!bInTag) strOut += c;
         break;

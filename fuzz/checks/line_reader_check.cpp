@@ -124,8 +124,7 @@ CheckFinding TakeBatch(const ReadBatch& batch, std::vector<std::string>& texts) 
 // through either of its NextRead overloads or NextReads; then one more call
 // must say that it is finished. No reading gives more reads than bytes and
 // one.
-CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes,
-                          std::vector<std::string>& texts) {
+CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes, std::vector<std::string>& texts) {
   std::string_view text;
   std::string strText;
   ReadBatch batch;
@@ -158,8 +157,8 @@ CheckFinding CompareReads(const char* pszHow, const std::vector<std::string>& ex
                           const std::vector<std::string>& actual) {
   for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
     if (expected[i] != actual[i]) {
-      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " is " + Escaped(actual[i]) +
-             ", expected " + Escaped(expected[i]);
+      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " is " + Escaped(actual[i]) + ", expected " +
+             Escaped(expected[i]);
     }
   }
   if (expected.size() != actual.size()) {
@@ -185,8 +184,7 @@ CheckFinding CheckReferenceCoversText(const ReferenceReading& reading) {
     if (read.bConsumedLineFeed) strJoined += '\n';
   }
   if (strJoined != reading.strTranslated) {
-    return "The reference reads join to " + Escaped(strJoined) + ", not to the text " +
-           Escaped(reading.strTranslated);
+    return "The reference reads join to " + Escaped(strJoined) + ", not to the text " + Escaped(reading.strTranslated);
   }
   return {};
 }
@@ -243,8 +241,7 @@ std::vector<std::uint64_t> SplitPoints(std::string_view bytes) {
   }
   if (afterLineFeeds.size() <= kMaxSplits) return afterLineFeeds;
   std::vector<std::uint64_t> points;
-  for (std::size_t k = 0; k < kMaxSplits; ++k)
-    points.push_back(afterLineFeeds[k * afterLineFeeds.size() / kMaxSplits]);
+  for (std::size_t k = 0; k < kMaxSplits; ++k) points.push_back(afterLineFeeds[k * afterLineFeeds.size() / kMaxSplits]);
   return points;
 }
 
@@ -322,7 +319,8 @@ std::string RangesText(const std::vector<std::uint64_t>& bounds) {
 std::string_view ReferenceRead::Text() const { return std::string_view(strRaw).substr(0, strRaw.find('\0')); }
 
 bool HasUtf16Mark(std::string_view bytes) {
-  return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  return bytes.size() >= 2 &&
+         ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
 }
 
 ReferenceReading ReferenceReadFile(std::string_view rawBytes) {
@@ -379,13 +377,13 @@ CheckFinding CheckLineReader(std::string_view input) {
     actual.clear();
     finding = ReadToTheEnd(reader, taking, input.size(), actual);
     if (finding.empty()) {
-      finding = CompareReads(taking == Taking::kBatches ? "Reading the whole file in batches" : "Reading the whole file",
-                             expected, actual);
+      finding =
+          CompareReads(taking == Taking::kBatches ? "Reading the whole file in batches" : "Reading the whole file",
+                       expected, actual);
     }
     if (!finding.empty()) return finding;
     if (reader.EndedAtCtrlZ() != reference.bEndedAtCtrlZ) {
-      return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A"
-                                     : "The text ended at a 0x1A it does not hold";
+      return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A" : "The text ended at a 0x1A it does not hold";
     }
   }
 

@@ -45,8 +45,7 @@ enum class WalkEnd {
   kMismatch,      // any other unequal byte
 };
 
-WalkEnd WalkPart(std::string_view mask, std::ptrdiff_t nMaskFrom, std::string_view name,
-                 std::ptrdiff_t nNameFrom) {
+WalkEnd WalkPart(std::string_view mask, std::ptrdiff_t nMaskFrom, std::string_view name, std::ptrdiff_t nNameFrom) {
   const auto nMaskLength = static_cast<std::ptrdiff_t>(mask.size());
   const auto nNameLength = static_cast<std::ptrdiff_t>(name.size());
   for (std::ptrdiff_t j = nMaskFrom, k = nNameFrom; j < nMaskLength; ++j, ++k) {
@@ -101,12 +100,9 @@ int ReferenceMaskMatches(std::string_view mask, std::string_view name) {
     if (nNameExt == 0) return mask.substr(static_cast<std::size_t>(nMaskExt)) == "*" ? 1 : 0;
     switch (WalkPart(mask, nMaskExt, name, nNameExt)) {
       case WalkEnd::kNameTooShort:
-      case WalkEnd::kMismatch:
-        return 0;
-      case WalkEnd::kStar:
-        return 1;
-      case WalkEnd::kMaskDone:
-        break;
+      case WalkEnd::kMismatch: return 0;
+      case WalkEnd::kStar: return 1;
+      case WalkEnd::kMaskDone: break;
     }
   }
 

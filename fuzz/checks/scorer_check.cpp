@@ -71,13 +71,13 @@ std::string ScoreText(double dScore) {
 
 CheckFinding Disagreement(const char* pszWhat, std::string_view pattern, std::string_view line, double dEngine,
                           double dExpected) {
-  return std::string(pszWhat) + " disagrees for the pattern " + Escaped(pattern) + " and the line " +
-         Escaped(line) + ": " + ScoreText(dEngine) + ", expected " + ScoreText(dExpected);
+  return std::string(pszWhat) + " disagrees for the pattern " + Escaped(pattern) + " and the line " + Escaped(line) +
+         ": " + ScoreText(dEngine) + ", expected " + ScoreText(dExpected);
 }
 
 // Every way the engine scores `line` against the reference score.
-CheckFinding CheckLine(const CFuzzyMatcher& matcher, std::string_view pattern, std::string_view line,
-                       double dThreshold, const HitRule& rule) {
+CheckFinding CheckLine(const CFuzzyMatcher& matcher, std::string_view pattern, std::string_view line, double dThreshold,
+                       const HitRule& rule) {
   const double dExpected = ReferenceScore(pattern, line);
   const double dPlain = matcher.ReferenceScore(line);
   if (!SameScore(dPlain, dExpected)) return Disagreement("ReferenceScore", pattern, line, dPlain, dExpected);

@@ -15,21 +15,21 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/cli_sink.h"
 #include "cli/hit_keepers.h"
-#include "output/hit_printer.h"
 #include "cli/merge.h"
 #include "cli/messages.h"
 #include "cli/run_report.h"
 #include "match/file_type.h"
 #include "match/search_options.h"
 #include "match/search_run.h"
+#include "output/hit_printer.h"
 #include "searchlist/default_file.h"
 #include "vcs/vcs_ignore.h"
 
@@ -73,7 +73,8 @@ class CFileListVisitor final : public CRunFileVisitor {
     if (!IsSearchedByType(strFile, m_bCheckType && strFile != "-")) return;
     std::string strLine = ForTerminal(strFile, m_shown.bTerminal, m_shown.charset);
     strLine += m_chSeparator;
-    if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size()) m_nWriteErrno = errno != 0 ? errno : EIO;
+    if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size())
+      m_nWriteErrno = errno != 0 ? errno : EIO;
     m_bListed = true;
   }
   bool Stopped() const override { return m_nWriteErrno != 0; }

@@ -220,17 +220,27 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
     // How the option was written, for messages: "-t" or "--threshold".
     const std::string strWritten = nLongIndex >= 0 ? std::string("--") + kLongOptions[nLongIndex].name
                                                    : std::string("-") + static_cast<char>(nOption);
-    if (const RefusedOption* pRefused = FindRefused(nOption, nLongIndex >= 0 ? kLongOptions[nLongIndex].name : nullptr)) {
+    if (const RefusedOption* pRefused =
+            FindRefused(nOption, nLongIndex >= 0 ? kLongOptions[nLongIndex].name : nullptr)) {
       return fail(RefusalOf(*pRefused));
     }
     switch (nOption) {
-      case 't': case 'g': case 'd': case OPT_LEVELS: case 'a': case 'L': case 'j': case OPT_OEM: case OPT_PROFILE:
-      case OPT_FILES: case 'e': case OPT_BINARY: case OPT_IGNORE_VCS: case OPT_WHOLE_LINES:
-      case OPT_STATS:
-        options.searchOptionsGiven.push_back(strWritten);
-        break;
-      default:
-        break;
+      case 't':
+      case 'g':
+      case 'd':
+      case OPT_LEVELS:
+      case 'a':
+      case 'L':
+      case 'j':
+      case OPT_OEM:
+      case OPT_PROFILE:
+      case OPT_FILES:
+      case 'e':
+      case OPT_BINARY:
+      case OPT_IGNORE_VCS:
+      case OPT_WHOLE_LINES:
+      case OPT_STATS: options.searchOptionsGiven.push_back(strWritten); break;
+      default: break;
     }
     switch (nOption) {
       case 't':
@@ -274,7 +284,8 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
         if (options.mode == (nOption == 'l' ? ListMode::kCount : ListMode::kFilesWithMatches)) {
           return fail("-l and -c cannot be combined");
         }
-        if (options.mode != ListMode::kQuiet) options.mode = nOption == 'l' ? ListMode::kFilesWithMatches : ListMode::kCount;
+        if (options.mode != ListMode::kQuiet)
+          options.mode = nOption == 'l' ? ListMode::kFilesWithMatches : ListMode::kCount;
         break;
       case 'q': options.mode = ListMode::kQuiet; break;
       case 's': options.bNoMessages = true; break;
@@ -283,10 +294,8 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case 'i':  // case never matters
       case 'n':  // lines are always numbered
       case 'r':  // directories are always walked
-      case 'R':
-        break;
-      case 'h':
-        return fail("-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help");
+      case 'R': break;
+      case 'h': return fail("-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help");
       case OPT_OEM: options.bOemConvert = true; break;
       case OPT_PROFILE: options.strProfile = strArgument; break;
       case OPT_FILES: options.bListFiles = true; break;

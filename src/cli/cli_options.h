@@ -40,14 +40,14 @@ struct CliOptions {
   std::optional<std::uint32_t> nLevels;
   bool bAllTypes = false;
   bool bOemConvert = false;
-  bool bFollowLinks = false;  // -L: walk symbolic links to directories too
+  bool bFollowLinks = false;             // -L: walk symbolic links to directories too
   std::optional<std::string> strSearch;  // from -e or the first operand
   std::optional<std::string> strProfile;
   std::optional<int> nJobs;  // -j: threads that read and score files
 
-  bool bListFiles = false;  // --files
+  bool bListFiles = false;      // --files
   bool bNullSeparated = false;  // -0: --files ends each name with NUL
-  bool bMerge = false;  // --merge: the operands are outputs of runs to merge
+  bool bMerge = false;          // --merge: the operands are outputs of runs to merge
   ColorChoice color = ColorChoice::kAuto;
   bool bPrecise = false;
   bool bJson = false;

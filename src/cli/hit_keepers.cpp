@@ -3,8 +3,8 @@
 #include "cli/hit_keepers.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -207,10 +207,10 @@ class CTopHits final : public CHitKeeper {
         pOfName = &found->second;
         // The name's kept hits before this one: all of its hits before it.
         const auto nBefore = static_cast<std::uint64_t>(std::distance(
-            pOfName->begin(), std::lower_bound(pOfName->begin(), pOfName->end(), key,
-                                               [](const RankedHit* pHit, const RankKey& other) {
-                                                 return RankOrder::Before(KeyOf(*pHit), other);
-                                               })));
+            pOfName->begin(),
+            std::lower_bound(pOfName->begin(), pOfName->end(), key, [](const RankedHit* pHit, const RankKey& other) {
+              return RankOrder::Before(KeyOf(*pHit), other);
+            })));
         if (nBefore >= *m_nMaxCount) return;
       }
     }
@@ -263,9 +263,8 @@ class CFilesWithHits final : public CHitKeeper {
     std::vector<std::pair<int, std::string_view>> files;
     for (const auto& [strFile, nScore] : m_bestScore) files.emplace_back(nScore, strFile);
     // The map is in name order already; a stable sort by score keeps it.
-    std::stable_sort(files.begin(), files.end(), [](const auto& first, const auto& second) {
-      return first.first > second.first;
-    });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const auto& first, const auto& second) { return first.first > second.first; });
     if (m_nTop && files.size() > *m_nTop) files.resize(static_cast<std::size_t>(*m_nTop));
     m_bListed = !files.empty();
     std::string text;

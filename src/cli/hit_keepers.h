@@ -10,8 +10,8 @@
 #include <stop_token>
 #include <string>
 
-#include "output/hit_printer.h"
 #include "match/search_sink.h"
+#include "output/hit_printer.h"
 
 namespace wendax {
 

@@ -11,9 +11,9 @@
 #include <queue>
 #include <set>
 
-#include "output/base64.h"
 #include "match/hit_order.h"
 #include "match/search_sink.h"
+#include "output/base64.h"
 
 namespace wendax {
 
@@ -66,8 +66,12 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
  public:
   bool null() override { return Unexpected(); }
   bool boolean(bool) override { return Unexpected(); }
-  bool number_integer(number_integer_t nValue) override { return Number(static_cast<double>(nValue), std::to_string(nValue)); }
-  bool number_unsigned(number_unsigned_t nValue) override { return Number(static_cast<double>(nValue), std::to_string(nValue)); }
+  bool number_integer(number_integer_t nValue) override {
+    return Number(static_cast<double>(nValue), std::to_string(nValue));
+  }
+  bool number_unsigned(number_unsigned_t nValue) override {
+    return Number(static_cast<double>(nValue), std::to_string(nValue));
+  }
   bool number_float(number_float_t dValue, const string_t& text) override { return Number(dValue, text); }
   bool string(string_t& value) override {
     if (m_nDepth != 1) return Unexpected();
@@ -99,7 +103,8 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
     }
     if (std::string strError = ReadScore(*m_strScore, hit); !strError.empty()) return strError;
     hit.record.nLine = *m_nLine;
-    if (!Bytes("file", hit.record.strFile) || !Bytes("text", hit.strText)) return "bad base64 in \"file_bytes\" or \"text_bytes\"";
+    if (!Bytes("file", hit.record.strFile) || !Bytes("text", hit.strText))
+      return "bad base64 in \"file_bytes\" or \"text_bytes\"";
     return std::string();
   }
 

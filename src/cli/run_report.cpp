@@ -31,12 +31,16 @@ void CRunReport::PrintStats(double dSeconds) const {
   const std::uint64_t nSkipped = m_nBinary + m_nUnreadable + nSpecial + nByType;
   const double dMegabytesPerSecond = static_cast<double>(m_nBytes) / 1e6 / std::max(dSeconds, 1e-9);
   std::fprintf(m_err.pFile,
-               "%" PRIu64 " files searched\n"
-               "%" PRIu64 " files skipped (%" PRIu64 " binary, %" PRIu64 " unreadable, %" PRIu64
-               " special, %" PRIu64 " by type)\n"
-               "%" PRIu64 " lines\n"
-               "%" PRIu64 " bytes\n"
-               "%" PRIu64 " hits\n"
+               "%" PRIu64
+               " files searched\n"
+               "%" PRIu64 " files skipped (%" PRIu64 " binary, %" PRIu64 " unreadable, %" PRIu64 " special, %" PRIu64
+               " by type)\n"
+               "%" PRIu64
+               " lines\n"
+               "%" PRIu64
+               " bytes\n"
+               "%" PRIu64
+               " hits\n"
                "%.3f seconds\n"
                "%.1f MB/s\n",
                m_nSearched, nSkipped, m_nBinary, m_nUnreadable, nSpecial, nByType, m_nLines, m_nBytes, m_nHits,

@@ -128,18 +128,18 @@ class CBackgroundSearch::CQueueSink final : public CSearchSink {
 CBackgroundSearch::CBackgroundSearch(std::string strSearch, std::vector<SearchListRow> rows, SearchOptions options)
     : m_pShared(std::make_shared<Shared>()) {
   options.stopToken = m_pShared->stopSource.get_token();
-  m_thread = std::thread([pShared = m_pShared, strSearch = std::move(strSearch), rows = std::move(rows),
-                          options = std::move(options)] {
-    CQueueSink sink(*pShared);
-    const SearchRunSummary summary = RunSearch(strSearch, rows, options, sink);
-    sink.Flush();
-    {
-      const std::lock_guard<std::mutex> lock(pShared->mutex);
-      pShared->bOver = true;
-      pShared->summary = summary;
-    }
-    pShared->Wake();
-  });
+  m_thread = std::thread(
+      [pShared = m_pShared, strSearch = std::move(strSearch), rows = std::move(rows), options = std::move(options)] {
+        CQueueSink sink(*pShared);
+        const SearchRunSummary summary = RunSearch(strSearch, rows, options, sink);
+        sink.Flush();
+        {
+          const std::lock_guard<std::mutex> lock(pShared->mutex);
+          pShared->bOver = true;
+          pShared->summary = summary;
+        }
+        pShared->Wake();
+      });
 }
 
 CBackgroundSearch::~CBackgroundSearch() {

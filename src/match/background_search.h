@@ -38,8 +38,8 @@ class CBackgroundSearch {
     // A path row whose directory cannot be opened, told once: the run waits
     // for Answer.
     std::optional<std::string> strUnavailablePath;
-    bool bOver = false;             // the run has ended; its last hits are in this news
-    SearchRunSummary summary;       // the run's counts, once it is over
+    bool bOver = false;        // the run has ended; its last hits are in this news
+    SearchRunSummary summary;  // the run's counts, once it is over
   };
 
   // Starts searching `rows` for `strSearch` with `options` (whose stop token

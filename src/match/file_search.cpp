@@ -56,8 +56,7 @@ bool CFileSearcher::PassesOverAsBinary(const OpenedFile& opened, const std::stri
   return true;
 }
 
-int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType,
-                                  int nFilesHandedOver) {
+int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver) {
   if (nType == FILETYPE_HTML) m_bInTag = false;
   const int nRowsBefore = m_nRows;
   FileReadCounts counts;
@@ -85,8 +84,8 @@ int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType
   return m_nRows > nRowsBefore ? 1 : 0;
 }
 
-RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin,
-                                       std::uint64_t nEnd, bool bEndsFile) {
+RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
+                                       bool bEndsFile) {
   m_reader.RestartRange(nFd, nBegin, nEnd, bEndsFile);
   m_reader.SetSkipHoles(false);
   RangeSearch range;

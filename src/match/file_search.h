@@ -24,8 +24,8 @@
 #include "match/search_options.h"
 #include "match/search_sink.h"
 #include "match/text_reader.h"
-#include "searchlist/search_list_files.h"
 #include "match/whole_line_reader.h"
+#include "searchlist/search_list_files.h"
 
 namespace wendax {
 
@@ -85,7 +85,7 @@ class CFileSearcher {
 
  private:
   void PrepareLine(std::string& strLine, int nType);
-  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the reads
+  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);       // returns the reads
   std::int64_t SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the lines
   // Whether the file being read is converted from UTF-16 (known once its
   // first read is in).
@@ -107,7 +107,7 @@ class CFileSearcher {
   std::string m_strLine;  // reused for every prepared read
   ReadBatch m_batch;      // reused for every batch of plain reads
   std::vector<CFuzzyMatcher::BatchHit> m_batchHits;
-  CTextReader m_reader{-1};  // its buffer is reused for every file
+  CTextReader m_reader{-1};                              // its buffer is reused for every file
   std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed
   std::string m_strScored;  // the scored text of a line longer than the scorer's tables take
 };

@@ -14,8 +14,7 @@ std::string_view LastComponent(std::string_view name) {
   const std::size_t separator = name.find_last_of("/\\");
   if (separator != std::string_view::npos) return name.substr(separator + 1);
   // A bare "C:name" keeps no drive either.
-  const bool bHasDrive = name.size() >= 2 && name[1] == ':' &&
-                         IsAsciiLetter(static_cast<unsigned char>(name[0]));
+  const bool bHasDrive = name.size() >= 2 && name[1] == ':' && IsAsciiLetter(static_cast<unsigned char>(name[0]));
   return bHasDrive ? name.substr(2) : name;
 }
 

@@ -57,8 +57,7 @@ int CFuzzyMatcher::Normalise(char* output, const char* input) {
   return nCount;
 }
 
-int CFuzzyMatcher::CountHits(const char* scored, const char* pattern, int nPatternLen, int n,
-                             int& nCounted) {
+int CFuzzyMatcher::CountHits(const char* scored, const char* pattern, int nPatternLen, int n, int& nCounted) {
   nCounted = 0;
   int nHits = 0;
   char window[8];  // n is 2, 3 or 5

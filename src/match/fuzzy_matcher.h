@@ -120,8 +120,7 @@ class CFuzzyMatcher {
   // nPatternLen) that occur in `scored`; `nCounted` receives n times the
   // number of counted windows. Windows are searched with a plain substring
   // search, as the reference for any faster scorer.
-  static int CountHits(const char* scored, const char* pattern, int nPatternLen, int n,
-                       int& nCounted);
+  static int CountHits(const char* scored, const char* pattern, int nPatternLen, int n, int& nCounted);
 
   // What the count makes of the window of size n at a position of the
   // pattern.

@@ -38,9 +38,8 @@ std::vector<std::uint32_t> DisplayOrder(const std::vector<DisplaySortKey>& keys,
   };
   std::vector<Entry> entries(keys.size());
   constexpr int kMaxScore = 10000;
-  const bool bScoresInRange = std::all_of(keys.begin(), keys.end(), [](const DisplaySortKey& key) {
-    return key.nScore >= 0 && key.nScore <= kMaxScore;
-  });
+  const bool bScoresInRange = std::all_of(
+      keys.begin(), keys.end(), [](const DisplaySortKey& key) { return key.nScore >= 0 && key.nScore <= kMaxScore; });
   if (!bScoresInRange) {
     for (std::size_t i = 0; i < keys.size(); ++i) entries[i] = entryOf(i);
     std::sort(entries.begin(), entries.end(), before);
@@ -106,7 +105,8 @@ std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& 
   bool bScoresInRange = true;
   for (const HitBatch& batch : batches) {
     nHits += batch.hits.size();
-    for (const HitBatch::Entry& entry : batch.hits) bScoresInRange = bScoresInRange && entry.nScore >= 0 && entry.nScore <= 10000;
+    for (const HitBatch::Entry& entry : batch.hits)
+      bScoresInRange = bScoresInRange && entry.nScore >= 0 && entry.nScore <= 10000;
   }
   std::vector<BatchedHitPlace> places;
   places.reserve(nHits);

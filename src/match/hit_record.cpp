@@ -17,13 +17,11 @@ int CompareByKey(int nFirstScore, std::int64_t nFirstLine, int nSecondScore, std
     case SORT_BY_SCORE:
       if (nFirstScore != nSecondScore) return nFirstScore > nSecondScore ? -1 : 1;
       return fnNameOrder();
-    case SORT_BY_FILE:
-      return fnNameOrder();
+    case SORT_BY_FILE: return fnNameOrder();
     case SORT_BY_LINE:
       if (nFirstLine != nSecondLine) return nFirstLine < nSecondLine ? -1 : 1;
       return fnNameOrder();
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

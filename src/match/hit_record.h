@@ -14,8 +14,8 @@ namespace wendax {
 struct HitRecord {
   std::int64_t nLine = 0;  // line number in the file, counting reads from 1 (a sparse file holds
                            // more than 2^31)
-  int nScore = 0;       // score in hundredths of a percent, 0 to 10000
-  std::string strFile;  // the file name exactly as the search received it
+  int nScore = 0;          // score in hundredths of a percent, 0 to 10000
+  std::string strFile;     // the file name exactly as the search received it
 };
 
 // Sort keys of the result list: the column index whose header was clicked.

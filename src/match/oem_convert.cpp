@@ -30,9 +30,7 @@ constexpr std::array<unsigned char, 128> kCp850ToCp1252Upper = {
 
 }  // namespace
 
-unsigned char OemToAnsiByte(unsigned char byte) {
-  return byte < 0x80 ? byte : kCp850ToCp1252Upper[byte - 0x80];
-}
+unsigned char OemToAnsiByte(unsigned char byte) { return byte < 0x80 ? byte : kCp850ToCp1252Upper[byte - 0x80]; }
 
 void OemToAnsi(std::string& text) {
   for (char& ch : text) ch = static_cast<char>(OemToAnsiByte(static_cast<unsigned char>(ch)));

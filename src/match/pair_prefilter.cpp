@@ -25,7 +25,8 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
   // The line bytes that normalise to each byte value.
   std::array<std::vector<unsigned char>, 256> preimages;
   for (int byte = 1; byte < 256; ++byte) {
-    preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(static_cast<unsigned char>(byte));
+    preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(
+        static_cast<unsigned char>(byte));
   }
   const auto enter = [](Table& low, Table& high, const std::vector<unsigned char>& bytes, unsigned char bit) {
     for (const unsigned char byte : bytes) {
@@ -113,7 +114,6 @@ WENDAX_AVX2 unsigned OrOfVectorBytes(__m256i bytes) {
   return static_cast<unsigned>(_mm_cvtsi128_si32(folded)) & 0xFFU;
 }
 
-
 // A mask whose first nCount bytes (0 to 32) are all ones.
 WENDAX_AVX2 __m256i FirstBytes(std::size_t nCount) {
   static constexpr std::array<unsigned char, 64> kOnesThenZeros = [] {
@@ -129,9 +129,8 @@ WENDAX_AVX2 __m256i FirstBytes(std::size_t nCount) {
 // of groups, so that the found vectors stay in registers.
 template <std::size_t kGroupCount>
 __attribute__((target("avx2"))) std::uint64_t PossiblePairsOfGroups(const CPairPrefilter::Plan& plan,
-                                                                    std::size_t nFirstGroup,
-                                                                    const unsigned char* pLine, std::size_t nLength,
-                                                                    std::size_t nReadable) {
+                                                                    std::size_t nFirstGroup, const unsigned char* pLine,
+                                                                    std::size_t nLength, std::size_t nReadable) {
   const CPairPrefilter::GroupTables* pTables = plan.tables.data() + nFirstGroup;
   constexpr std::size_t kWidth = 32;
   __m256i found[kGroupCount];
@@ -160,7 +159,8 @@ __attribute__((target("avx2"))) std::uint64_t PossiblePairsOfGroups(const CPairP
     }
   }
   std::uint64_t pairs = 0;
-  for (std::size_t g = 0; g < kGroupCount; ++g) pairs |= plan.pairsOfBuckets[nFirstGroup + g][OrOfVectorBytes(found[g])];
+  for (std::size_t g = 0; g < kGroupCount; ++g)
+    pairs |= plan.pairsOfBuckets[nFirstGroup + g][OrOfVectorBytes(found[g])];
   return pairs;
 }
 
@@ -223,8 +223,8 @@ std::uint64_t CPairPrefilter::PossibleLaterGroupPairsOfRead(const ReadBatch& bat
 
 std::uint64_t CPairPrefilter::PossiblePairs(std::string_view line) const {
 #if defined(__x86_64__)
-  return PossiblePairsAvx2(m_plan, 0, m_plan.nGroups, reinterpret_cast<const unsigned char*>(line.data()),
-                           line.size(), line.size());
+  return PossiblePairsAvx2(m_plan, 0, m_plan.nGroups, reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+                           line.size());
 #else
   static_cast<void>(line);
   return ~std::uint64_t{0};  // never prepared here

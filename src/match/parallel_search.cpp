@@ -27,10 +27,10 @@ namespace wendax {
 
 namespace {
 
-constexpr std::size_t kFilesPerTask = 8;     // files of one directory searched as one task
+constexpr std::size_t kFilesPerTask = 8;      // files of one directory searched as one task
 constexpr std::size_t kEntriesPerStep = 128;  // directory entries read in one listing step
-constexpr std::size_t kSubdirsPerStep = 16;  // subdirectories entered in one listing step
-constexpr std::size_t kMaxToldAtOnce = 256;  // things told from one look at what is complete
+constexpr std::size_t kSubdirsPerStep = 16;   // subdirectories entered in one listing step
+constexpr std::size_t kMaxToldAtOnce = 256;   // things told from one look at what is complete
 // In a place of the run's order, the subdirectories of a directory come
 // after all its files: their places have this bit set.
 constexpr std::uint32_t kSubdirPlace = 1u << 31;
@@ -61,11 +61,11 @@ struct CParallelSearch::Findings {
 // A file of the run: a file row's, opened by its name, or one that a walk
 // listed, opened relative to the directory that listed it.
 struct CParallelSearch::File {
-  std::string strPath;                  // as the sink hears it; a listed file's ends in its bare name
-  const CDirHandle* pDir = nullptr;     // the directory that listed it, which outlives it; null: a file row
-  std::size_t nNameSize = 0;            // of a listed file's bare name
-  const Dir* pListedIn = nullptr;       // for its place in the run's order: in that directory,
-  std::uint32_t nPlace = 0;             //   or as the row of that index
+  std::string strPath;               // as the sink hears it; a listed file's ends in its bare name
+  const CDirHandle* pDir = nullptr;  // the directory that listed it, which outlives it; null: a file row
+  std::size_t nNameSize = 0;         // of a listed file's bare name
+  const Dir* pListedIn = nullptr;    // for its place in the run's order: in that directory,
+  std::uint32_t nPlace = 0;          //   or as the row of that index
   Findings found;
   bool bDone = false;
   // A split file: its pieces in order, the file open as nFd for all of them
@@ -104,10 +104,10 @@ struct CParallelSearch::Dir {
   std::unique_ptr<CListedDir> listed;
   RunOrder place;
   Row* pRow = nullptr;
-  std::deque<Item> items[2];   // [0]: its files, [1]: its subdirectories, told in that order
-  bool bListed[2] = {};        // whether each listing is over
+  std::deque<Item> items[2];    // [0]: its files, [1]: its subdirectories, told in that order
+  bool bListed[2] = {};         // whether each listing is over
   std::uint32_t nNext[2] = {};  // the next place in each listing (that listing's own)
-  PathRowWalk walked;          // what its files count for the row (the file listing's own until over)
+  PathRowWalk walked;           // what its files count for the row (the file listing's own until over)
 };
 
 // A row fed to the run, until it has been told.
@@ -130,8 +130,8 @@ struct CParallelSearch::Task {
   enum class Kind { kListFiles, kListSubdirs, kSearch, kPiece };
   Kind kind = Kind::kSearch;
   RunOrder place;
-  Dir* pDir = nullptr;         // what a listing step lists
-  std::vector<File*> files;    // the files a search takes, of one directory or row, in order
+  Dir* pDir = nullptr;       // what a listing step lists
+  std::vector<File*> files;  // the files a search takes, of one directory or row, in order
   Piece* pPiece = nullptr;
 };
 
@@ -238,9 +238,7 @@ CParallelSearch::~CParallelSearch() {
 }
 
 void CParallelSearch::WakeOnStop::operator()() const {
-  {
-    const std::lock_guard<std::mutex> lock(pSearch->m_mutex);
-  }
+  { const std::lock_guard<std::mutex> lock(pSearch->m_mutex); }
   pSearch->m_workReady.notify_all();
   pSearch->m_toldReady.notify_all();
 }
@@ -462,17 +460,10 @@ bool CParallelSearch::Tell(std::vector<Told>& told) {
   for (Told& next : told) {
     if (stopToken.stop_requested()) return true;
     switch (next.kind) {
-      case Told::Kind::kFile:
-        TellFile(*next.file);
-        break;
-      case Told::Kind::kDirectoryError:
-        m_sink.OnDirectoryError(next.strPath, next.nErrno);
-        break;
-      case Told::Kind::kDirDone:
-        break;
-      case Told::Kind::kRowWalked:
-        m_sink.OnPathRowWalked(next.row->pListRow->strText, next.row->walked);
-        break;
+      case Told::Kind::kFile: TellFile(*next.file); break;
+      case Told::Kind::kDirectoryError: m_sink.OnDirectoryError(next.strPath, next.nErrno); break;
+      case Told::Kind::kDirDone: break;
+      case Told::Kind::kRowWalked: m_sink.OnPathRowWalked(next.row->pListRow->strText, next.row->walked); break;
       case Told::Kind::kUnavailable:
         m_bAwaitingAnswer = false;
         if (!m_sink.OnPathUnavailable(next.row->pListRow->strText, next.row->nErrno)) return false;
@@ -568,12 +559,8 @@ void CParallelSearch::WorkerLoop(CWorker& worker) {
 
 void CParallelSearch::RunTask(Task& task, CWorker& worker, ListingStep& step) {
   switch (task.kind) {
-    case Task::Kind::kListFiles:
-      ListFiles(task, step);
-      return;
-    case Task::Kind::kListSubdirs:
-      ListSubdirectories(task, step);
-      return;
+    case Task::Kind::kListFiles: ListFiles(task, step); return;
+    case Task::Kind::kListSubdirs: ListSubdirectories(task, step); return;
     case Task::Kind::kPiece: {
       Piece& piece = *task.pPiece;
       piece.range = worker.Searcher(piece.found)
@@ -581,8 +568,7 @@ void CParallelSearch::RunTask(Task& task, CWorker& worker, ListingStep& step) {
       KeepFound(piece.found);
       return;
     }
-    case Task::Kind::kSearch:
-      break;
+    case Task::Kind::kSearch: break;
   }
   for (File* pFile : task.files) {
     // A split file is complete with its pieces; what this thread searched
@@ -760,9 +746,7 @@ bool CParallelSearch::SplitIntoPieces(File& file, int nFd, std::uint64_t nSize) 
 // listing, files done.
 void CParallelSearch::Publish(std::unique_ptr<Task> task, ListingStep& step) {
   switch (task->kind) {
-    case Task::Kind::kPiece:
-      CompletePiece(*task->pPiece);
-      return;
+    case Task::Kind::kPiece: CompletePiece(*task->pPiece); return;
     case Task::Kind::kSearch:
       for (File* pFile : task->files) {
         if (pFile->pieces.empty()) {
@@ -774,8 +758,7 @@ void CParallelSearch::Publish(std::unique_ptr<Task> task, ListingStep& step) {
       }
       return;
     case Task::Kind::kListFiles:
-    case Task::Kind::kListSubdirs:
-      break;
+    case Task::Kind::kListSubdirs: break;
   }
   Dir& dir = *task->pDir;
   const int nPhase = task->kind == Task::Kind::kListFiles ? 0 : 1;

@@ -134,8 +134,8 @@ class CParallelSearch final {
   void KeepFound(Findings& found) const;
   bool SplitIntoPieces(File& file, int nFd, std::uint64_t nSize);
   void Publish(std::unique_ptr<Task> task, ListingStep& step);  // with the lock held
-  void CompletePiece(Piece& piece);                              // with the lock held
-  void Completed(const void* pWhat, int nPhase);                 // with the lock held
+  void CompletePiece(Piece& piece);                             // with the lock held
+  void Completed(const void* pWhat, int nPhase);                // with the lock held
 
   // With the lock held.
   void PushTask(std::unique_ptr<Task> task);
@@ -171,18 +171,18 @@ class CParallelSearch final {
   std::unique_ptr<CWorker> m_pStandardInputWorker;
 
   std::mutex m_mutex;
-  std::condition_variable m_workReady;  // a task to take, or stop
-  std::condition_variable m_toldReady;  // what the caller's thread waits for, or stop
-  std::deque<std::unique_ptr<Row>> m_rows;  // fed and not yet told, in order
-  std::vector<Cursor> m_stack;              // the directories being told, from the front row's down
+  std::condition_variable m_workReady;             // a task to take, or stop
+  std::condition_variable m_toldReady;             // what the caller's thread waits for, or stop
+  std::deque<std::unique_ptr<Row>> m_rows;         // fed and not yet told, in order
+  std::vector<Cursor> m_stack;                     // the directories being told, from the front row's down
   std::vector<std::unique_ptr<Task>> m_queues[3];  // heaps, first in the run's order on top
-  std::size_t m_nItems = 0;                 // files fed or listed, not yet told
-  int m_nDirs = 0;                          // directories open, not yet told
-  const void* m_pAwaited = nullptr;         // what the caller's thread waits for
-  int m_nAwaitedPhase = 0;                  // of a directory: its files (0) or subdirectories (1)
-  int m_nListing = 0;                       // listing steps under way
-  int m_nIdle = 0;                          // workers waiting for a task
-  int m_nSignalled = 0;                     // of those, woken and not yet running
+  std::size_t m_nItems = 0;                        // files fed or listed, not yet told
+  int m_nDirs = 0;                                 // directories open, not yet told
+  const void* m_pAwaited = nullptr;                // what the caller's thread waits for
+  int m_nAwaitedPhase = 0;                         // of a directory: its files (0) or subdirectories (1)
+  int m_nListing = 0;                              // listing steps under way
+  int m_nIdle = 0;                                 // workers waiting for a task
+  int m_nSignalled = 0;                            // of those, woken and not yet running
   bool m_bStopping = false;
   std::vector<std::thread> m_threads;
   // Last, so that it goes first: no wake can come while the rest goes.

@@ -122,12 +122,12 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
     const std::string strFound2 = number(explanation.nFound2);
     Append(out, {"K", strSize1, " = ", strCounted1, " counted, F", strSize1, " = ", strFound1, " found; K", strSize2,
                  " = ", strCounted2, " counted, F", strSize2, " = ", strFound2, " found\n"});
-    Append(out, {"score = (", strSize1, " * F", strSize1, " + ", strSize2, " * F", strSize2, ") / (", strSize1,
-                 " * K", strSize1, " + ", strSize2, " * K", strSize2, ") * 100\n"});
+    Append(out, {"score = (", strSize1, " * F", strSize1, " + ", strSize2, " * F", strSize2, ") / (", strSize1, " * K",
+                 strSize1, " + ", strSize2, " * K", strSize2, ") * 100\n"});
     Append(out, {"      = (", strSize1, " * ", strFound1, " + ", strSize2, " * ", strFound2, ") / (", strSize1, " * ",
                  strCounted1, " + ", strSize2, " * ", strCounted2, ") * 100\n"});
-    Append(out, {"      = ", number(explanation.FoundWeight()), " / ", number(explanation.CountedWeight()),
-                 " * 100\n"});
+    Append(out,
+           {"      = ", number(explanation.FoundWeight()), " / ", number(explanation.CountedWeight()), " * 100\n"});
     Append(out, {"      = ", ShortestText(explanation.dScore), "\n"});
   }
   Append(out, {"Shown as ", FormatScoreText(static_cast<float>(explanation.dScore)), "\n\n"});

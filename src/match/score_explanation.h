@@ -15,8 +15,8 @@
 namespace wendax {
 
 struct ExplainedWindow {
-  int nSize = 0;       // 3, or the second size (2 or 5)
-  int nStart = 0;      // where it begins in the normalised pattern
+  int nSize = 0;   // 3, or the second size (2 or 5)
+  int nStart = 0;  // where it begins in the normalised pattern
   std::string strBytes;
   CFuzzyMatcher::WindowUse use = CFuzzyMatcher::WindowUse::kCounted;
   bool bFound = false;  // for a counted window: whether the scored text holds it
@@ -25,10 +25,10 @@ struct ExplainedWindow {
 struct ScoreExplanation {
   // How the line came to its score.
   enum class Outcome {
-    kScored,      // by the formula
-    kEmptyLine,   // 0.0 without a look at the pattern
-    kTooLong,     // longer than kMaxScoredLineLength: 0.0 the same way
-    kNoWindow,    // the pattern counts no window: not-a-number
+    kScored,     // by the formula
+    kEmptyLine,  // 0.0 without a look at the pattern
+    kTooLong,    // longer than kMaxScoredLineLength: 0.0 the same way
+    kNoWindow,   // the pattern counts no window: not-a-number
   };
 
   Outcome outcome = Outcome::kScored;
@@ -38,7 +38,7 @@ struct ScoreExplanation {
   int nGramSize1 = 3;
   int nGramSize2 = 2;
   std::vector<ExplainedWindow> windows;  // those of the first size, then of the second
-  int nCounted1 = 0;  // counted windows of each size, and those found
+  int nCounted1 = 0;                     // counted windows of each size, and those found
   int nFound1 = 0;
   int nCounted2 = 0;
   int nFound2 = 0;

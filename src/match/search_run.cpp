@@ -21,9 +21,7 @@ class CSearchingVisitor final : public CRunFileVisitor {
     ++m_nFilesHandedOver;
     m_sink.OnProgress(m_searcher.Rows(), m_nFilesHandedOver);
   }
-  void OnDirectoryError(const std::string& strPath, int nErrno) override {
-    m_sink.OnDirectoryError(strPath, nErrno);
-  }
+  void OnDirectoryError(const std::string& strPath, int nErrno) override { m_sink.OnDirectoryError(strPath, nErrno); }
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override {
     return m_sink.OnPathUnavailable(strPath, nErrno);
   }

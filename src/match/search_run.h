@@ -28,10 +28,10 @@
 namespace wendax {
 
 struct SearchRunSummary {
-  int nRows = 0;             // hits reported
-  int nFilesHandedOver = 0;  // files handed to the search
-  bool bStopped = false;     // the sink or a stop ended the work on rows early
-  bool bInterrupted = false; // a stop was asked for before the run's end
+  int nRows = 0;              // hits reported
+  int nFilesHandedOver = 0;   // files handed to the search
+  bool bStopped = false;      // the sink or a stop ended the work on rows early
+  bool bInterrupted = false;  // a stop was asked for before the run's end
 };
 
 // Searches `rows` (the selected rows of a search list, or all of them) for

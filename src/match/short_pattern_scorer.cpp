@@ -92,8 +92,8 @@ __attribute__((always_inline)) inline LineBytes Prepared(ByteVector bytes) {
   const auto upper = BitCast<ByteVector>(bytes - Splat('A') < Splat(26));
   line.lower = bytes | (upper & Splat(0x20));  // LowerAscii of every byte
   if constexpr (kBlank) {
-    line.blank = (bytes < Splat(0x30)) | (bytes - Splat(0x3A) < Splat(6)) | (bytes == Splat(0x5B)) |
-                 (bytes == Splat(0x5D));
+    line.blank =
+        (bytes < Splat(0x30)) | (bytes - Splat(0x3A) < Splat(6)) | (bytes == Splat(0x5B)) | (bytes == Splat(0x5D));
   }
   return line;
 }
@@ -112,9 +112,9 @@ __attribute__((always_inline)) inline MaskVector Holds(const Plan& plan, std::si
 // start at the positions where pairStarts and tripleStarts hold.
 template <bool kUmlaut, bool kBlank, bool kLast>
 __attribute__((always_inline)) inline void ScanBlock(const Plan& plan, const unsigned char* pBytes,
-                                                      MaskVector (&pairsFound)[kPairs],
-                                                      MaskVector (&triplesFound)[kTriples],
-                                                      MaskVector pairStarts, MaskVector tripleStarts) {
+                                                     MaskVector (&pairsFound)[kPairs],
+                                                     MaskVector (&triplesFound)[kTriples], MaskVector pairStarts,
+                                                     MaskVector tripleStarts) {
   const LineBytes here = Prepared<kBlank>(Load(pBytes));
   const LineBytes next = Prepared<kBlank>(Load(pBytes + 1));
   const LineBytes afterNext = Prepared<kBlank>(Load(pBytes + 2));
@@ -144,7 +144,7 @@ __attribute__((always_inline)) inline MaskVector FirstBytes(std::size_t nCount) 
 // j, the triple at j as bit 8 + j.
 template <bool kUmlaut, bool kBlank>
 __attribute__((always_inline)) inline unsigned ScanLine(const Plan& plan, const unsigned char* pLine,
-                                                         std::size_t nLength) {
+                                                        std::size_t nLength) {
   MaskVector pairsFound[kPairs];
   MaskVector triplesFound[kTriples];
 #pragma GCC unroll 8
@@ -195,7 +195,7 @@ WENDAX_WITH_AVX2_COPY unsigned WindowsInLine(const Plan& plan, const unsigned ch
 // readable bytes): bit j where the pattern's window at place j begins.
 template <bool kUmlaut, bool kBlank>
 __attribute__((always_inline)) inline void MarkBlock(const Plan& plan, const unsigned char* pBytes,
-                                                      unsigned char* pPairs, unsigned char* pTriples) {
+                                                     unsigned char* pPairs, unsigned char* pTriples) {
   const LineBytes here = Prepared<kBlank>(Load(pBytes));
   const LineBytes next = Prepared<kBlank>(Load(pBytes + 1));
   const LineBytes afterNext = Prepared<kBlank>(Load(pBytes + 2));
@@ -216,7 +216,7 @@ __attribute__((always_inline)) inline void MarkBlock(const Plan& plan, const uns
 
 template <bool kUmlaut, bool kBlank>
 __attribute__((always_inline)) inline void MarkSpanWith(const Plan& plan, const unsigned char* pSpan, std::size_t nSpan,
-                                                         unsigned char* pPairs, unsigned char* pTriples) {
+                                                        unsigned char* pPairs, unsigned char* pTriples) {
   std::size_t i = 0;
   for (; i + kWidth + 2 <= nSpan; i += kWidth) MarkBlock<kUmlaut, kBlank>(plan, pSpan + i, pPairs + i, pTriples + i);
   for (; i < nSpan; i += kWidth) {

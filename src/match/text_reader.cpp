@@ -46,8 +46,9 @@ std::size_t FindLineEnd(const unsigned char* pBytes, std::size_t nLength) {
   const __m128i endOfFile = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
   for (std::size_t i = 0; i < nLength; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBytes + i));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
-                                      _mm_cmpeq_epi8(block, endOfFile));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
+                     _mm_cmpeq_epi8(block, endOfFile));
     const unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (nMask != 0) return std::min(nLength, i + static_cast<std::size_t>(std::countr_zero(nMask)));
   }
@@ -156,10 +157,11 @@ namespace {
 // The stops among the 32 bytes at pBytes, as bits.
 __attribute__((target("avx2"))) std::uint64_t StopsIn32(const unsigned char* pBytes) {
   const __m256i block = _mm256_load_si256(reinterpret_cast<const __m256i*>(pBytes));
-  const __m256i stops = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r'))),
-      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kDosEndOfFile))),
-                      _mm256_cmpeq_epi8(block, _mm256_setzero_si256())));
+  const __m256i stops =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')),
+                                      _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r'))),
+                      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kDosEndOfFile))),
+                                      _mm256_cmpeq_epi8(block, _mm256_setzero_si256())));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
 }
 
@@ -187,13 +189,15 @@ void CTextReader::MarkStops(std::size_t nBegin, std::size_t nEnd) {
   const __m128i zero = _mm_setzero_si128();
   const auto stopsIn16 = [&](std::size_t nAt) {
     const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(pBuffer + nAt));
-    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(block, endOfFile), _mm_cmpeq_epi8(block, zero)));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, endOfFile), _mm_cmpeq_epi8(block, zero)));
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)));
   };
   for (std::size_t nWord = nBegin / 64; nWord * 64 < nEnd; ++nWord) {
     const std::size_t nAt = nWord * 64;
-    m_pStops[nWord] = stopsIn16(nAt) | stopsIn16(nAt + 16) << 16 | stopsIn16(nAt + 32) << 32 | stopsIn16(nAt + 48) << 48;
+    m_pStops[nWord] =
+        stopsIn16(nAt) | stopsIn16(nAt + 16) << 16 | stopsIn16(nAt + 32) << 32 | stopsIn16(nAt + 48) << 48;
   }
 }
 

@@ -41,9 +41,9 @@
 #include <string>
 #include <string_view>
 
+#include "match/read_batch.h"
 #include "match/text_chunks.h"
 #include "match/utf16_decoder.h"
-#include "match/read_batch.h"
 
 namespace wendax {
 
@@ -143,14 +143,14 @@ class CTextReader {
   static constexpr std::size_t kBufferSize = kFront + kChunkSize;
   static constexpr std::size_t kStopWords = kBufferSize / 64;
 
-  void Fill();                // moves the left-over bytes to the front and reads a chunk
-  ssize_t ReadChunk(unsigned char* pOut);  // one chunk of text into pOut: read, converted when UTF-16
+  void Fill();                                           // moves the left-over bytes to the front and reads a chunk
+  ssize_t ReadChunk(unsigned char* pOut);                // one chunk of text into pOut: read, converted when UTF-16
   void MarkStops(std::size_t nBegin, std::size_t nEnd);  // the bitmap for these buffer bytes
-  bool NextSingleRead(ReadBatch& batch);  // NextRead's read as a batch
-  void EnsureLookahead();     // fills until kLookahead bytes are ahead or the data ends
-  int NextByte();             // the next byte after the text-mode translation
-  bool AssembleRead(std::string_view& text);  // the byte-by-byte read
-  void SkipHole();            // at a read's start: passes over a long hole
+  bool NextSingleRead(ReadBatch& batch);                 // NextRead's read as a batch
+  void EnsureLookahead();                                // fills until kLookahead bytes are ahead or the data ends
+  int NextByte();                                        // the next byte after the text-mode translation
+  bool AssembleRead(std::string_view& text);             // the byte-by-byte read
+  void SkipHole();                                       // at a read's start: passes over a long hole
 
   int m_nFd;
   std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;
@@ -166,17 +166,17 @@ class CTextReader {
   bool m_bStopped = false;
   std::stop_token m_stopToken;
   int m_nErrno = 0;
-  bool m_bRange = false;          // reading a range with pread
-  bool m_bRangeEndsFile = true;   // the range's end is the file's
-  std::uint64_t m_nOffset = 0;    // of the next pread
+  bool m_bRange = false;         // reading a range with pread
+  bool m_bRangeEndsFile = true;  // the range's end is the file's
+  std::uint64_t m_nOffset = 0;   // of the next pread
   std::uint64_t m_nRangeEnd = 0;
   std::string m_strAssembled;  // the text of a read assembled byte by byte
   // A hole shorter than this is read like any other bytes.
   static constexpr std::uint64_t kMinHole = 1024 * 1024;
   bool m_bSkipHoles = false;
-  bool m_bHolesUnknown = false;         // SEEK_DATA does not work on this file
-  std::uint64_t m_nFileOffsetAtEnd = 0; // file offset of the buffer's end (m_nEnd)
-  std::uint64_t m_nNextHoleCheck = 0;   // no hole is looked for before this offset
+  bool m_bHolesUnknown = false;          // SEEK_DATA does not work on this file
+  std::uint64_t m_nFileOffsetAtEnd = 0;  // file offset of the buffer's end (m_nEnd)
+  std::uint64_t m_nNextHoleCheck = 0;    // no hole is looked for before this offset
   std::uint64_t m_nSkippedReads = 0;
   CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
 };

@@ -32,7 +32,7 @@ class CUtf16Decoder {
   std::size_t Emit(unsigned nCodeUnit, unsigned char* pOut);
 
   ByteOrder m_order;
-  int m_nPendingByte = -1;     // the first byte of a code unit, or -1
+  int m_nPendingByte = -1;        // the first byte of a code unit, or -1
   unsigned m_nHighSurrogate = 0;  // a high surrogate waiting for its low half, or 0
 };
 

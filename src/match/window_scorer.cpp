@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t kPairTableSize = 256 * 256;
 constexpr char kBlank = ' ';
 
-std::size_t PairKey(unsigned char first, unsigned char second) {
-  return static_cast<std::size_t>(first) << 8 | second;
-}
+std::size_t PairKey(unsigned char first, unsigned char second) { return static_cast<std::size_t>(first) << 8 | second; }
 
 // The key of the raw pair at pBytes in m_rawPairs: the two bytes as one
 // 16-bit load gives them, the first in the low half, so that the walk needs
@@ -60,8 +58,7 @@ std::vector<int> CountedPositions(std::string_view pattern, int n) {
   std::vector<int> positions;
   const int nWindows = static_cast<int>(pattern.size()) - n + 1;
   for (int i = 0; i < nWindows;) {
-    if (pattern[static_cast<std::size_t>(i + n - 2)] == kBlank &&
-        pattern[static_cast<std::size_t>(i)] != kBlank) {
+    if (pattern[static_cast<std::size_t>(i + n - 2)] == kBlank && pattern[static_cast<std::size_t>(i)] != kBlank) {
       i += n - 2;
       continue;
     }
@@ -92,9 +89,9 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
   if (!m_bTableDriven) PrepareSearchedWindows(pattern);
   m_bShortForm = bVectorScans && m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
-  const std::uint64_t firstGroup = m_bTableDriven ? TellingPairs(CPairPrefilter::kBuckets / CPairPrefilter::kGroups) : 0;
-  m_bPrefiltered =
-      bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes, firstGroup);
+  const std::uint64_t firstGroup =
+      m_bTableDriven ? TellingPairs(CPairPrefilter::kBuckets / CPairPrefilter::kGroups) : 0;
+  m_bPrefiltered = bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes, firstGroup);
   m_bStaged = m_bPrefiltered && m_prefilter.Groups() > 1;
   if (m_bTableDriven) PrepareKeyPairs(m_bStaged ? m_prefilter.FirstGroupPairs() : 0);
 }
@@ -116,8 +113,8 @@ std::uint64_t CWindowScorer::TellingPairs(std::size_t nCount) const {
     // The best pair not chosen yet; the lowest index of equal ones.
     int nBest = 0;
     for (int nPair = 1; nPair <= m_nPairCount; ++nPair) {
-      if ((chosen & Bit(static_cast<unsigned>(nPair))) == 0 && (nBest == 0 || anGain[static_cast<std::size_t>(nPair)] >
-                                                                                   anGain[static_cast<std::size_t>(nBest)])) {
+      if ((chosen & Bit(static_cast<unsigned>(nPair))) == 0 &&
+          (nBest == 0 || anGain[static_cast<std::size_t>(nPair)] > anGain[static_cast<std::size_t>(nBest)])) {
         nBest = nPair;
       }
     }
@@ -135,8 +132,8 @@ void CWindowScorer::PrepareKeyPairs(std::uint64_t firstGroup) {
   // can be, else its lowest.
   m_anKeyPairWeight.fill(0);
   for (const CountedWindow& window : m_boundWindows) {
-    const std::uint64_t keys = (window.neededPairs & firstGroup) != 0 ? window.neededPairs & firstGroup
-                                                                      : window.neededPairs;
+    const std::uint64_t keys =
+        (window.neededPairs & firstGroup) != 0 ? window.neededPairs & firstGroup : window.neededPairs;
     m_anKeyPairWeight[static_cast<std::size_t>(std::countr_zero(keys))] += window.nWeight;
   }
   m_firstGroupPairs = firstGroup;
@@ -156,7 +153,8 @@ void CWindowScorer::PrepareKeyPairs(std::uint64_t firstGroup) {
   std::sort(seconds.rbegin(), seconds.rend());
   const auto heaviest = [](const std::vector<int>& weights, int nPlaces) {
     int nSum = 0;
-    for (int k = 0; k < nPlaces && k < static_cast<int>(weights.size()); ++k) nSum += weights[static_cast<std::size_t>(k)];
+    for (int k = 0; k < nPlaces && k < static_cast<int>(weights.size()); ++k)
+      nSum += weights[static_cast<std::size_t>(k)];
     return nSum;
   };
   for (std::size_t nLength = 1; nLength < m_anLengthBound.size(); ++nLength) {
@@ -198,9 +196,8 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   m_triples.assign(static_cast<std::size_t>(nPairStride * nPairStride), 0);
   std::vector<int> tripleAt(static_cast<std::size_t>(std::max(nLength - 2, 0)));
   for (int i = 0; i + 2 < nLength; ++i) {
-    std::uint8_t& nIndex =
-        m_triples[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)] * nPairStride +
-                                           pairAt[static_cast<std::size_t>(i + 1)])];
+    std::uint8_t& nIndex = m_triples[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)] * nPairStride +
+                                                              pairAt[static_cast<std::size_t>(i + 1)])];
     if (!NumberWindow(nIndex, m_nTripleCount, kMaxIndex)) return false;
     tripleAt[static_cast<std::size_t>(i)] = nIndex;
   }
@@ -214,9 +211,8 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   if (m_nGramSize2 == 5) {
     int nQuintCount = 0;
     for (const int i : CountedPositions(pattern, 5)) {
-      std::uint8_t& nIndex =
-          m_quints[static_cast<std::size_t>(tripleAt[static_cast<std::size_t>(i)] * nTripleStride +
-                                            tripleAt[static_cast<std::size_t>(i + 2)])];
+      std::uint8_t& nIndex = m_quints[static_cast<std::size_t>(tripleAt[static_cast<std::size_t>(i)] * nTripleStride +
+                                                               tripleAt[static_cast<std::size_t>(i + 2)])];
       if (!NumberWindow(nIndex, nQuintCount, kMaxIndex)) return false;
       m_anQuintWeight[nIndex] += 5;
       const auto pairBit = [&pairAt, i](int k) {
@@ -228,7 +224,8 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
     }
   } else {
     // Every 2-byte window is counted: the skip rule never holds for n = 2.
-    for (int i = 0; i + 1 < nLength; ++i) m_anPairWeight[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)])] += 2;
+    for (int i = 0; i + 1 < nLength; ++i)
+      m_anPairWeight[static_cast<std::size_t>(pairAt[static_cast<std::size_t>(i)])] += 2;
   }
 
   std::array<std::uint64_t, kMaxIndex + 1> anTripleFirst{};
@@ -254,7 +251,8 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   // pattern's pairs is entered for every pair of bytes that normalise to it.
   std::array<std::vector<unsigned char>, 256> preimages;
   for (int byte = 1; byte < 256; ++byte) {
-    preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(static_cast<unsigned char>(byte));
+    preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(
+        static_cast<unsigned char>(byte));
   }
   std::uint64_t entered = 0;
   for (int i = 0; i + 1 < nLength; ++i) {

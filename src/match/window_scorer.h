@@ -180,7 +180,7 @@ class CWindowScorer {
   // two slots, with their weights.
   static std::uint64_t WindowKey(const unsigned char* pBytes, int n);
   std::size_t FindSlot(std::uint64_t nKey) const;  // its slot, or that of the empty slot where it would go
-  std::vector<std::uint64_t> m_windowKeys;  // 0: empty
+  std::vector<std::uint64_t> m_windowKeys;         // 0: empty
   std::vector<int> m_windowWeights;
 };
 

@@ -24,7 +24,9 @@ constexpr std::array<std::int8_t, 256> kValues = MakeValues();
 
 void AppendBase64(std::string& out, std::string_view bytes) {
   std::size_t i = 0;
-  const auto byte = [&bytes](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+  const auto byte = [&bytes](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]));
+  };
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t nGroup = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
     const char quad[4] = {kAlphabet[nGroup >> 18], kAlphabet[(nGroup >> 12) & 63], kAlphabet[(nGroup >> 6) & 63],

@@ -50,8 +50,8 @@ constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";
 
 void AppendUnicodeEscape(std::string& out, unsigned int nCode) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const char escape[6] = {'\\', 'u', kHex[(nCode >> 12) & 0xF], kHex[(nCode >> 8) & 0xF], kHex[(nCode >> 4) & 0xF],
-                          kHex[nCode & 0xF]};
+  const char escape[6] = {
+      '\\', 'u', kHex[(nCode >> 12) & 0xF], kHex[(nCode >> 8) & 0xF], kHex[(nCode >> 4) & 0xF], kHex[nCode & 0xF]};
   out.append(escape, sizeof escape);
 }
 

@@ -22,11 +22,11 @@ TerminalCharset CharsetOfEnvironmentLocale();
 
 struct PrintStyle {
   OutputFormat format = OutputFormat::kPlain;
-  bool bPrecise = false;         // score with all 17 significant digits
-  bool bEscapeControls = false;  // plain output to a terminal
+  bool bPrecise = false;                                 // score with all 17 significant digits
+  bool bEscapeControls = false;                          // plain output to a terminal
   TerminalCharset charset = TerminalCharset::kEightBit;  // of that terminal
-  bool bColor = false;           // highlight the score and the file name
-  bool bWithFileName = true;     // the file name is part of a hit's line
+  bool bColor = false;                                   // highlight the score and the file name
+  bool bWithFileName = true;                             // the file name is part of a hit's line
 };
 
 // SGR sequences of the highlighting, as grep uses them: the file name in

@@ -30,9 +30,7 @@ std::string BaseNameOf(const std::string& strPath) {
   return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
-std::string ReasonOf(const char* pszStep, int nErrno) {
-  return std::string(pszStep) + ": " + std::strerror(nErrno);
-}
+std::string ReasonOf(const char* pszStep, int nErrno) { return std::string(pszStep) + ": " + std::strerror(nErrno); }
 
 // The link text of `strPath`, or nothing when it is no symbolic link.
 bool ReadLink(const std::string& strPath, std::string& strTarget) {
@@ -122,9 +120,7 @@ std::string ResolveSymbolicLinks(const std::string& strPath) {
   for (int nHop = 0; nHop < kMaxLinkHops; ++nHop) {
     std::string strTarget;
     if (!ReadLink(strCurrent, strTarget)) break;
-    strCurrent = (!strTarget.empty() && strTarget.front() == '/')
-                     ? strTarget
-                     : FolderOf(strCurrent) + "/" + strTarget;
+    strCurrent = (!strTarget.empty() && strTarget.front() == '/') ? strTarget : FolderOf(strCurrent) + "/" + strTarget;
   }
   return strCurrent;
 }

@@ -23,8 +23,7 @@ namespace {
 // the float range become infinities.
 float ToFloat(double dValue) {
   if (std::isfinite(dValue) && std::fabs(dValue) > static_cast<double>(FLT_MAX)) {
-    return dValue > 0 ? std::numeric_limits<float>::infinity()
-                      : -std::numeric_limits<float>::infinity();
+    return dValue > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
   }
   return static_cast<float>(dValue);
 }

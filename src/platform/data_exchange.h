@@ -28,8 +28,7 @@ inline constexpr char kRefusedUnsignedMessage[] =
 
 class CDataExchange {
  public:
-  CDataExchange(CDialog& dialog, bool bSaveAndValidate)
-      : m_bSaveAndValidate(bSaveAndValidate), m_dialog(dialog) {}
+  CDataExchange(CDialog& dialog, bool bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_dialog(dialog) {}
 
   // True: from the controls to the members; false: the other way.
   const bool m_bSaveAndValidate;

@@ -72,8 +72,7 @@ bool CDialog::Create() {
   setWindowTitle(BytesToDisplay(pTemplate->strCaption));
   // The desktop's UI font stands in for the template's font.
   m_units = GetDialogBaseUnits(font());
-  const QSize size(DialogUnitsToPixelsX(m_units, pTemplate->nWidth),
-                   DialogUnitsToPixelsY(m_units, pTemplate->nHeight));
+  const QSize size(DialogUnitsToPixelsX(m_units, pTemplate->nWidth), DialogUnitsToPixelsY(m_units, pTemplate->nHeight));
   if (pTemplate->HasStyle("thickframe")) {
     resize(size);
   } else {

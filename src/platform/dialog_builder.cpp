@@ -98,16 +98,14 @@ QWidget* CreateGroupBox(QWidget& dialog, const ControlTemplate& control) {
   return pGroup;
 }
 
-QWidget* CreateIcon(QWidget& dialog, const ControlTemplate& control,
-                    const CResourceTable& resources) {
+QWidget* CreateIcon(QWidget& dialog, const ControlTemplate& control, const CResourceTable& resources) {
   auto* pLabel = new QLabel(&dialog);
   const int nIconId = std::atoi(control.strText.c_str());
   pLabel->setPixmap(resources.LoadIcon(nIconId).pixmap(kIconPixels, kIconPixels));
   return pLabel;
 }
 
-QWidget* CreateControl(QWidget& dialog, const ControlTemplate& control,
-                       const CResourceTable& resources) {
+QWidget* CreateControl(QWidget& dialog, const ControlTemplate& control, const CResourceTable& resources) {
   switch (control.kind) {
     case ControlKind::kEdit: return CreateEdit(dialog, control);
     case ControlKind::kPushButton: return CreatePushButton(dialog, control);
@@ -122,15 +120,13 @@ QWidget* CreateControl(QWidget& dialog, const ControlTemplate& control,
 }
 
 bool IsInteractive(ControlKind kind) {
-  return kind != ControlKind::kStatic && kind != ControlKind::kGroupBox &&
-         kind != ControlKind::kIcon;
+  return kind != ControlKind::kStatic && kind != ControlKind::kGroupBox && kind != ControlKind::kIcon;
 }
 
 }  // namespace
 
 std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate,
-                                        const DialogBaseUnits& units,
-                                        const CResourceTable& resources) {
+                                        const DialogBaseUnits& units, const CResourceTable& resources) {
   std::vector<BuiltControl> built;
   QWidget* pPreviousTabStop = nullptr;
   for (const ControlTemplate& control : dialogTemplate.controls) {

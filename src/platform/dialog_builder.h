@@ -33,7 +33,6 @@ struct BuiltControl {
 // clicks through), icon a QLabel with the icon numbered by its text. Controls
 // with the style "tabstop" take the focus by Tab, in template order.
 std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate,
-                                        const DialogBaseUnits& units,
-                                        const CResourceTable& resources);
+                                        const DialogBaseUnits& units, const CResourceTable& resources);
 
 }  // namespace wendax

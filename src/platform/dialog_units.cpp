@@ -14,8 +14,8 @@ namespace wendax {
 
 DialogBaseUnits GetDialogBaseUnits(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int nLettersWidth = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int nLettersWidth =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return DialogBaseUnits{(nLettersWidth / 26 + 1) / 2, metrics.height()};
 }
 
@@ -33,8 +33,8 @@ int DialogUnitsToPixelsX(const DialogBaseUnits& units, int nX) { return MulDiv(n
 int DialogUnitsToPixelsY(const DialogBaseUnits& units, int nY) { return MulDiv(nY, units.nCy, 8); }
 
 QRect MapDialogRect(const DialogBaseUnits& units, int nX, int nY, int nWidth, int nHeight) {
-  return QRect(DialogUnitsToPixelsX(units, nX), DialogUnitsToPixelsY(units, nY),
-               DialogUnitsToPixelsX(units, nWidth), DialogUnitsToPixelsY(units, nHeight));
+  return QRect(DialogUnitsToPixelsX(units, nX), DialogUnitsToPixelsY(units, nY), DialogUnitsToPixelsX(units, nWidth),
+               DialogUnitsToPixelsY(units, nHeight));
 }
 
 }  // namespace wendax

@@ -49,14 +49,12 @@ QStringList ConvertFileFilter(std::string_view strFilter) {
     for (const std::string_view pattern : SplitAt(parts[n + 1], ';')) {
       if (!pattern.empty()) patterns.append(BytesToDisplay(pattern));
     }
-    filters.append(BytesToDisplay(parts[n]) + QStringLiteral(" (") + patterns.join(u' ') +
-                   QStringLiteral(")"));
+    filters.append(BytesToDisplay(parts[n]) + QStringLiteral(" (") + patterns.join(u' ') + QStringLiteral(")"));
   }
   return filters;
 }
 
-FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_view strFilter,
-                                                unsigned nFlags) {
+FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_view strFilter, unsigned nFlags) {
   FileDialogAnswer answer;
   if (m_bScripted) {
     if (!m_answers.empty()) {
@@ -66,8 +64,7 @@ FileDialogAnswer CFileDialogs::GetOpenFileNames(QWidget* pOwner, std::string_vie
   } else {
     QFileDialog dialog(pOwner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((nFlags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
-                                                            : QFileDialog::ExistingFile);
+    dialog.setFileMode((nFlags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setDirectory(QDir::current());
     // The descriptions already name their patterns; Qt's copy of them stays hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -63,8 +63,7 @@ class CFileDialogs {
   // current directory stays. Scripted, the next answer queued with
   // QueueSaveAnswer (cancelled when there is none); recorded as a request
   // with the path as its one file.
-  std::optional<SaveFileAnswer> GetSaveFileName(QWidget* pOwner, std::string_view strFilter,
-                                                std::string_view strName);
+  std::optional<SaveFileAnswer> GetSaveFileName(QWidget* pOwner, std::string_view strFilter, std::string_view strName);
 
   // Scripted mode on or off; turning it off drops the queued answers.
   void SetScripted(bool bScripted);

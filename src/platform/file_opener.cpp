@@ -26,8 +26,7 @@ constexpr char kDesktopOpener[] = "xdg-open";
 
 bool IsExecutableFile(const std::string& strPath) {
   struct stat info {};
-  return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::access(strPath.c_str(), X_OK) == 0;
+  return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(strPath.c_str(), X_OK) == 0;
 }
 
 std::string SearchPath() {
@@ -38,8 +37,7 @@ std::string SearchPath() {
 }  // namespace
 
 std::vector<std::string> CFileOpener::TextEditors() {
-  return {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad",
-          "xed", "pluma", "featherpad", "leafpad"};
+  return {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma", "featherpad", "leafpad"};
 }
 
 std::string CFileOpener::FindOnSearchPath(const std::string& strProgram, std::string_view strSearchPath) {

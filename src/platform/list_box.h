@@ -108,8 +108,8 @@ class CListBox {
   CListBoxModel m_model;
   const CListBoxRows& m_rows;
   QPointer<CListBoxWidget> m_pWindow;
-  bool m_bQuiet = false;       // the notifications are held back
-  bool m_bWasQuiet = false;    // what m_bQuiet was before a removal or reset
+  bool m_bQuiet = false;     // the notifications are held back
+  bool m_bWasQuiet = false;  // what m_bQuiet was before a removal or reset
 };
 
 }  // namespace wendax

@@ -116,8 +116,7 @@ class CListCtrlBase {
     }
     if (mask.testFlag(LVIS_SELECTED)) {
       const bool bSelect = state.testFlag(LVIS_SELECTED);
-      pSelection->select(index, (bSelect ? QItemSelectionModel::ClearAndSelect
-                                         : QItemSelectionModel::Deselect) |
+      pSelection->select(index, (bSelect ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Deselect) |
                                     QItemSelectionModel::Rows);
     }
     return true;
@@ -178,9 +177,7 @@ class CListCtrl : public CListCtrlBase {
   const std::string& GetItemText(int nItem, int nSubItem) const { return m_model.Text(nItem, nSubItem); }
 
   // Gives row `nItem` its item data, freeing what it held before.
-  bool SetItemData(int nItem, std::unique_ptr<TItemData> pData) {
-    return m_model.SetData(nItem, std::move(pData));
-  }
+  bool SetItemData(int nItem, std::unique_ptr<TItemData> pData) { return m_model.SetData(nItem, std::move(pData)); }
 
   TItemData* GetItemData(int nItem) const { return m_model.Data(nItem); }
 

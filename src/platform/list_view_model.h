@@ -26,8 +26,7 @@ class CListViewModelBase : public QAbstractTableModel {
   }
 
   QVariant headerData(int nSection, Qt::Orientation orientation, int nRole) const override {
-    if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 ||
-        nSection >= columnCount()) {
+    if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole || nSection < 0 || nSection >= columnCount()) {
       return {};
     }
     return BytesToDisplay(m_titles[static_cast<std::size_t>(nSection)]);
@@ -115,8 +114,7 @@ class CListViewModel final : public CListViewModelBase {
   const std::string& Text(int nRow, int nCol) const {
     if (!IsRow(nRow) || nCol < 0) return m_strEmpty;
     const std::vector<std::string>& cells = At(nRow).cells;
-    return nCol < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(nCol)]
-                                                 : m_strEmpty;
+    return nCol < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(nCol)] : m_strEmpty;
   }
 
   bool SetData(int nRow, std::unique_ptr<TItemData> pData) {
@@ -166,9 +164,7 @@ class CListViewModel final : public CListViewModelBase {
   }
 
  private:
-  std::size_t StorageIndex(int nRow) const {
-    return m_rows.size() - 1 - static_cast<std::size_t>(nRow);
-  }
+  std::size_t StorageIndex(int nRow) const { return m_rows.size() - 1 - static_cast<std::size_t>(nRow); }
   Row& At(int nRow) { return m_rows[StorageIndex(nRow)]; }
   const Row& At(int nRow) const { return m_rows[StorageIndex(nRow)]; }
 

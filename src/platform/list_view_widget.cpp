@@ -95,8 +95,7 @@ int CListViewWidget::RowAt(int nY) const {
 QRect CListViewWidget::RowBounds(int nRow) const {
   if (model() == nullptr || nRow < 0 || nRow >= model()->rowCount(rootIndex())) return QRect();
   const int nHeight = RowHeight();
-  return QRect(m_pHeader->sectionViewportPosition(0), nRow * nHeight - verticalOffset(), m_pHeader->length(),
-               nHeight);
+  return QRect(m_pHeader->sectionViewportPosition(0), nRow * nHeight - verticalOffset(), m_pHeader->length(), nHeight);
 }
 
 QRect CListViewWidget::visualRect(const QModelIndex& index) const {
@@ -154,7 +153,7 @@ QModelIndex CListViewWidget::moveCursor(CursorAction action, Qt::KeyboardModifie
     case MoveRight:
       // Rows are selected whole: the keys scroll the columns instead.
       horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
-                                                               : QAbstractSlider::SliderSingleStepAdd);
+                                                              : QAbstractSlider::SliderSingleStepAdd);
       return current;
   }
   nNext = std::clamp(nNext, 0, nCount - 1);

@@ -31,10 +31,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ItemDrawState)
 
 // What the owner gets to draw one row.
 struct DrawItemStruct {
-  int nItemID = -1;          // the row
-  ItemDrawState itemState;   // ODS_SELECTED, ODS_FOCUS
-  QPainter* pDC = nullptr;   // paints the viewport, in its coordinates
-  QRect rcItem;              // the whole row across all columns
+  int nItemID = -1;         // the row
+  ItemDrawState itemState;  // ODS_SELECTED, ODS_FOCUS
+  QPainter* pDC = nullptr;  // paints the viewport, in its coordinates
+  QRect rcItem;             // the whole row across all columns
 };
 
 class CListViewWidget : public QAbstractItemView {

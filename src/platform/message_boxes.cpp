@@ -28,7 +28,6 @@ int FirstButtonOf(MessageBoxStyle style) {
   }
 }
 
-
 // A box's buttons and icon as QMessageBox has them.
 void SetUpBox(QMessageBox& box, MessageBoxStyle style) {
   box.setTextFormat(Qt::PlainText);
@@ -76,8 +75,8 @@ int CMessageBoxes::NextAnswer(MessageBoxStyle style) {
   return nAnswer;
 }
 
-int CMessageBoxes::MessageBox(QWidget* pOwner, std::string_view strText,
-                              std::string_view strCaption, MessageBoxStyle style) {
+int CMessageBoxes::MessageBox(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
+                              MessageBoxStyle style) {
   const int nAnswer = m_bScripted ? NextAnswer(style) : ShowModal(pOwner, strText, strCaption, style);
   m_records.push_back({std::string(strText), std::string(strCaption), style, nAnswer});
   return nAnswer;
@@ -97,14 +96,13 @@ int CMessageBoxes::Ask(QWidget* pOwner, std::string_view strText, std::string_vi
     }
     return nBox;
   }
-  auto* pBox = new QMessageBox(IconOf(style), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton,
-                               pOwner);
+  auto* pBox =
+      new QMessageBox(IconOf(style), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
   SetUpBox(*pBox, style);
   pBox->setWindowModality(Qt::NonModal);
   pBox->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(pBox, &QMessageBox::finished, &Context(), [this, nBox, pBox] {
-    AnswerAsked(nBox, AnswerOf(pBox->standardButton(pBox->clickedButton())));
-  });
+  QObject::connect(pBox, &QMessageBox::finished, &Context(),
+                   [this, nBox, pBox] { AnswerAsked(nBox, AnswerOf(pBox->standardButton(pBox->clickedButton()))); });
   asked.pBox = pBox;
   pBox->show();
   return nBox;
@@ -151,8 +149,8 @@ void CMessageBoxes::QueueAnswers(const std::vector<int>& answers) {
   m_answers.insert(m_answers.end(), answers.begin(), answers.end());
 }
 
-int CMessageBoxes::ShowModal(QWidget* pOwner, std::string_view strText,
-                             std::string_view strCaption, MessageBoxStyle style) const {
+int CMessageBoxes::ShowModal(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
+                             MessageBoxStyle style) const {
   QMessageBox box(IconOf(style), CaptionOf(strCaption), BytesToDisplay(strText), QMessageBox::NoButton, pOwner);
   SetUpBox(box, style);
   box.exec();

@@ -61,8 +61,7 @@ class CMessageBoxes {
   // Returns IDOK, IDYES or IDNO. When scripted, shows nothing and
   // returns the next queued answer, or the box's first button when none is
   // queued.
-  int MessageBox(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
-                 MessageBoxStyle style);
+  int MessageBox(QWidget* pOwner, std::string_view strText, std::string_view strCaption, MessageBoxStyle style);
 
   // Shows a box like MessageBox, but without a modal loop: the owner stays
   // usable, and `fnAnswered` gets the answer from the event loop once it is
@@ -98,8 +97,7 @@ class CMessageBoxes {
     QPointer<QWidget> pBox;  // the box shown; null when scripted
   };
 
-  int ShowModal(QWidget* pOwner, std::string_view strText, std::string_view strCaption,
-                MessageBoxStyle style) const;
+  int ShowModal(QWidget* pOwner, std::string_view strText, std::string_view strCaption, MessageBoxStyle style) const;
   int NextAnswer(MessageBoxStyle style);
   QObject& Context();
 

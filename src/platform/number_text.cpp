@@ -138,9 +138,8 @@ std::optional<std::uint32_t> ParseUnsignedField(std::string_view text) {
 
 std::string FormatFloatField(float value) {
   std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                    static_cast<double>(value), std::chars_format::general,
-                                    kFloatFieldDigits);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                                    std::chars_format::general, kFloatFieldDigits);
   return std::string(buffer.data(), result.ptr);
 }
 

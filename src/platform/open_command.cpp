@@ -68,8 +68,8 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view strCo
   return words;
 }
 
-std::optional<std::vector<std::string>> OpenCommandArguments(std::string_view strCommand,
-                                                             const std::string& strFile, std::int64_t nLine) {
+std::optional<std::vector<std::string>> OpenCommandArguments(std::string_view strCommand, const std::string& strFile,
+                                                             std::int64_t nLine) {
   std::optional<std::vector<std::string>> words = SplitCommandWords(strCommand);
   if (!words || words->empty()) return std::nullopt;
   const std::string strName = !strFile.empty() && strFile.front() == '-' ? "./" + strFile : strFile;

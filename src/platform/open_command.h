@@ -26,8 +26,8 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view strCo
 // argument. A file name that begins with '-' gets "./" before it, so that it
 // is never taken for an option. Nothing when the command has no word or
 // leaves a quote open.
-std::optional<std::vector<std::string>> OpenCommandArguments(std::string_view strCommand,
-                                                             const std::string& strFile, std::int64_t nLine);
+std::optional<std::vector<std::string>> OpenCommandArguments(std::string_view strCommand, const std::string& strFile,
+                                                             std::int64_t nLine);
 
 // An argument vector as one line for a message: the words separated by
 // blanks, a word that holds a blank, a quote or nothing between single

@@ -87,8 +87,7 @@ bool DialogTemplate::HasStyle(std::string_view strStyle) const {
   return std::find(styles.begin(), styles.end(), strStyle) != styles.end();
 }
 
-CResourceTable CResourceTable::FromFiles(const QString& strDialogsFile,
-                                         const QString& strStringsFile,
+CResourceTable CResourceTable::FromFiles(const QString& strDialogsFile, const QString& strStringsFile,
                                          const QString& strIconsFile) {
   CResourceTable table;
   table.ParseDialogs(ReadFile(strDialogsFile));

@@ -53,9 +53,7 @@ unsigned CSystemMenu::Track(const QPoint& globalPos) {
   return CommandOf(m_menu.exec(globalPos));
 }
 
-unsigned CSystemMenu::CommandOf(const QAction* pAction) {
-  return pAction == nullptr ? 0 : pAction->data().toUInt();
-}
+unsigned CSystemMenu::CommandOf(const QAction* pAction) { return pAction == nullptr ? 0 : pAction->data().toUInt(); }
 
 void CSystemMenu::UpdateStates() {
   const bool bMaximized = m_pWindow->isMaximized();

@@ -33,8 +33,7 @@ std::string PercentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t n = 0; n < text.size(); ++n) {
-    if (text[n] == '%' && n + 2 < text.size() && HexValue(text[n + 1]) >= 0 &&
-        HexValue(text[n + 2]) >= 0) {
+    if (text[n] == '%' && n + 2 < text.size() && HexValue(text[n + 1]) >= 0 && HexValue(text[n + 2]) >= 0) {
       decoded.push_back(static_cast<char>(HexValue(text[n + 1]) * 16 + HexValue(text[n + 2])));
       n += 2;
     } else {

@@ -9,9 +9,7 @@
 
 namespace wendax {
 
-WindowRect GetClientRect(const QWidget& window) {
-  return WindowRect{0, 0, window.width(), window.height()};
-}
+WindowRect GetClientRect(const QWidget& window) { return WindowRect{0, 0, window.width(), window.height()}; }
 
 WindowRect GetNormalPlacement(const QWidget& control) {
   const QRect rect = control.isWindow() ? control.normalGeometry() : control.geometry();

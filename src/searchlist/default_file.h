@@ -71,8 +71,8 @@ enum class DefaultFileStatus {
   kLoaded,
   kCannotOpen,  // missing or not readable (nErrno)
   kBadHeader,
-  kNotAFile,    // a FIFO, a device or a directory: not read, so nothing can block
-  kTooLarge,    // its text goes on beyond kMaxDefaultFileBytes
+  kNotAFile,  // a FIFO, a device or a directory: not read, so nothing can block
+  kTooLarge,  // its text goes on beyond kMaxDefaultFileBytes
 };
 
 struct DefaultFileLoad {

@@ -36,7 +36,7 @@ DefaultFileLocation LocateDefaultFile(const std::string& strStartDir, const std:
 bool MakeConfigDirectory(const std::string& strDir, std::string& strReason) {
   // Each folder from the top down; one that is there already is left as
   // it is.
-  for (std::size_t nEnd = strDir.find('/', 1); ; nEnd = strDir.find('/', nEnd + 1)) {
+  for (std::size_t nEnd = strDir.find('/', 1);; nEnd = strDir.find('/', nEnd + 1)) {
     const std::string strPart = strDir.substr(0, nEnd);
     if (!strPart.empty() && ::mkdir(strPart.c_str(), 0700) != 0 && errno != EEXIST) {
       strReason = std::strerror(errno);

@@ -11,8 +11,8 @@
 namespace wendax {
 
 struct DefaultFileLocation {
-  std::string strPath;         // read from here, and saved back here
-  bool bInStartDir = false;    // the start directory's own file
+  std::string strPath;       // read from here, and saved back here
+  bool bInStartDir = false;  // the start directory's own file
 };
 
 // The default file for a dialog started in `strStartDir` (ending in '/',

@@ -12,13 +12,13 @@ namespace wendax {
 // What a path row carries: how deep its directory is walked and which file
 // names are searched there.
 struct PathEntry {
-  std::uint32_t nLevels = 99;  // depth below the directory (the walker's meaning)
-  std::string strMask = "*.*"; // wildcard mask a file name must match; may be empty
+  std::uint32_t nLevels = 99;   // depth below the directory (the walker's meaning)
+  std::string strMask = "*.*";  // wildcard mask a file name must match; may be empty
 };
 
 struct SearchListRow {
-  std::string strText;                // the file or directory name as added (bytes)
-  std::optional<PathEntry> pathEntry; // empty for a file row
+  std::string strText;                 // the file or directory name as added (bytes)
+  std::optional<PathEntry> pathEntry;  // empty for a file row
 
   bool IsPathRow() const { return pathEntry.has_value(); }
 };

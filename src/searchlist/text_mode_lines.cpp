@@ -21,8 +21,7 @@ const char* WhyNotOneTextModeLine(std::string_view text) {
   return nullptr;
 }
 
-CTextModeLineReader::CTextModeLineReader(std::string_view bytes)
-    : m_strText(bytes.substr(0, bytes.find(kEndOfText))) {}
+CTextModeLineReader::CTextModeLineReader(std::string_view bytes) : m_strText(bytes.substr(0, bytes.find(kEndOfText))) {}
 
 CTextModeLineReader::CTextModeLineReader(int nFd, std::uint64_t nMaxBytes)
     : m_nFd(nFd), m_nMaxBytes(nMaxBytes), m_bEndOfText(false) {}

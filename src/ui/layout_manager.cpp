@@ -38,8 +38,7 @@ int CLayoutManager::Reposition() {
     if ((entry.nGrow & LAYOUT_GROW_LEFT) != 0) rcControl.nLeft -= nWidthChange;
     if ((entry.nGrow & LAYOUT_GROW_DOWN) != 0) rcControl.nBottom += nHeightChange;
     if ((entry.nGrow & LAYOUT_GROW_UP) != 0) rcControl.nTop -= nHeightChange;
-    MoveWindow(*entry.pControl, rcControl.nLeft, rcControl.nTop, rcControl.Width(),
-               rcControl.Height(), true);
+    MoveWindow(*entry.pControl, rcControl.nLeft, rcControl.nTop, rcControl.Width(), rcControl.Height(), true);
   }
   m_rcCurrent = rc;
   return 1;

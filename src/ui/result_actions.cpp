@@ -108,11 +108,11 @@ void CResultActions::OnOpen() {
   // An HTML file opens in the browser, which knows no line.
   const bool bHtml = ClassifyFile(record.strFile) == FILETYPE_HTML;
   const OpenOutcome outcome = bHtml ? opener.OpenWithDesktopApplication(strPath)
-                                     : opener.OpenAtLine(strPath, record.nLine, m_settings.OpenCommand());
+                                    : opener.OpenAtLine(strPath, record.nLine, m_settings.OpenCommand());
   if (!outcome.bStarted) {
-    m_dialog.MessageBox("The file could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" +
-                            outcome.strReason,
-                        kOpenFailedCaption, MB_OK | MB_ICONERROR);
+    m_dialog.MessageBox(
+        "The file could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
+        kOpenFailedCaption, MB_OK | MB_ICONERROR);
     m_fnStatus("Not opened: " + record.strFile);
     return;
   }
@@ -127,9 +127,9 @@ void CResultActions::OnOpenFolder() {
   const std::string strFolder = nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
   const OpenOutcome outcome = m_dialog.Platform().FileOpener().OpenWithDesktopApplication(strFolder);
   if (!outcome.bStarted) {
-    m_dialog.MessageBox("The folder could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" +
-                            outcome.strReason,
-                        kOpenFailedCaption, MB_OK | MB_ICONERROR);
+    m_dialog.MessageBox(
+        "The folder could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
+        kOpenFailedCaption, MB_OK | MB_ICONERROR);
     return;
   }
   m_fnStatus("Opened: " + outcome.strCommand);
@@ -184,8 +184,7 @@ void CResultActions::OnExportAllRows() {
   const OutputFormat format = chosen->nFilter == 1 ? OutputFormat::kJson : OutputFormat::kPlain;
   AtomicWriteError error;
   if (!WriteFileAtomically(chosen->strPath, AllRowLines(format), error)) {
-    m_dialog.MessageBox("The rows could not be exported !\n" + EscapeControls(chosen->strPath) + "\n" +
-                            error.strReason,
+    m_dialog.MessageBox("The rows could not be exported !\n" + EscapeControls(chosen->strPath) + "\n" + error.strReason,
                         kExportFailedCaption, MB_OK | MB_ICONERROR);
     return;
   }
@@ -197,9 +196,8 @@ std::string CResultActions::ExplainRow(int nRow) const {
   matcher.SetPattern(m_strRunSearch);
   const ScoreExplanation explanation = ExplainScore(matcher, m_list.GetItemText(nRow, RESULT_COLUMN_CONTENT));
   // Each piece shown as the list shows it, in one UTF-8 text.
-  return FormatScoreExplanation(explanation, [](std::string_view bytes) {
-    return DisplayToBytes(BytesToDisplay(EscapeControls(bytes)));
-  });
+  return FormatScoreExplanation(
+      explanation, [](std::string_view bytes) { return DisplayToBytes(BytesToDisplay(EscapeControls(bytes))); });
 }
 
 void CResultActions::OnExplainScore() {

@@ -65,8 +65,7 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
 }
 
 void CResultList::FitContentColumn() {
-  const int nAvailable = GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) -
-                         GetColumnWidth(RESULT_COLUMN_FILE);
+  const int nAvailable = GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) - GetColumnWidth(RESULT_COLUMN_FILE);
   // The widest content fits when it is not wider than what the Line
   // column leaves (GetMaxTextWidth of the Content column plus the Line
   // column's width at most the available width).

@@ -112,7 +112,7 @@ class CResultRows {
   std::vector<std::uint32_t> m_order;  // display row -> row; empty while newest first
   int m_nSortKey = kNewestFirst;
   bool m_bReversed = false;
-  std::size_t m_nUnmerged = 0;         // rows at the order's end still to be merged
+  std::size_t m_nUnmerged = 0;  // rows at the order's end still to be merged
 };
 
 }  // namespace wendax

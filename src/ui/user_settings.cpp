@@ -65,8 +65,8 @@ std::vector<int> CUserSettings::ColumnWidths() const {
   m_pSettings->sync();
   // A list, or a single number, as QSettings reads a value with commas.
   const QVariant value = m_pSettings->value(QLatin1String(kColumnWidthsKey));
-  const QStringList texts = value.typeId() == QMetaType::QStringList ? value.toStringList()
-                                                                     : value.toString().split(QLatin1Char(','));
+  const QStringList texts =
+      value.typeId() == QMetaType::QStringList ? value.toStringList() : value.toString().split(QLatin1Char(','));
   std::vector<int> widths;
   for (const QString& strText : texts) {
     if (!strText.trimmed().isEmpty()) widths.push_back(strText.trimmed().toInt());

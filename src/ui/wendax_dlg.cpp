@@ -39,8 +39,8 @@
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
 #include "ui/about_dlg.h"
-#include "ui/result_actions.h"
 #include "ui/resource_ids.h"
+#include "ui/result_actions.h"
 #include "ui/search_run_control.h"
 
 namespace wendax {
@@ -113,11 +113,16 @@ struct ToolTipEntry {
 };
 
 constexpr ToolTipEntry kToolTips[] = {
-    {IDC_SEARCH_LIST, IDS_TIP_SEARCH_LIST},   {IDC_RESULT_LIST, IDS_TIP_RESULT_LIST},
-    {IDC_DELETE_ALL, IDS_TIP_DELETE_ALL},     {IDC_DELETE, IDS_TIP_DELETE},
-    {IDC_ADD, IDS_TIP_ADD},                   {IDC_LEVELS, IDS_TIP_LEVELS},
-    {IDC_MASK, IDS_TIP_MASK},                 {IDC_OEM_CONVERT, IDS_TIP_OEM_CONVERT},
-    {IDC_STATIC_FILES, IDS_TIP_STATIC_FILES}, {IDC_CHECK_TYPE, IDS_TIP_CHECK_TYPE},
+    {IDC_SEARCH_LIST, IDS_TIP_SEARCH_LIST},
+    {IDC_RESULT_LIST, IDS_TIP_RESULT_LIST},
+    {IDC_DELETE_ALL, IDS_TIP_DELETE_ALL},
+    {IDC_DELETE, IDS_TIP_DELETE},
+    {IDC_ADD, IDS_TIP_ADD},
+    {IDC_LEVELS, IDS_TIP_LEVELS},
+    {IDC_MASK, IDS_TIP_MASK},
+    {IDC_OEM_CONVERT, IDS_TIP_OEM_CONVERT},
+    {IDC_STATIC_FILES, IDS_TIP_STATIC_FILES},
+    {IDC_CHECK_TYPE, IDS_TIP_CHECK_TYPE},
 };
 
 // The filters of the "..." dialog: a description and its patterns each.
@@ -128,7 +133,7 @@ constexpr char kBrowseFilter[] =
 // The controls that would change a run, or the search list it reads:
 // disabled while a run goes on.
 constexpr int kLockedDuringRun[] = {
-    IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH, IDC_BROWSE,     IDC_ADD,        IDC_DELETE,
+    IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH,  IDC_BROWSE,      IDC_ADD,          IDC_DELETE,
     IDC_DELETE_ALL,  IDC_LEVELS,    IDC_MASK,        IDC_CHECK_TYPE, IDC_OEM_CONVERT, IDC_STATIC_FILES,
 };
 
@@ -156,8 +161,7 @@ std::string SecondsText(std::chrono::nanoseconds elapsed) {
 }  // namespace
 
 CWendaxDlg::CWendaxDlg(CPlatformServices& platform, QWidget* pParent)
-    : CDialog(IDD_WENDAX_DIALOG, platform, pParent),
-      m_icon(platform.Resources().LoadIcon(IDR_MAINFRAME)) {}
+    : CDialog(IDD_WENDAX_DIALOG, platform, pParent), m_icon(platform.Resources().LoadIcon(IDR_MAINFRAME)) {}
 
 CWendaxDlg::~CWendaxDlg() {
   // A run still going on is stopped; its threads end by themselves.
@@ -213,8 +217,8 @@ bool CWendaxDlg::OnInitDialog() {
   const std::string strStartDir = CurrentDirectory();
   m_strStartDir = strStartDir.empty() ? std::string() : strStartDir + "/";
   const QByteArray configDir = QFile::encodeName(CUserSettings::ConfigDirectory());
-  m_defaultFile = LocateDefaultFile(m_strStartDir,
-                                    std::string(configDir.constData(), static_cast<std::size_t>(configDir.size())));
+  m_defaultFile =
+      LocateDefaultFile(m_strStartDir, std::string(configDir.constData(), static_cast<std::size_t>(configDir.size())));
   m_resultList.SetupColumns();
 
   m_bCheckType = 1;
@@ -420,8 +424,8 @@ void CWendaxDlg::OnGo() {
   m_strRunScope.clear();
   if (!selected.empty()) {
     // Said, since a forgotten selection would look like missing hits.
-    m_strRunScope = std::to_string(rows.size()) + " of " + std::to_string(m_searchList.GetCount()) +
-                    " rows: the selection";
+    m_strRunScope =
+        std::to_string(rows.size()) + " of " + std::to_string(m_searchList.GetCount()) + " rows: the selection";
   }
   m_bRunHasEmptyMask = HasPathRowWithEmptyMask(rows);
   // Files are read and scored on every CPU there is; the rows, counts and
@@ -437,8 +441,8 @@ void CWendaxDlg::OnGo() {
   m_strFound = "0/0";
   ShowFound();
   m_pRun = new CSearchRunControl(
-      m_strSearch, std::move(rows), options,
-      [this](CBackgroundSearch::News&& news) { OnRunNews(std::move(news)); }, this);
+      m_strSearch, std::move(rows), options, [this](CBackgroundSearch::News&& news) { OnRunNews(std::move(news)); },
+      this);
   ShowRunning(true);
 }
 
@@ -462,11 +466,11 @@ void CWendaxDlg::OnRunNews(CBackgroundSearch::News&& news) {
 // The box leaves the window usable, so that Stop and closing still work
 // while it is up; the run waits for the answer.
 void CWendaxDlg::AskAboutPath(const std::string& strPath) {
-  m_nAskedBox = Platform().MessageBoxes().Ask(this, kNotAbleToSearchPath, strPath, MB_YESNO | MB_ICONERROR,
-                                              [this](int nAnswer) {
-                                                m_nAskedBox = 0;
-                                                if (m_pRun != nullptr) m_pRun->Answer(nAnswer == IDYES);
-                                              });
+  m_nAskedBox =
+      Platform().MessageBoxes().Ask(this, kNotAbleToSearchPath, strPath, MB_YESNO | MB_ICONERROR, [this](int nAnswer) {
+        m_nAskedBox = 0;
+        if (m_pRun != nullptr) m_pRun->Answer(nAnswer == IDYES);
+      });
 }
 
 void CWendaxDlg::StopRun() {
@@ -663,8 +667,8 @@ int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::o
   // they did where they say nothing themselves.
   const PathEntry update{m_nLevels, m_strMask};
   const std::optional<PathEntry> addedEntry = entry;
-  const AddResult added = m_searchList.Rows().Add(strName, AddRules{m_bCheckType != 0, bUpdate ? &update : nullptr},
-                                                  std::move(entry));
+  const AddResult added =
+      m_searchList.Rows().Add(strName, AddRules{m_bCheckType != 0, bUpdate ? &update : nullptr}, std::move(entry));
   ShowAddOutcome(strName, added, bUpdate, addedEntry);
   if (added.outcome == AddOutcome::kNotStorable) ShowNotStorable({strName});
   if (added.outcome != AddOutcome::kAdded) return -1;
@@ -688,10 +692,8 @@ void CWendaxDlg::ShowAddOutcome(const std::string& strName, const AddResult& add
                                      : "Already in the list: " + strName);
       return;
     }
-    case AddOutcome::kAdded:
-      break;
-    default:
-      return;  // said by a box, or nothing typed
+    case AddOutcome::kAdded: break;
+    default: return;  // said by a box, or nothing typed
   }
   if (!entry) {
     ShowStatus("Added: " + strName, true);
@@ -727,15 +729,15 @@ bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
   // at once when the walk is done.
   if (m_strMask.empty()) m_strMask = "*.*";
   const PathEntry walk{m_nLevels, m_strMask};
-  const ExpansionResult expansion = ExpandDirectory(
-      m_searchList.Rows(), strName, walk, AddRules{m_bCheckType != 0, bUpdate ? &walk : nullptr},
-      m_userSettings.FollowLinks());
+  const ExpansionResult expansion =
+      ExpandDirectory(m_searchList.Rows(), strName, walk, AddRules{m_bCheckType != 0, bUpdate ? &walk : nullptr},
+                      m_userSettings.FollowLinks());
   if (!expansion.bOpened) return false;
   if (expansion.nAdded > 0) {
     ShowFilesCount();
     UpdateData(false);
-    ShowStatus("Added: " + std::to_string(expansion.nAdded) + (expansion.nAdded == 1 ? " file" : " files") +
-                   " from " + strName,
+    ShowStatus("Added: " + std::to_string(expansion.nAdded) + (expansion.nAdded == 1 ? " file" : " files") + " from " +
+                   strName,
                true);
   } else {
     ShowStatus("No file from " + strName + " added: none below it matches the Mask" +
@@ -877,8 +879,8 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   }
   // The old file is still there as it was; the user decides whether the
   // settings may be lost.
-  const std::string strText = "The defaultfile could not be written !\n" + EscapeControls(strPath) + "\n" +
-                              strReason + "\n Exit without saving ?";
+  const std::string strText = "The defaultfile could not be written !\n" + EscapeControls(strPath) + "\n" + strReason +
+                              "\n Exit without saving ?";
   return MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
 }
 

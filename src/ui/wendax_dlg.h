@@ -113,20 +113,20 @@ class CWendaxDlg : public CDialog {
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
   const QIcon& Icon() const { return m_icon; }
 
-  CResultList m_resultList;            // control 1017
-  CSearchListBox m_searchList;         // control 1005
+  CResultList m_resultList;     // control 1017
+  CSearchListBox m_searchList;  // control 1005
 
   // The search settings, exchanged with their controls by DoDataExchange.
-  std::string m_strSearch;             // 1000 search text
-  float m_fThreshold = 0.0f;           // 1004 threshold in percent
-  std::string m_strFound;              // 1007 hit counter
-  std::string m_strFiles;              // 1010 search-list counter
-  int m_bCheckType = 0;                // 1021 "Check &type"
-  std::string m_strFilePath;           // 1022 file or path to add
-  std::uint32_t m_nLevels = 0;         // 1026 depth of the next path added
-  std::string m_strMask;               // 1025 mask of the next path added
-  int m_bStaticFiles = 0;              // 1027 "Static files"
-  int m_bOemConvert = 0;               // 1034 "OemConvert"
+  std::string m_strSearch;      // 1000 search text
+  float m_fThreshold = 0.0f;    // 1004 threshold in percent
+  std::string m_strFound;       // 1007 hit counter
+  std::string m_strFiles;       // 1010 search-list counter
+  int m_bCheckType = 0;         // 1021 "Check &type"
+  std::string m_strFilePath;    // 1022 file or path to add
+  std::uint32_t m_nLevels = 0;  // 1026 depth of the next path added
+  std::string m_strMask;        // 1025 mask of the next path added
+  int m_bStaticFiles = 0;       // 1027 "Static files"
+  int m_bOemConvert = 0;        // 1034 "OemConvert"
 
  signals:
   // A search run has ended, by itself or stopped, and its rows are sorted.
@@ -173,11 +173,11 @@ class CWendaxDlg : public CDialog {
   void ShowRunStatus(const std::string& strText, bool bBusy);
 
   CLayoutManager m_layout;
-  std::string m_strStartDir;           // the start directory with a '/' appended
+  std::string m_strStartDir;  // the start directory with a '/' appended
   DefaultFileLocation m_defaultFile;
   CToolTipCtrl m_toolTip;
-  QIcon m_icon;                        // icon 128
-  CUserSettings m_userSettings;        // the settings beyond the default file
+  QIcon m_icon;                  // icon 128
+  CUserSettings m_userSettings;  // the settings beyond the default file
 
   CResultActions* m_pResultActions = nullptr;  // a child
   std::vector<std::string> m_startNames;
@@ -186,19 +186,19 @@ class CWendaxDlg : public CDialog {
     bool bRoutine = false;
   };
   std::vector<StatusNote>* m_pStatusNotes = nullptr;  // while CollectStatus gathers them
-  QStringListModel* m_pRecentSearches = nullptr;       // a child, the search field's completions
-  QAbstractItemView* m_pRecentPopup = nullptr;         // the list that offers them
-  CSearchRunControl* m_pRun = nullptr;  // the run going on, a child; null when idle
-  int m_nFilesHandedOver = 0;           // by the run, so far
-  std::string m_strRunScope;            // "1 of 5 rows: the selection", or empty for all rows
-  bool m_bRunHasEmptyMask = false;      // a path row the run searches has an empty Mask
-  int m_nAskedBox = 0;                  // the open question about a path row, or 0
+  QStringListModel* m_pRecentSearches = nullptr;      // a child, the search field's completions
+  QAbstractItemView* m_pRecentPopup = nullptr;        // the list that offers them
+  CSearchRunControl* m_pRun = nullptr;                // the run going on, a child; null when idle
+  int m_nFilesHandedOver = 0;                         // by the run, so far
+  std::string m_strRunScope;                          // "1 of 5 rows: the selection", or empty for all rows
+  bool m_bRunHasEmptyMask = false;                    // a path row the run searches has an empty Mask
+  int m_nAskedBox = 0;                                // the open question about a path row, or 0
   QWidget* m_pFocusBeforeRun = nullptr;
-  int m_nFoundWidened = 0;              // pixels the "Found:" control took from the search list
-  QWidget* m_pRunFooter = nullptr;      // below the result rows: busy indicator and status
+  int m_nFoundWidened = 0;          // pixels the "Found:" control took from the search list
+  QWidget* m_pRunFooter = nullptr;  // below the result rows: busy indicator and status
   QProgressBar* m_pBusy = nullptr;
   QLabel* m_pRunStatus = nullptr;
-  QShortcut* m_pStopKey = nullptr;      // Alt+G while "&GO" reads "Stop"
+  QShortcut* m_pStopKey = nullptr;  // Alt+G while "&GO" reads "Stop"
 };
 
 }  // namespace wendax

@@ -13,8 +13,7 @@ namespace wendax {
 
 CResourceTable LoadWendaxResources() {
   RegisterWendaxResources();
-  return CResourceTable::FromFiles(QStringLiteral(":/wendax/dialogs.json"),
-                                   QStringLiteral(":/wendax/strings.json"),
+  return CResourceTable::FromFiles(QStringLiteral(":/wendax/dialogs.json"), QStringLiteral(":/wendax/strings.json"),
                                    QStringLiteral(":/wendax/icons.json"));
 }
 

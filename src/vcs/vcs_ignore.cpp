@@ -21,9 +21,7 @@ namespace wendax {
 namespace {
 
 // The directories of version control systems, never entered.
-bool IsVcsDirectory(const std::string& strName) {
-  return strName == ".git" || strName == ".hg" || strName == ".svn";
-}
+bool IsVcsDirectory(const std::string& strName) { return strName == ".git" || strName == ".hg" || strName == ".svn"; }
 
 struct FreeRepository {
   void operator()(git_repository* pRepo) const { git_repository_free(pRepo); }
@@ -95,7 +93,8 @@ std::string DefaultExcludesFile() {
 // configuration) sets it.
 std::string ExcludesFile(git_repository* pRepo) {
   git_config* pConfig = nullptr;
-  const int nOpened = pRepo != nullptr ? git_repository_config_snapshot(&pConfig, pRepo) : git_config_open_default(&pConfig);
+  const int nOpened =
+      pRepo != nullptr ? git_repository_config_snapshot(&pConfig, pRepo) : git_config_open_default(&pConfig);
   std::string strFile = DefaultExcludesFile();
   if (nOpened == 0) {
     git_buf path{};
@@ -212,8 +211,7 @@ class CVcsIgnoreFilter final : public CWalkFilter {
   // The rules of the directories from the top of the start directory's
   // repository (`strTop`, ending in '/') down to the start's parent.
   static void AddRulesAbove(const Level& start, const std::string& strTop) {
-    for (std::size_t nEnd = 0; nEnd < start.strDirInRepo.size();
-         nEnd = start.strDirInRepo.find('/', nEnd) + 1) {
+    for (std::size_t nEnd = 0; nEnd < start.strDirInRepo.size(); nEnd = start.strDirInRepo.find('/', nEnd) + 1) {
       const std::string strDirInRepo = start.strDirInRepo.substr(0, nEnd);
       const int nDirFd = ::open((strTop + strDirInRepo).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (nDirFd < 0) continue;

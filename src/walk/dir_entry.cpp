@@ -42,21 +42,15 @@ EntryKind KindOfLinkTarget(int nDirFd, const char* name, bool bFollowDirLinks) {
 
 EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks) {
   switch (entry.d_type) {
-    case DT_DIR:
-      return EntryKind::kDirectory;
-    case DT_REG:
-      return EntryKind::kRegularFile;
-    case DT_LNK:
-      return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
+    case DT_DIR: return EntryKind::kDirectory;
+    case DT_REG: return EntryKind::kRegularFile;
+    case DT_LNK: return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
     case DT_FIFO:
     case DT_CHR:
     case DT_BLK:
-    case DT_SOCK:
-      return EntryKind::kSpecial;
-    case DT_UNKNOWN:
-      break;
-    default:
-      return EntryKind::kOther;
+    case DT_SOCK: return EntryKind::kSpecial;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::kOther;
   }
 
   // The file system does not tell the type in the listing: ask for it.

@@ -194,8 +194,8 @@ int CDirWalker::ChangeDir(const std::string& name) {
 
   DirId id;
   const int nFd = EnterSubdirectory(
-      CurrentDirFd(), name.c_str(), m_bFollowLinks, [this](const DirId& other) { return IsAncestor(m_nDepth + 1, other); },
-      id);
+      CurrentDirFd(), name.c_str(), m_bFollowLinks,
+      [this](const DirId& other) { return IsAncestor(m_nDepth + 1, other); }, id);
   if (nFd < 0) {
     const int nErrno = errno;
     ReportError(JoinPath(CurrentDirPath(), name), nErrno);

@@ -74,7 +74,7 @@ class CDirLevel {
 
 class CDirWalker {
  public:
-  static constexpr int kLevelCount = 30;          // the start directory and 29 below it
+  static constexpr int kLevelCount = 30;  // the start directory and 29 below it
   static constexpr int kDeepestLevel = kLevelCount - 1;
 
   CDirWalker();
@@ -151,7 +151,7 @@ class CDirWalker {
   int m_nDepth = 0;
   int m_bFound = 0;
   std::array<CDirLevel, kLevelCount> m_levels;
-  std::array<DirHandle, kLevelCount> m_dirs;             // null when closed
+  std::array<DirHandle, kLevelCount> m_dirs;  // null when closed
   std::array<DirId, kLevelCount> m_dirIds;
   std::array<std::string, kLevelCount> m_dirPaths;       // name of each open level (see WalkNaming)
   std::array<std::string, kLevelCount> m_relativePaths;  // each open level's path below the start

@@ -91,7 +91,8 @@ std::string CFileWalker::CurrentFilePath() const {
 WalkedFile CFileWalker::CurrentFile() const {
   if (m_strCurrentName.empty()) return WalkedFile{};
   const std::string& strDir = CurrentRelativePath();
-  return WalkedFile{CurrentDir(), m_strCurrentName, strDir.empty() ? m_strCurrentName : strDir + "/" + m_strCurrentName};
+  return WalkedFile{CurrentDir(), m_strCurrentName,
+                    strDir.empty() ? m_strCurrentName : strDir + "/" + m_strCurrentName};
 }
 
 }  // namespace wendax

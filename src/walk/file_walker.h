@@ -52,9 +52,9 @@ class CFileWalker : public CDirWalker {
   void CloseFinder();
 
   std::string m_strFilePattern = "*";
-  DirStream m_pFinder;         // lists the current directory's files
-  int m_bFilesPending = 0;     // 1: the current directory's files are still to be listed
-  int m_bWalkOver = 1;         // 1 before Init and once NextFile has returned 0
+  DirStream m_pFinder;      // lists the current directory's files
+  int m_bFilesPending = 0;  // 1: the current directory's files are still to be listed
+  int m_bWalkOver = 1;      // 1 before Init and once NextFile has returned 0
   std::string m_strCurrentName;
   int m_nSpecialFiles = 0;
 };

@@ -100,7 +100,8 @@ bool CListedDir::ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEnt
       if (onError) onError(JoinPath(m_strPath, strName), nErrno);
       continue;
     }
-    std::unique_ptr<CListedDir> subdir(new CListedDir(nFd, id, JoinPath(m_strPath, strName), m_nDepth + 1, this, m_walk));
+    std::unique_ptr<CListedDir> subdir(
+        new CListedDir(nFd, id, JoinPath(m_strPath, strName), m_nDepth + 1, this, m_walk));
     if (m_walk.pFilter != nullptr) m_walk.pFilter->EnterDirectory(m_nDepth + 1, nFd, strName);
     onSubdir(std::move(subdir));
   }

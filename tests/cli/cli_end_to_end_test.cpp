@@ -14,8 +14,8 @@
 namespace wendax {
 namespace {
 
-using testing::CTempDir;
 using testing::Cli;
+using testing::CTempDir;
 using testing::Lines;
 using testing::ProgramResult;
 
@@ -40,13 +40,12 @@ TEST_F(CliFixture, ListsHitsBestFirstAsTabSeparatedRows) {
   EXPECT_EQ(result.strErr, "");
   // Equal scores sort by file name, byte-wise; the dot directory is not
   // entered and the .csv is not a searched type.
-  EXPECT_EQ(Lines(result.strOut),
-            (std::vector<std::string>{
-                "100.0\t" + Tree("notes.txt") + "\t1\thello world",
-                "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
-                "63.6\t" + Tree("notes.txt") + "\t3\tworld, hello",
-                "31.8\t" + Tree("sub/deep.txt") + "\t1\thello",
-            }));
+  EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{
+                                      "100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                      "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
+                                      "63.6\t" + Tree("notes.txt") + "\t3\tworld, hello",
+                                      "31.8\t" + Tree("sub/deep.txt") + "\t1\thello",
+                                  }));
 }
 
 TEST_F(CliFixture, OptionsChangeMaskLevelsTypesAndScoreFormat) {
@@ -96,8 +95,7 @@ TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
 }
 
 TEST_F(CliFixture, UnreadableNamesAreReportedAndTheOthersStillSearched) {
-  const ProgramResult result =
-      Cli({"hello world", Tree("missing.txt"), m_dir / "no-such-dir", Tree("notes.txt")});
+  const ProgramResult result = Cli({"hello world", Tree("missing.txt"), m_dir / "no-such-dir", Tree("notes.txt")});
   EXPECT_EQ(result.nExitStatus, 2);
   EXPECT_EQ(Lines(result.strErr),
             (std::vector<std::string>{"wendax-cli: " + Tree("missing.txt") + ": No such file or directory",
@@ -131,8 +129,7 @@ TEST_F(CliFixture, StandardInputIsSearchedWhenNoNameIsGiven) {
 TEST_F(CliFixture, FilesListsWhatARunWouldSearchInRunOrder) {
   const ProgramResult result = Cli({"--files", Tree("data.csv"), Tree("sub"), Tree("notes.txt")});
   EXPECT_EQ(result.nExitStatus, 0);
-  EXPECT_EQ(Lines(result.strOut),
-            (std::vector<std::string>{Tree("sub/deep.txt"), Tree("notes.txt")}));
+  EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{Tree("sub/deep.txt"), Tree("notes.txt")}));
   const ProgramResult all = Cli({"--files", "-a", "-d", "0", Tree()});
   EXPECT_EQ(Lines(all.strOut).size(), 3u) << all.strOut;
 }
@@ -152,23 +149,20 @@ TEST_F(CliFixture, JsonIsValidUtf8WithTheExactBytesBesideNamesAndLinesThatAreNot
 }
 
 TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
-  const std::string strProfile = m_dir.WriteFile(
-      "wendxl02.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n9000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n" +
-                          Tree("notes.txt") + "\r\n\r\n\r\n" + Tree() + "\r\n*.htm\r\n0");
+  const std::string strProfile =
+      m_dir.WriteFile("wendxl02.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n9000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n" +
+                                          Tree("notes.txt") + "\r\n\r\n\r\n" + Tree() + "\r\n*.htm\r\n0");
   const ProgramResult result = Cli({"--profile", strProfile});
   EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
-  EXPECT_EQ(Lines(result.strOut),
-            (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
-                                      "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  "}));
+  EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                                            "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  "}));
 
   // -t overrides the profile's 90 %, -e its search text; a name adds a row.
-  const ProgramResult overridden =
-      Cli({"--profile", strProfile, "-t", "30", "-e", "hello", Tree("sub/deep.txt")});
-  EXPECT_EQ(Lines(overridden.strOut),
-            (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
-                                      "100.0\t" + Tree("notes.txt") + "\t3\tworld, hello",
-                                      "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
-                                      "100.0\t" + Tree("sub/deep.txt") + "\t1\thello"}));
+  const ProgramResult overridden = Cli({"--profile", strProfile, "-t", "30", "-e", "hello", Tree("sub/deep.txt")});
+  EXPECT_EQ(Lines(overridden.strOut), (std::vector<std::string>{"100.0\t" + Tree("notes.txt") + "\t1\thello world",
+                                                                "100.0\t" + Tree("notes.txt") + "\t3\tworld, hello",
+                                                                "100.0\t" + Tree("page.htm") + "\t1\t Hello  World  ",
+                                                                "100.0\t" + Tree("sub/deep.txt") + "\t1\thello"}));
 
   const std::string strBad = m_dir.WriteFile("bad.txt", "wendax 0.21 defaultfile\r\n");
   const ProgramResult bad = Cli({"--profile", strBad});
@@ -192,8 +186,7 @@ TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   EXPECT_EQ(Cli(search).strOut, strPlain);
   EXPECT_EQ(Cli({"--color=always", "-t", "99", "hello", strFile}).strOut, strColoured);
   EXPECT_EQ(Cli({"--color", "-t", "99", "hello", strFile}).strOut, strPlain);  // alone: auto, as with grep
-  EXPECT_EQ(Cli({"--json", "--color=always", "-t", "99", "hello", strFile}).strOut.find('\x1B'),
-            std::string::npos);
+  EXPECT_EQ(Cli({"--json", "--color=always", "-t", "99", "hello", strFile}).strOut.find('\x1B'), std::string::npos);
 
   // On a terminal: colours unless NO_COLOR is set or --color=never given.
   const std::string strShown = testing::RunInTerminal(withOptions({}), {"NO_COLOR"});

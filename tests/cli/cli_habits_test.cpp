@@ -67,99 +67,134 @@ TEST_F(CliHabits, GrepsOptionsDoWhatGrepUsersExpect) {
   const std::string strNotSearched =
       "wendax-cli: tree/data.csv: not searched: only *.txt, *.htm and *.html files are; use -a to search every "
       "file as text\n";
-  ExpectCases(*this, {
-      // -m: each file's best lines; the first file's two at 100.0 become one.
-      {{"-m", "1", "hello world", "tree"},
-       strNotes + "100.0\ttree/page.htm\t1\t Hello  World  \n100.0\ttree/sub/deep.txt\t2\thello world\n", "", 0},
-      {{"--max-count=2", "-t", "60", "hello world", "tree/notes.txt"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 0},
-      {{"-m", "0", "hello world", "tree"}, "", "", 1},
-      // -l: the files with a hit, by their best score, then by name.
-      {{"-l", "-t", "40", "hello world", "tree/sub/deep.txt", "tree/notes.txt", "tree/page.htm"},
-       "tree/notes.txt\ntree/page.htm\ntree/sub/deep.txt\n", "", 0},
-      {{"-l", "-t", "30", "hello world", "low/a.txt", "tree/sub/deep.txt", "tree/notes.txt"},
-       "tree/notes.txt\ntree/sub/deep.txt\nlow/a.txt\n", "", 0},
-      // -c: every file searched in search order, with its hits.
-      {{"-c", "hello world", "tree/notes.txt", "tree/sub/deep.txt", "tree/data.csv"},
-       "tree/notes.txt\t3\ntree/sub/deep.txt\t1\n", strNotSearched, 0},
-      {{"-c", "hello world", "tree/notes.txt"}, "3\n", "", 0},
-      {{"-c", "-H", "-m", "2", "hello world", "tree/notes.txt"}, "tree/notes.txt\t2\n", "", 0},
-      {{"-c", "--no-filename", "zebra", "tree/notes.txt", "tree/sub/deep.txt"}, "0\n0\n", "", 1},
-      // -q: nothing printed; a hit is success even beside a failure.
-      {{"-q", "hello world", "tree"}, "", "", 0},
-      {{"--quiet", "zebra crossing", "tree"}, "", "", 1},
-      {{"-q", "hello world", "missing.txt", "tree/notes.txt"}, "",
-       "wendax-cli: missing.txt: No such file or directory\n", 0},
-      // -s: no messages about files; the exit status still tells.
-      {{"-s", "-t", "99", "hello world", "missing.txt", "tree/data.csv", "tree/notes.txt"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 2},
-      // -H is what the lines always show; --no-filename leaves it out.
-      {{"-H", "-t", "99", "hello world", "tree/notes.txt"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 0},
-      {{"--no-filename", "-t", "99", "hello world", "tree/notes.txt"},
-       "100.0\t1\thello world\n100.0\t4\thello there world\n", "", 0},
-      // -i, -n, -r and -R are what the program always does.
-      {{"-i", "-n", "-r", "-R", "-t", "99", "HELLO WORLD", "tree/notes.txt"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 0},
-      // -g is the mask and -d the levels, as ripgrep's --glob and --max-depth.
-      {{"-g", "*.htm", "hello world", "tree"}, "100.0\ttree/page.htm\t1\t Hello  World  \n", "", 0},
-      {{"-d", "0", "-g", "*.txt", "-m", "1", "hello world", "tree"}, strNotes, "", 0},
-      {{"--max-depth", "0", "--mask", "deep.txt", "hello world", "tree"}, "",
-       "wendax-cli: tree: no file found to search (mask 'deep.txt', levels 0)\n", 1},
-      // A directory that yields nothing to search says so.
-      {{"hello world", "empty"}, "", "wendax-cli: empty: no file found to search (mask '*.*', levels 99)\n", 1},
-      {{"hello world", "csv"}, "",
-       "wendax-cli: csv: none of its 1 files is a *.txt, *.htm or *.html file; use -a to search every file as text\n",
-       1},
-      {{"-a", "hello world", "csv"}, "100.0\tcsv/only.csv\t1\thello world\n", "", 0},
-      // --top: the first lines of the whole list.
-      {{"--top", "2", "-t", "20", "hello world", "tree"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 0},
-      // --color alone is auto: no colours into a pipe.
-      {{"--color", "-t", "99", "hello world", "tree/notes.txt"},
-       strNotes + "100.0\ttree/notes.txt\t4\thello there world\n", "", 0},
-  });
+  ExpectCases(
+      *this,
+      {
+          // -m: each file's best lines; the first file's two at 100.0 become one.
+          {{"-m", "1", "hello world", "tree"},
+           strNotes + "100.0\ttree/page.htm\t1\t Hello  World  \n100.0\ttree/sub/deep.txt\t2\thello world\n",
+           "",
+           0},
+          {{"--max-count=2", "-t", "60", "hello world", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           0},
+          {{"-m", "0", "hello world", "tree"}, "", "", 1},
+          // -l: the files with a hit, by their best score, then by name.
+          {{"-l", "-t", "40", "hello world", "tree/sub/deep.txt", "tree/notes.txt", "tree/page.htm"},
+           "tree/notes.txt\ntree/page.htm\ntree/sub/deep.txt\n",
+           "",
+           0},
+          {{"-l", "-t", "30", "hello world", "low/a.txt", "tree/sub/deep.txt", "tree/notes.txt"},
+           "tree/notes.txt\ntree/sub/deep.txt\nlow/a.txt\n",
+           "",
+           0},
+          // -c: every file searched in search order, with its hits.
+          {{"-c", "hello world", "tree/notes.txt", "tree/sub/deep.txt", "tree/data.csv"},
+           "tree/notes.txt\t3\ntree/sub/deep.txt\t1\n",
+           strNotSearched,
+           0},
+          {{"-c", "hello world", "tree/notes.txt"}, "3\n", "", 0},
+          {{"-c", "-H", "-m", "2", "hello world", "tree/notes.txt"}, "tree/notes.txt\t2\n", "", 0},
+          {{"-c", "--no-filename", "zebra", "tree/notes.txt", "tree/sub/deep.txt"}, "0\n0\n", "", 1},
+          // -q: nothing printed; a hit is success even beside a failure.
+          {{"-q", "hello world", "tree"}, "", "", 0},
+          {{"--quiet", "zebra crossing", "tree"}, "", "", 1},
+          {{"-q", "hello world", "missing.txt", "tree/notes.txt"},
+           "",
+           "wendax-cli: missing.txt: No such file or directory\n",
+           0},
+          // -s: no messages about files; the exit status still tells.
+          {{"-s", "-t", "99", "hello world", "missing.txt", "tree/data.csv", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           2},
+          // -H is what the lines always show; --no-filename leaves it out.
+          {{"-H", "-t", "99", "hello world", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           0},
+          {{"--no-filename", "-t", "99", "hello world", "tree/notes.txt"},
+           "100.0\t1\thello world\n100.0\t4\thello there world\n",
+           "",
+           0},
+          // -i, -n, -r and -R are what the program always does.
+          {{"-i", "-n", "-r", "-R", "-t", "99", "HELLO WORLD", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           0},
+          // -g is the mask and -d the levels, as ripgrep's --glob and --max-depth.
+          {{"-g", "*.htm", "hello world", "tree"}, "100.0\ttree/page.htm\t1\t Hello  World  \n", "", 0},
+          {{"-d", "0", "-g", "*.txt", "-m", "1", "hello world", "tree"}, strNotes, "", 0},
+          {{"--max-depth", "0", "--mask", "deep.txt", "hello world", "tree"},
+           "",
+           "wendax-cli: tree: no file found to search (mask 'deep.txt', levels 0)\n",
+           1},
+          // A directory that yields nothing to search says so.
+          {{"hello world", "empty"}, "", "wendax-cli: empty: no file found to search (mask '*.*', levels 99)\n", 1},
+          {{"hello world", "csv"},
+           "",
+           "wendax-cli: csv: none of its 1 files is a *.txt, *.htm or *.html file; use -a to search every file as "
+           "text\n",
+           1},
+          {{"-a", "hello world", "csv"}, "100.0\tcsv/only.csv\t1\thello world\n", "", 0},
+          // --top: the first lines of the whole list.
+          {{"--top", "2", "-t", "20", "hello world", "tree"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           0},
+          // --color alone is auto: no colours into a pipe.
+          {{"--color", "-t", "99", "hello world", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "",
+           0},
+      });
 }
 
 TEST_F(CliHabits, OptionsWithoutMeaningHereAreRefusedWithTheReason) {
   const std::string strNotAPattern =
       "is not supported: the search text is not a pattern: it is taken as it stands, and lines are listed by how "
       "similar they are to it\n";
-  const std::string strNoContext = "is not supported: lines are listed one by one, best first; context lines are not shown\n";
-  const std::string strScored = "is not supported: lines are scored by the pieces of the search text they hold; raise -t for closer lines\n";
+  const std::string strNoContext =
+      "is not supported: lines are listed one by one, best first; context lines are not shown\n";
+  const std::string strScored =
+      "is not supported: lines are scored by the pieces of the search text they hold; raise -t for closer lines\n";
   const auto refused = [](std::vector<std::string> args, const std::string& strReason) {
     return HabitCase{std::move(args), "", "wendax-cli: " + strReason + kTry, 2};
   };
-  ExpectCases(*this, {
-      refused({"-v", "hello", "tree"},
-              "-v (--invert-match) is not supported: lines are listed by how similar they are to the search text; "
-              "to see every line with its score, use -t -1\n"),
-      refused({"hello", "tree", "--invert-match"},
-              "-v (--invert-match) is not supported: lines are listed by how similar they are to the search text; "
-              "to see every line with its score, use -t -1\n"),
-      refused({"-w", "hello", "tree"}, "-w (--word-regexp) " + strScored),
-      refused({"-x", "hello", "tree"}, "-x (--line-regexp) " + strScored),
-      refused({"-E", "hello", "tree"}, "-E (--extended-regexp) " + strNotAPattern),
-      refused({"-F", "hello", "tree"}, "-F (--fixed-strings) " + strNotAPattern),
-      refused({"-G", "hello", "tree"}, "-G (--basic-regexp) " + strNotAPattern),
-      refused({"-P", "hello", "tree"}, "-P (--perl-regexp) " + strNotAPattern),
-      refused({"-o", "hello", "tree"}, "-o (--only-matching) is not supported: a line is listed whole: no part of it is the match\n"),
-      refused({"-C", "2", "hello", "tree"}, "-C (--context) " + strNoContext),
-      refused({"-A2", "hello", "tree"}, "-A (--after-context) " + strNoContext),
-      refused({"--before-context=2", "hello", "tree"}, "-B (--before-context) " + strNoContext),
-      refused({"-h", "hello", "tree"},
-              "-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help\n"),
-      refused({"-e", "hello", "-e", "world", "tree"},
-              "-e is given more than once: wendax-cli searches for one text at a time\n"),
-      refused({"-l", "-c", "hello", "tree"}, "-l and -c cannot be combined\n"),
-      refused({"-c", "--top", "3", "hello", "tree"}, "--top cannot be combined with -c\n"),
-      refused({"-m", "x", "hello", "tree"}, "invalid count 'x' for -m: a whole number from 0 is expected\n"),
-      refused({"--merge", "-t", "30", "shard"},
-              "--merge merges what runs printed and takes no option about searching, such as -t\n"),
-      refused({"--merge"}, "--merge needs the files to merge ('-' for standard input)\n"),
-      refused({"--merge", "-c", "shard"},
-              "--merge cannot count each file's hits (-c): the outputs of runs name only the files with hits\n"),
-  });
+  ExpectCases(
+      *this,
+      {
+          refused({"-v", "hello", "tree"},
+                  "-v (--invert-match) is not supported: lines are listed by how similar they are to the search text; "
+                  "to see every line with its score, use -t -1\n"),
+          refused({"hello", "tree", "--invert-match"},
+                  "-v (--invert-match) is not supported: lines are listed by how similar they are to the search text; "
+                  "to see every line with its score, use -t -1\n"),
+          refused({"-w", "hello", "tree"}, "-w (--word-regexp) " + strScored),
+          refused({"-x", "hello", "tree"}, "-x (--line-regexp) " + strScored),
+          refused({"-E", "hello", "tree"}, "-E (--extended-regexp) " + strNotAPattern),
+          refused({"-F", "hello", "tree"}, "-F (--fixed-strings) " + strNotAPattern),
+          refused({"-G", "hello", "tree"}, "-G (--basic-regexp) " + strNotAPattern),
+          refused({"-P", "hello", "tree"}, "-P (--perl-regexp) " + strNotAPattern),
+          refused({"-o", "hello", "tree"},
+                  "-o (--only-matching) is not supported: a line is listed whole: no part of it is the match\n"),
+          refused({"-C", "2", "hello", "tree"}, "-C (--context) " + strNoContext),
+          refused({"-A2", "hello", "tree"}, "-A (--after-context) " + strNoContext),
+          refused({"--before-context=2", "hello", "tree"}, "-B (--before-context) " + strNoContext),
+          refused({"-h", "hello", "tree"},
+                  "-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help\n"),
+          refused({"-e", "hello", "-e", "world", "tree"},
+                  "-e is given more than once: wendax-cli searches for one text at a time\n"),
+          refused({"-l", "-c", "hello", "tree"}, "-l and -c cannot be combined\n"),
+          refused({"-c", "--top", "3", "hello", "tree"}, "--top cannot be combined with -c\n"),
+          refused({"-m", "x", "hello", "tree"}, "invalid count 'x' for -m: a whole number from 0 is expected\n"),
+          refused({"--merge", "-t", "30", "shard"},
+                  "--merge merges what runs printed and takes no option about searching, such as -t\n"),
+          refused({"--merge"}, "--merge needs the files to merge ('-' for standard input)\n"),
+          refused({"--merge", "-c", "shard"},
+                  "--merge cannot count each file's hits (-c): the outputs of runs name only the files with hits\n"),
+      });
 }
 
 TEST_F(CliHabits, WalkedFilesAreNamedAsTheDirectoryWasWritten) {
@@ -186,8 +221,8 @@ TEST_F(CliHabits, WalkedFilesAreNamedAsTheDirectoryWasWritten) {
     const ProgramResult files = Cli({"--files", testCase.strArgument}, strWorkDir);
     EXPECT_EQ(files.strOut, testCase.strFirst + "\n" + testCase.strSecond + "\n") << testCase.strArgument;
     const ProgramResult hits = Cli({"hello world", testCase.strArgument}, strWorkDir);
-    EXPECT_EQ(hits.strOut, "100.0\t" + testCase.strFirst + "\t1\thello world\n100.0\t" + testCase.strSecond +
-                               "\t1\thello world\n")
+    EXPECT_EQ(hits.strOut,
+              "100.0\t" + testCase.strFirst + "\t1\thello world\n100.0\t" + testCase.strSecond + "\t1\thello world\n")
         << testCase.strArgument;
   }
 }
@@ -218,8 +253,9 @@ TEST_F(CliHabits, WithAllTypesAFileWhoseFirst64KiBHoldANulIsPassedOverAsBinary) 
 
   const ProgramResult allTypes = run({"-a"});
   EXPECT_EQ(allTypes.strOut, "bin/at-65536.txt\nbin/utf16.txt\n");
-  EXPECT_EQ(allTypes.strErr.rfind("2 files searched\n2 files skipped (2 binary, 0 unreadable, 0 special, 0 by type)\n", 0),
-            0u)
+  EXPECT_EQ(
+      allTypes.strErr.rfind("2 files searched\n2 files skipped (2 binary, 0 unreadable, 0 special, 0 by type)\n", 0),
+      0u)
       << allTypes.strErr;
   EXPECT_EQ(allTypes.nExitStatus, 0);
   // --binary, or the type check's own reading, searches them all.

@@ -88,8 +88,8 @@ TEST(CliJsonConsumers, NamesAndLinesOfEveryByteValueComeBackExactly) {
   dir.WriteFile("lines.txt", strLines);
   std::sort(expected.begin(), expected.end());
 
-  const ProgramResult json = RunProgram({WENDAX_CLI_PATH, "--json", "-t", "0", "hello world", "names", "lines.txt"}, "",
-                                        dir.Path());
+  const ProgramResult json =
+      RunProgram({WENDAX_CLI_PATH, "--json", "-t", "0", "hello world", "names", "lines.txt"}, "", dir.Path());
   ASSERT_EQ(json.nExitStatus, 0) << json.strErr;
   const struct {
     const char* pszReader;

@@ -17,8 +17,8 @@
 namespace wendax {
 namespace {
 
-using testing::CTempDir;
 using testing::Cli;
+using testing::CTempDir;
 using testing::ProgramResult;
 
 std::vector<std::string> Split(const std::string& text, char chSeparator) {
@@ -40,14 +40,14 @@ class CliManyHits : public ::testing::Test {
  protected:
   void SetUp() override {
     std::mt19937 random(2026);
-    static const char* const kLines[] = {"hello world", "hello wrld", "helo world", "hello world again",
+    static const char* const kLines[] = {"hello world", "hello wrld",    "helo world",       "hello world again",
                                          "world hello", "hello, world!", "hallo welt world", "say hello world"};
     // Names that sort differently from the order they are written in, one
     // with bytes above 0x7F; 70,000 lines in all, nearly all of them hits.
     static const char* const kNames[] = {"b.txt", "a.txt", "\xC3\xA4.txt", "B.txt", "ab.txt", "a b.txt", "z.txt"};
     for (int i = 0; i < 14; ++i) {
-      std::vector<std::string>& lines = m_lines[m_dir / ("tree/d" + std::to_string(i % 3) + "/" + std::to_string(i) +
-                                                         kNames[i % 7])];
+      std::vector<std::string>& lines =
+          m_lines[m_dir / ("tree/d" + std::to_string(i % 3) + "/" + std::to_string(i) + kNames[i % 7])];
       std::string text;
       for (int k = 0; k < 5000; ++k) {
         lines.emplace_back(kLines[random() % 8]);

@@ -28,8 +28,8 @@ extern char** environ;
 namespace wendax {
 namespace {
 
-using testing::CTempDir;
 using testing::Cli;
+using testing::CTempDir;
 using testing::Lines;
 using testing::ProgramResult;
 using testing::RunProgram;
@@ -46,8 +46,9 @@ TEST(CliNames, ALinkFollowedByDotDotNamesTheDirectoryItLeadsTo) {
   EXPECT_EQ(result.nExitStatus, 0);
   // Named as the directory was written: the names lead to the files of the
   // directory opened (real/), not to r/same.txt.
-  EXPECT_EQ(result.strOut, "100.0\tr/deep/../only.txt\t1\thello world ONLY\n"
-                           "100.0\tr/deep/../same.txt\t1\thello world REAL\n");
+  EXPECT_EQ(result.strOut,
+            "100.0\tr/deep/../only.txt\t1\thello world ONLY\n"
+            "100.0\tr/deep/../same.txt\t1\thello world REAL\n");
 }
 
 TEST(CliNames, FollowWalksLinksToDirectoriesAndReportsLoops) {
@@ -79,8 +80,8 @@ TEST(CliFiles, OneFilePerDirectoryIsSearchedUnderALowDescriptorLimit) {
   while (strPage.size() < (16u << 20)) strPage += "<p>nothing <b>here</b> at all</p>\n";
   const std::string strBig = dir.WriteFile("big.htm", strPage);
   for (int n = 0; n < 600; ++n) dir.WriteFile("tree/d" + std::to_string(n) + "/f.txt", "hello world\n");
-  const ProgramResult result = RunProgram(
-      {"/usr/bin/prlimit", "--nofile=64", WENDAX_CLI_PATH, "-j", "8", "hello world", strBig, dir / "tree"});
+  const ProgramResult result =
+      RunProgram({"/usr/bin/prlimit", "--nofile=64", WENDAX_CLI_PATH, "-j", "8", "hello world", strBig, dir / "tree"});
   EXPECT_EQ(result.strErr, "");
   EXPECT_EQ(result.nExitStatus, 0);
   EXPECT_EQ(Lines(result.strOut).size(), 600U);
@@ -186,7 +187,8 @@ ProgramResult CliWithBrokenOutput(const std::vector<std::string>& args, BrokenOu
 TEST(CliWriteErrors, EveryOutputReportsAFailedWriteWithStatusTwo) {
   const CTempDir dir;
   // Enough names that a pipe's buffer fills before the end.
-  for (int n = 0; n < 3000; ++n) dir.WriteFile("tree/file-" + std::to_string(n) + "-" + std::string(40, 'x') + ".txt", "hello world\n");
+  for (int n = 0; n < 3000; ++n)
+    dir.WriteFile("tree/file-" + std::to_string(n) + "-" + std::string(40, 'x') + ".txt", "hello world\n");
   const std::vector<std::vector<std::string>> kOutputs = {
       {"--files", dir / "tree"}, {"--help"}, {"--version"}, {"-t", "-1", "hello world", dir / "tree"}};
   const struct {
@@ -206,7 +208,10 @@ TEST(CliWriteErrors, EveryOutputReportsAFailedWriteWithStatusTwo) {
 
 TEST(CliTerminal, NamesAndMessagesOnATerminalShowControlBytesAsEscapes) {
   const CTempDir dir;
-  const std::string strName = dir.WriteFile("evil\x1B]0;pwned\x07.txt", "hello \xC2\x9B" "31m \x9B" "32m world\n");
+  const std::string strName = dir.WriteFile("evil\x1B]0;pwned\x07.txt",
+                                            "hello \xC2\x9B"
+                                            "31m \x9B"
+                                            "32m world\n");
   const std::string strMissing = dir / "gone\x1B[2J.txt";
   // Into a pipe, everything stays as it is.
   const ProgramResult piped = Cli({"--files", dir.Path()});
@@ -217,10 +222,16 @@ TEST(CliTerminal, NamesAndMessagesOnATerminalShowControlBytesAsEscapes) {
     std::string strLine;  // the line as the terminal is given it
   } kLocales[] = {
       // Not UTF-8: the C1 byte 0x9B (CSI) is escaped; C2 stands as a character.
-      {"LC_ALL=C", "hello \xC2\\x9B" "31m \\x9B" "32m world"},
+      {"LC_ALL=C",
+       "hello \xC2\\x9B"
+       "31m \\x9B"
+       "32m world"},
       // UTF-8: U+009B in its two bytes is a control too, and a lone 0x9B is
       // no UTF-8.
-      {"LC_ALL=C.UTF-8", "hello \\xC2\\x9B" "31m \\x9B" "32m world"},
+      {"LC_ALL=C.UTF-8",
+       "hello \\xC2\\x9B"
+       "31m \\x9B"
+       "32m world"},
   };
   const std::string strShownName = dir / "evil\\x1B]0;pwned\\x07.txt";
   for (const auto& locale : kLocales) {
@@ -228,8 +239,8 @@ TEST(CliTerminal, NamesAndMessagesOnATerminalShowControlBytesAsEscapes) {
     const std::string strFiles =
         testing::RunInTerminal({WENDAX_CLI_PATH, "--files", dir.Path()}, {locale.pszLocale, "NO_COLOR=1"});
     EXPECT_EQ(strFiles, strShownName + "\r\n");
-    const std::string strHits = testing::RunInTerminal(
-        {WENDAX_CLI_PATH, "-t", "1", "hello world", strName, strMissing}, {locale.pszLocale, "NO_COLOR=1"});
+    const std::string strHits = testing::RunInTerminal({WENDAX_CLI_PATH, "-t", "1", "hello world", strName, strMissing},
+                                                       {locale.pszLocale, "NO_COLOR=1"});
     // The message about the missing name comes on stderr, the same terminal.
     EXPECT_NE(strHits.find("wendax-cli: " + dir / "gone\\x1B[2J.txt" + ": No such file or directory\r\n"),
               std::string::npos)

@@ -53,12 +53,17 @@ TEST(CliParallelWalk, EveryOutputIsTheSameBytesForAnyNumberOfThreads) {
   std::vector<std::string> prefix;
   if (::geteuid() == 0) prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   prefix.push_back(WENDAX_CLI_PATH);
-  const std::vector<std::string> names = {dir / "a", dir / "b/d0", dir / "b/hello.txt", dir / "gone",
-                                          dir / "c", dir / "a"};
-  const std::vector<std::vector<std::string>> optionSets = {
-      {"--stats"},          {"-a", "-t", "30", "--stats"}, {"-a", "-L", "--stats"}, {"-c", "-a"},
-      {"-l"},               {"--json", "-a", "-t", "20"},  {"-d", "2", "-g", "*.txt"},
-      {"--top", "7", "-a"}, {"-a", "--whole-lines", "-m", "2"}};
+  const std::vector<std::string> names = {dir / "a",    dir / "b/d0", dir / "b/hello.txt",
+                                          dir / "gone", dir / "c",    dir / "a"};
+  const std::vector<std::vector<std::string>> optionSets = {{"--stats"},
+                                                            {"-a", "-t", "30", "--stats"},
+                                                            {"-a", "-L", "--stats"},
+                                                            {"-c", "-a"},
+                                                            {"-l"},
+                                                            {"--json", "-a", "-t", "20"},
+                                                            {"-d", "2", "-g", "*.txt"},
+                                                            {"--top", "7", "-a"},
+                                                            {"-a", "--whole-lines", "-m", "2"}};
   for (const std::vector<std::string>& options : optionSets) {
     std::string strOptions;
     for (const std::string& strOption : options) strOptions += strOption + " ";

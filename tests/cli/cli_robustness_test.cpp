@@ -25,8 +25,8 @@ namespace wendax {
 namespace {
 
 using testing::CTempDir;
-using testing::ProgramResult;
 using testing::PeakMemoryOfCli;
+using testing::ProgramResult;
 using testing::RunProgram;
 
 TEST(CliRobustness, AnUnreadableDirectoryIsReportedOnceAndItsSiblingsSearched) {
@@ -221,8 +221,7 @@ TEST(CliRobustness, ControlBytesAreEscapedOnATerminalButKeptInAPipe) {
 
   // On a terminal they are written as \xHH; colours are off here so that
   // only the program's own bytes could show an escape.
-  const std::string strScreen =
-      testing::RunInTerminal({WENDAX_CLI_PATH, "--color=never", "hello world", strName});
+  const std::string strScreen = testing::RunInTerminal({WENDAX_CLI_PATH, "--color=never", "hello world", strName});
   EXPECT_EQ(strScreen.find('\x1B'), std::string::npos) << strScreen;
   EXPECT_NE(strScreen.find("evil\\x1B[2J.txt"), std::string::npos) << strScreen;
   EXPECT_NE(strScreen.find("hello \\x1B[31mworld"), std::string::npos) << strScreen;

@@ -34,7 +34,9 @@ std::string Head(const std::string& text, std::size_t nLines) {
   return text.substr(0, nEnd);
 }
 
-std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // A tree of files with lines that score all over the range, many of them
 // alike, in directories of several levels and under names that sort in
@@ -169,9 +171,13 @@ TEST(CliMerge, RefusesWhatCannotBeMergedExactly) {
     const char* pszInput;
     const char* pszError;
   } cases[] = {
-      {"rounded", "wendax-cli: rounded: line 1: the score '41.2' is rounded: merge the output of runs made with --precise\n"},
-      {"disordered", "wendax-cli: disordered: line 2: out of order: each input must be one run's output as it was printed\n"},
-      {"bad.json", "wendax-cli: bad.json: line 1: not a line of wendax-cli's output (\"score\", \"file\", \"line\" and \"text\" are needed)\n"},
+      {"rounded",
+       "wendax-cli: rounded: line 1: the score '41.2' is rounded: merge the output of runs made with --precise\n"},
+      {"disordered",
+       "wendax-cli: disordered: line 2: out of order: each input must be one run's output as it was printed\n"},
+      {"bad.json",
+       "wendax-cli: bad.json: line 1: not a line of wendax-cli's output (\"score\", \"file\", \"line\" and \"text\" "
+       "are needed)\n"},
       {"missing", "wendax-cli: missing: No such file or directory\n"},
   };
   for (const auto& testCase : cases) {

@@ -51,9 +51,9 @@ double PlainScore(const std::string& strSearch, const std::string& line) {
   CFuzzyMatcher::Normalise(scored.data() + 1, line.c_str());
   int nCounted3 = 0;
   int nCountedM = 0;
-  const int nFound = CFuzzyMatcher::CountHits(scored.c_str(), pattern.c_str(), nPattern, 3, nCounted3) +
-                     CFuzzyMatcher::CountHits(scored.c_str(), pattern.c_str(), nPattern, nPattern >= 7 ? 5 : 2,
-                                              nCountedM);
+  const int nFound =
+      CFuzzyMatcher::CountHits(scored.c_str(), pattern.c_str(), nPattern, 3, nCounted3) +
+      CFuzzyMatcher::CountHits(scored.c_str(), pattern.c_str(), nPattern, nPattern >= 7 ? 5 : 2, nCountedM);
   return static_cast<double>(nFound) / static_cast<double>(nCounted3 + nCountedM) * 100.0;
 }
 
@@ -95,8 +95,8 @@ std::string PlainOutput(const std::string& strSearch, float fThreshold,
 // Lines of words, some short, some far longer than 511 bytes, with the
 // odd carriage return, NUL byte and CR LF.
 std::string RandomText(std::mt19937& random, int nLines, std::size_t nMaxLength) {
-  static const char* const kWords[] = {"hello", "world", "wrld", "help", "yellow", "say", "hallo,", "w",
-                                       "orl", "--", "HELLO", "\xE4rger", "\t", "lo w"};
+  static const char* const kWords[] = {"hello", "world", "wrld", "help",  "yellow",   "say", "hallo,",
+                                       "w",     "orl",   "--",   "HELLO", "\xE4rger", "\t",  "lo w"};
   std::string text;
   for (int k = 0; k < nLines; ++k) {
     const std::size_t nLength = random() % 4 == 0 ? random() % nMaxLength : random() % 200;
@@ -147,9 +147,9 @@ TEST(CliWholeLines, EveryLineOfTheEdgesOfTextIsListedAtANegativeThreshold) {
   // lines shows. A file ending with a line feed has no empty line after it.
   const CTempDir dir;
   const std::vector<std::pair<std::string, std::string>> files = {
-      {dir / "a.txt", "one\n\ntwo\n"},     {dir / "b.txt", "one\ntwo"},  {dir / "c.txt", ""},
-      {dir / "d.txt", "\n"},                {dir / "e.txt", "one\n\x1Atwo\n"}, {dir / "f.txt", "one\x1A\n"},
-      {dir / "g.txt", "\r"},                {dir / "h.txt", "x\r\r\n\ry\r"},  {dir / "i.txt", std::string("\0\n\0", 3)},
+      {dir / "a.txt", "one\n\ntwo\n"}, {dir / "b.txt", "one\ntwo"},       {dir / "c.txt", ""},
+      {dir / "d.txt", "\n"},           {dir / "e.txt", "one\n\x1Atwo\n"}, {dir / "f.txt", "one\x1A\n"},
+      {dir / "g.txt", "\r"},           {dir / "h.txt", "x\r\r\n\ry\r"},   {dir / "i.txt", std::string("\0\n\0", 3)},
   };
   std::vector<std::string> args = {WENDAX_CLI_PATH, "--whole-lines", "--precise", "-t", "-1", "hello world"};
   for (const auto& [strName, bytes] : files) {
@@ -186,7 +186,8 @@ TEST(CliWholeLines, LinesOfUpTo253BytesScoreExactlyAsWithoutIt) {
     text += line + "\n";
   }
   const std::string strFile = dir.WriteFile("short.txt", text);
-  const ProgramResult whole = RunProgram({WENDAX_CLI_PATH, "--whole-lines", "--precise", "-t", "20", "hello world", strFile});
+  const ProgramResult whole =
+      RunProgram({WENDAX_CLI_PATH, "--whole-lines", "--precise", "-t", "20", "hello world", strFile});
   const ProgramResult pieces = RunProgram({WENDAX_CLI_PATH, "--precise", "-t", "20", "hello world", strFile});
   EXPECT_EQ(whole.nExitStatus, 0) << whole.strErr;
   EXPECT_GT(whole.strOut.size(), 10000u);

@@ -22,9 +22,9 @@ using testing::ProgramResult;
 using testing::RunProgram;
 
 struct CompletionCase {
-  const char* pszTyped;    // before Tab
-  const char* pszWords;    // the words of the completed line, each followed by '|'
-  const char* pszListed;   // words the screen lists on the way, or ""
+  const char* pszTyped;   // before Tab
+  const char* pszWords;   // the words of the completed line, each followed by '|'
+  const char* pszListed;  // words the screen lists on the way, or ""
 };
 
 // What bash and zsh make of each typed line: options, the values of

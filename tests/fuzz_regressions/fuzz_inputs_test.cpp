@@ -72,9 +72,7 @@ TEST_P(FuzzInputs, EverySeedAndRegressionPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, testing::ValuesIn(kTargets),
-                         [](const testing::TestParamInfo<FuzzTarget>& paramInfo) {
-                           return paramInfo.param.szName;
-                         });
+                         [](const testing::TestParamInfo<FuzzTarget>& paramInfo) { return paramInfo.param.szName; });
 
 // A directory of inputs that is named after no target would never be run.
 TEST(FuzzInputDirectories, EachNamesATarget) {

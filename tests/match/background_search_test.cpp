@@ -37,7 +37,8 @@ CBackgroundSearch::News TakeUntil(CBackgroundSearch& search, std::vector<std::st
   for (int nRound = 0; nRound < 600; ++nRound) {
     CBackgroundSearch::News news = search.Take();
     for (const HitBatch& batch : news.batches) {
-      for (const HitBatch::Entry& hit : batch.hits) hits.push_back(Described(batch.strFile, hit.nLine, hit.nScore, batch.Text(hit)));
+      for (const HitBatch::Entry& hit : batch.hits)
+        hits.push_back(Described(batch.strFile, hit.nLine, hit.nScore, batch.Text(hit)));
     }
     if (fnDone(news)) return news;
     pollfd wake{search.WakeDescriptor(), POLLIN, 0};
@@ -119,7 +120,8 @@ TEST_P(BackgroundSearch, AStopWhileAskingEndsTheRun) {
   TakeUntil(search, hits, [](const CBackgroundSearch::News& news) { return news.strUnavailablePath.has_value(); });
   EXPECT_EQ(hits.size(), 1u);
   search.Stop();
-  const CBackgroundSearch::News last = TakeUntil(search, hits, [](const CBackgroundSearch::News& news) { return news.bOver; });
+  const CBackgroundSearch::News last =
+      TakeUntil(search, hits, [](const CBackgroundSearch::News& news) { return news.bOver; });
   EXPECT_TRUE(last.summary.bInterrupted);
   EXPECT_EQ(hits.size(), 1u) << "the rows after the question were not searched";
 }

@@ -18,9 +18,8 @@ TEST(AsciiCase, OnlyTheTwentySixCapitalsFold) {
   };
   // The capitals' neighbours, the small letters and the bytes above 0x7F
   // (an umlaut in code pages 1252 and 437, a UTF-8 lead byte) stay.
-  const Case kCases[] = {{'A', 'a'}, {'M', 'm'}, {'Z', 'z'}, {'@', '@'}, {'[', '['}, {'a', 'a'},
-                         {'z', 'z'}, {'`', '`'}, {'{', '{'}, {0xC4, 0xC4}, {0x8E, 0x8E}, {0xC3, 0xC3},
-                         {0x00, 0x00}, {0xFF, 0xFF}};
+  const Case kCases[] = {{'A', 'a'}, {'M', 'm'}, {'Z', 'z'},   {'@', '@'},   {'[', '['},   {'a', 'a'},   {'z', 'z'},
+                         {'`', '`'}, {'{', '{'}, {0xC4, 0xC4}, {0x8E, 0x8E}, {0xC3, 0xC3}, {0x00, 0x00}, {0xFF, 0xFF}};
   for (const Case& c : kCases) {
     EXPECT_EQ(LowerAscii(c.byte), c.lower) << int{c.byte};
     EXPECT_EQ(LowerAscii(static_cast<char>(c.byte)), static_cast<char>(c.lower)) << int{c.byte};
@@ -43,8 +42,9 @@ TEST(SearchedFileType, CheckTypeDecidesByNameAndOffReadsEveryFileAsText) {
     const char* pszName;
     int nChecked;  // the type with Check type on
   };
-  const Case kCases[] = {{"notes.txt", FILETYPE_TEXT}, {"dir/PAGE.HTM", FILETYPE_HTML}, {"a.html", FILETYPE_HTML},
-                         {"archive.tar", FILETYPE_NONE}, {"txt", FILETYPE_NONE}, {"c:readme.TXT", FILETYPE_TEXT},
+  const Case kCases[] = {{"notes.txt", FILETYPE_TEXT}, {"dir/PAGE.HTM", FILETYPE_HTML},
+                         {"a.html", FILETYPE_HTML},    {"archive.tar", FILETYPE_NONE},
+                         {"txt", FILETYPE_NONE},       {"c:readme.TXT", FILETYPE_TEXT},
                          {"-", FILETYPE_NONE}};
   for (const Case& c : kCases) {
     EXPECT_EQ(SearchedFileType(c.pszName, true), c.nChecked) << c.pszName;

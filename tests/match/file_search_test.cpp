@@ -24,8 +24,8 @@ struct Searched {
   CRecordingSink sink;
 };
 
-Searched Search(const std::string& strPattern, const std::string& strFile,
-                const SearchOptions& options, int nFilesHandedOver = 0) {
+Searched Search(const std::string& strPattern, const std::string& strFile, const SearchOptions& options,
+                int nFilesHandedOver = 0) {
   CFuzzyMatcher matcher;
   matcher.SetPattern(strPattern);
   Searched searched;
@@ -44,12 +44,18 @@ SearchOptions Threshold(float fThreshold, bool bCheckType = true, bool bOemConve
 
 TEST(ClassifyFile, TypesComeFromTheWholeExtensionIgnoringCase) {
   const std::pair<std::string, int> cases[] = {
-      {"notes.TXT", FILETYPE_TEXT},        {"page.htm", FILETYPE_HTML},
-      {"index.HTML", FILETYPE_HTML},       {"a.txt.bak", FILETYPE_NONE},
-      {"data.text", FILETYPE_NONE},        {"README", FILETYPE_NONE},
-      {"data.csv", FILETYPE_NONE},         {"/home/u/dir.txt/notes", FILETYPE_NONE},
-      {"/home/u/dir/a.txt", FILETYPE_TEXT}, {"C:a.htm", FILETYPE_HTML},
-      {"D:\\web\\index.html", FILETYPE_HTML}, {".txt", FILETYPE_TEXT},
+      {"notes.TXT", FILETYPE_TEXT},
+      {"page.htm", FILETYPE_HTML},
+      {"index.HTML", FILETYPE_HTML},
+      {"a.txt.bak", FILETYPE_NONE},
+      {"data.text", FILETYPE_NONE},
+      {"README", FILETYPE_NONE},
+      {"data.csv", FILETYPE_NONE},
+      {"/home/u/dir.txt/notes", FILETYPE_NONE},
+      {"/home/u/dir/a.txt", FILETYPE_TEXT},
+      {"C:a.htm", FILETYPE_HTML},
+      {"D:\\web\\index.html", FILETYPE_HTML},
+      {".txt", FILETYPE_TEXT},
   };
   for (const auto& [strName, nType] : cases) EXPECT_EQ(ClassifyFile(strName), nType) << strName;
 }
@@ -89,8 +95,10 @@ TEST(FileSearchHits, ScoreTextAndNScoreComeFromTheFloatRoundedScore) {
     const char* score;
     int nScore;
   } expected[] = {
-      {"help", 1, "41.2", 4117}, {"hallo", 2, "41.2", 4117},
-      {"yellow", 3, "70.6", 7058}, {"Hello World", 4, "100.0", 10000},
+      {"help", 1, "41.2", 4117},
+      {"hallo", 2, "41.2", 4117},
+      {"yellow", 3, "70.6", 7058},
+      {"Hello World", 4, "100.0", 10000},
   };
   for (std::size_t i = 0; i < 4; ++i) {
     const SearchHit& hit = searched.sink.hits[i];
@@ -118,8 +126,7 @@ TEST(FileSearchHits, AScoreEqualToTheThresholdIsNoHit) {
 
 TEST(FileSearchHits, NegativeThresholdListsEveryReadIncludingZeroScores) {
   const CTempDir dir;
-  const std::string strFile =
-      dir.WriteFile("all.txt", "hello\n\n" + std::string(300, 'h') + "\nzzz\n");
+  const std::string strFile = dir.WriteFile("all.txt", "hello\n\n" + std::string(300, 'h') + "\nzzz\n");
   const Searched searched = Search("hello", strFile, Threshold(-1));
   // hello, the empty line, the 300-byte line read as 511-byte pieces (one
   // here), zzz, and the empty read after the last line feed.

@@ -24,9 +24,23 @@ using testing::CTempDir;
 // Names that differ only in bytes above 0x7F, in case, by a prefix, by an
 // embedded NUL, and the empty name.
 const std::vector<std::string>& NamePool() {
-  static const std::vector<std::string> kNames = {
-      "",      "a",        "A",        "ab",          "a\xFF",   "a\x7F", "\xE4", "\xC3\xA4", "\xC3\xA4x",
-      "b/c",   "b/c.txt",  "b/c.txtx", std::string("a\0b", 3), "a\x80", "Z",    "z",        "\x01"};
+  static const std::vector<std::string> kNames = {"",
+                                                  "a",
+                                                  "A",
+                                                  "ab",
+                                                  "a\xFF",
+                                                  "a\x7F",
+                                                  "\xE4",
+                                                  "\xC3\xA4",
+                                                  "\xC3\xA4x",
+                                                  "b/c",
+                                                  "b/c.txt",
+                                                  "b/c.txtx",
+                                                  std::string("a\0b", 3),
+                                                  "a\x80",
+                                                  "Z",
+                                                  "z",
+                                                  "\x01"};
   return kNames;
 }
 
@@ -91,7 +105,8 @@ TEST(HitOrder, SortForDisplayMatchesTheStableSortByTheComparison) {
 // some files are searched twice (named twice), so their hits come twice.
 std::vector<SearchHit> FoundOrderHits(std::mt19937& random, bool bRepeat) {
   std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i) names.push_back(NamePool()[random() % NamePool().size()] + std::to_string(random() % 400));
+  for (int i = 0; i < 300; ++i)
+    names.push_back(NamePool()[random() % NamePool().size()] + std::to_string(random() % 400));
   if (bRepeat) {
     for (int i = 0; i < 20; ++i) names.push_back(names[random() % names.size()]);
   }
@@ -162,7 +177,8 @@ TEST(HitOrder, BatchesSortAsTheComparisonSortsTheirHits) {
     for (const BatchedHitPlace& place : DisplayOrderOfBatches(batches)) {
       ASSERT_LT(place.nBatch, batches.size());
       ASSERT_LT(place.nHit, batches[place.nBatch].hits.size());
-      ordered.push_back(hits[std::stoul(std::string(batches[place.nBatch].Text(batches[place.nBatch].hits[place.nHit])))]);
+      ordered.push_back(
+          hits[std::stoul(std::string(batches[place.nBatch].Text(batches[place.nBatch].hits[place.nHit])))]);
     }
     std::vector<SearchHit> expected = hits;
     PlainSort(expected);

@@ -57,10 +57,12 @@ TEST(PairPrefilter, NeverMissesAPairAndIsExactForLettersOfTheirOwnBucket) {
     const char* pszPattern;  // normalised
     bool bExact;             // letters only: every byte half pins its bucket
   } kCases[] = {
-      {"abcdefgh", true},                   // one group of buckets
-      {"hellowrdquickbzf", true},           // two groups
-      {"hello world", false},               // the blank's class aliases digits and more
-      {"\xE4rger mit \xFC" "bel", false},   // umlauts, whose upper case is no ASCII letter
+      {"abcdefgh", true},          // one group of buckets
+      {"hellowrdquickbzf", true},  // two groups
+      {"hello world", false},      // the blank's class aliases digits and more
+      {"\xE4rger mit \xFC"
+       "bel",
+       false},  // umlauts, whose upper case is no ASCII letter
       {"x0 9y", false},
   };
   std::mt19937 random(12345);

@@ -40,14 +40,14 @@ TEST(ScoreExplanation, ShowsTheWorkedExampleWindowByWindow) {
     bool bFound;
   };
   const Expected expected[] = {
-      {3, "hel", Use::kCounted, true},     {3, "ell", Use::kCounted, true},
-      {3, "llo", Use::kCounted, true},     {3, "lo ", Use::kCounted, false},
-      {3, "o w", Use::kSpansBlank, false}, {3, " wo", Use::kCounted, false},
-      {3, "wor", Use::kCounted, true},     {3, "orl", Use::kCounted, true},
-      {3, "rld", Use::kCounted, true},     {5, "hello", Use::kCounted, true},
-      {5, "ello ", Use::kCounted, false},  {5, "llo w", Use::kSpansBlank, false},
+      {3, "hel", Use::kCounted, true},       {3, "ell", Use::kCounted, true},
+      {3, "llo", Use::kCounted, true},       {3, "lo ", Use::kCounted, false},
+      {3, "o w", Use::kSpansBlank, false},   {3, " wo", Use::kCounted, false},
+      {3, "wor", Use::kCounted, true},       {3, "orl", Use::kCounted, true},
+      {3, "rld", Use::kCounted, true},       {5, "hello", Use::kCounted, true},
+      {5, "ello ", Use::kCounted, false},    {5, "llo w", Use::kSpansBlank, false},
       {5, "lo wo", Use::kPassedOver, false}, {5, "o wor", Use::kPassedOver, false},
-      {5, " worl", Use::kCounted, false},  {5, "world", Use::kCounted, true},
+      {5, " worl", Use::kCounted, false},    {5, "world", Use::kCounted, true},
   };
   ASSERT_EQ(explanation.windows.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -66,10 +66,10 @@ TEST(ScoreExplanation, ShowsTheWorkedExampleWindowByWindow) {
   const std::string strText = FormatScoreExplanation(explanation, AsIs);
   for (const char* pszLine :
        {"Search text as scored: [hello world] (11 bytes, normalised)\n", "Line as scored: [world, hello] (12 bytes)\n",
-        "  [o w]  left out: it spans a blank\n", "  [lo wo]  left out with the window before\n",
-        "  [lo ]  missing\n", "  [world]  found\n", "K3 = 8 counted, F3 = 6 found; K5 = 4 counted, F5 = 2 found\n",
-        "      = (3 * 6 + 5 * 2) / (3 * 8 + 5 * 4) * 100\n", "      = 28 / 44 * 100\n",
-        "      = 63.63636363636363\n", "Shown as 63.6\n"}) {
+        "  [o w]  left out: it spans a blank\n", "  [lo wo]  left out with the window before\n", "  [lo ]  missing\n",
+        "  [world]  found\n", "K3 = 8 counted, F3 = 6 found; K5 = 4 counted, F5 = 2 found\n",
+        "      = (3 * 6 + 5 * 2) / (3 * 8 + 5 * 4) * 100\n", "      = 28 / 44 * 100\n", "      = 63.63636363636363\n",
+        "Shown as 63.6\n"}) {
     EXPECT_NE(strText.find(pszLine), std::string::npos) << pszLine << "in:\n" << strText;
   }
 }

@@ -37,8 +37,7 @@ TEST(SearchRun, FileRowsAreSearchedInOrderAndCountedWhatTheyFound) {
   const std::string strFirst = dir.WriteFile("first.txt", "hello\nhello there\nHELLO\n");
   const std::string strSecond = dir.WriteFile("second.txt", "nothing\n");
   CRecordingSink sink;
-  const SearchRunSummary summary =
-      RunSearch("hello", {FileRow(strFirst), FileRow(strSecond)}, SearchOptions{}, sink);
+  const SearchRunSummary summary = RunSearch("hello", {FileRow(strFirst), FileRow(strSecond)}, SearchOptions{}, sink);
   EXPECT_EQ(summary.nRows, 3);
   EXPECT_EQ(summary.nFilesHandedOver, 2);
   EXPECT_FALSE(summary.bStopped);
@@ -63,8 +62,7 @@ TEST(SearchRun, PathRowsSearchMatchingNamesUnderTheirFullPaths) {
   dir.WriteFile("tree/sub/c.txt", "hello\n");
   dir.WriteFile("tree/sub/deeper/d.txt", "hello\n");
   CRecordingSink sink;
-  const SearchRunSummary summary =
-      RunSearch("hello", {PathRow(dir / "tree", 1, "*.txt")}, SearchOptions{}, sink);
+  const SearchRunSummary summary = RunSearch("hello", {PathRow(dir / "tree", 1, "*.txt")}, SearchOptions{}, sink);
   // b.htm does not match the mask and is not counted; d.txt is too deep.
   EXPECT_EQ(summary.nFilesHandedOver, 2);
   std::vector<std::string> files = FilesOf(sink.hits);
@@ -165,7 +163,7 @@ TEST(SearchRunOrder, HitsSortByScoreThenFileNameBytewiseThenLine) {
     result.record = HitRecord{nLine, nScore, strFile};
     return result;
   };
-  std::vector<SearchHit> hits = {hit(5000, "b", 2), hit(9000, "z", 1), hit(5000, "B", 9),
+  std::vector<SearchHit> hits = {hit(5000, "b", 2), hit(9000, "z", 1),    hit(5000, "B", 9),
                                  hit(5000, "b", 1), hit(5000, "\xE4", 1), hit(5000, "bb", 1)};
   SortHitsForDisplay(hits);
   std::vector<std::string> order;
@@ -187,10 +185,9 @@ TEST(CompareHits, KeysOrderAsTheResultListSortsThem) {
     int nExpected;
   };
   const Case cases[] = {
-      {high, low, 0, -1},       {low, high, 0, 1},        {low, lowUpper, 0, 1},
-      {high, sameFileLine, 0, 0}, {high, low, 1, -1},     {low, lowUpper, 1, 1},
-      {low, high, 3, -1},       {high, low, 3, 1},        {lowUpper, low, 3, -1},
-      {high, low, 2, 0},        {high, low, 7, 0},        {low, low, 1, 0},
+      {high, low, 0, -1},     {low, high, 0, 1},     {low, lowUpper, 0, 1}, {high, sameFileLine, 0, 0},
+      {high, low, 1, -1},     {low, lowUpper, 1, 1}, {low, high, 3, -1},    {high, low, 3, 1},
+      {lowUpper, low, 3, -1}, {high, low, 2, 0},     {high, low, 7, 0},     {low, low, 1, 0},
   };
   for (const Case& test : cases) {
     const int nResult = CompareHits(test.first, test.second, test.nKey);

@@ -68,8 +68,7 @@ TEST(HitBatch, ASinkHearsEachHitThenTheCountsAsOneThreadReportsThem) {
   CHitByHitSink sink;
   sink.OnHitBatch(std::move(batch), 7, 2);
   const std::vector<std::string> expected = {
-      "hit dir/a.txt:3 6363 63.6 'hello'", "progress 8/2",
-      "hit dir/a.txt:9 10000 100.0 ''",    "progress 9/2",
+      "hit dir/a.txt:3 6363 63.6 'hello'",      "progress 8/2",  "hit dir/a.txt:9 10000 100.0 ''", "progress 9/2",
       "hit dir/a.txt:12 5454 54.5 'tab\there'", "progress 10/2",
   };
   EXPECT_EQ(sink.calls, expected);

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <stop_token>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -61,38 +61,45 @@ const std::string k510(510, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextModeReads,
-    ::testing::Values(
-        ReadCase{"EmptyFileIsOneEmptyRead", "", {""}},
-        ReadCase{"NoFinalLineFeed", "one\ntwo", {"one", "two"}},
-        ReadCase{"FinalLineFeedGivesAnEmptyLastRead", "one\ntwo\n", {"one", "two", ""}},
-        ReadCase{"CrLfIsALineFeed", "one\r\ntwo\r\n", {"one", "two", ""}},
-        ReadCase{"LoneCrStays", "a\rb\n\r", {"a\rb", "\r"}},
-        ReadCase{"CrCrLf", "a\r\r\nb", {"a\r", "b"}},
-        ReadCase{"CtrlZEndsTheText", "one\ntw\x1Ao\nthree\n", {"one", "tw"}},
-        ReadCase{"CtrlZFirst", "\x1A" "abc\n", {""}},
-        ReadCase{"CtrlZAfterLineFeed", "abc\n\x1A", {"abc", ""}},
-        ReadCase{"NulEndsTheReadsText", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
-        ReadCase{"LineStartingWithNul", std::string("\0abc\nx", 6), {"", "x"}},
-        ReadCase{"Line510", k510 + "\nz", {k510, "z"}},
-        ReadCase{"Line511ThenLineFeedGivesAnEmptyRead", k511 + "\nz", {k511, "", "z"}},
-        ReadCase{"Line512", k511 + "c\nz", {k511, "c", "z"}},
-        ReadCase{"Line1100", std::string(1100, 'x') + "\n",
-                 {std::string(511, 'x'), std::string(511, 'x'), std::string(78, 'x'), ""}},
-        // The CR LF pair folds before the line is cut, so 510 bytes and CR
-        // LF are one read of 510 bytes.
-        ReadCase{"CrLfAtThe511ByteBoundary", k510 + "\r\nz", {k510, "z"}},
-        ReadCase{"CrAfter511Bytes", k511 + "\r\nz", {k511, "", "z"}},
-        ReadCase{"FileOfExactly511Bytes", k511, {k511, ""}},
-        // After a NUL the text has ended, but the read still ends where it
-        // would: at a line feed, CR LF, 0x1A or after 511 bytes.
-        ReadCase{"NulThenCrLf", std::string("ab\0cd\r\nx", 9), {"ab", "x"}},
-        ReadCase{"NulThenLoneCr", std::string("a\0b\rc\nx", 8), {"a", "x"}},
-        ReadCase{"NulThenCtrlZ", std::string("a\0b\x1A" "c\n", 6), {"a"}},
-        ReadCase{"NulRunOf511", std::string(511, '\0') + "z\n", {"", "z", ""}},
-        ReadCase{"NulRunOf1100", std::string(1100, '\0'), {"", "", ""}},
-        ReadCase{"NulThenCrLfAt511", std::string(1, '\0') + std::string(509, 'b') + "\r\nz", {"", "z"}},
-        ReadCase{"NulThenCrAfter511", std::string(1, '\0') + std::string(510, 'b') + "\r\nz", {"", "", "z"}},
-        ReadCase{"NulThenEndOfFile", std::string("abc\0def", 7), {"abc"}}),
+    ::testing::Values(ReadCase{"EmptyFileIsOneEmptyRead", "", {""}},
+                      ReadCase{"NoFinalLineFeed", "one\ntwo", {"one", "two"}},
+                      ReadCase{"FinalLineFeedGivesAnEmptyLastRead", "one\ntwo\n", {"one", "two", ""}},
+                      ReadCase{"CrLfIsALineFeed", "one\r\ntwo\r\n", {"one", "two", ""}},
+                      ReadCase{"LoneCrStays", "a\rb\n\r", {"a\rb", "\r"}}, ReadCase{"CrCrLf", "a\r\r\nb", {"a\r", "b"}},
+                      ReadCase{"CtrlZEndsTheText", "one\ntw\x1Ao\nthree\n", {"one", "tw"}},
+                      ReadCase{"CtrlZFirst",
+                               "\x1A"
+                               "abc\n",
+                               {""}},
+                      ReadCase{"CtrlZAfterLineFeed", "abc\n\x1A", {"abc", ""}},
+                      ReadCase{"NulEndsTheReadsText", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
+                      ReadCase{"LineStartingWithNul", std::string("\0abc\nx", 6), {"", "x"}},
+                      ReadCase{"Line510", k510 + "\nz", {k510, "z"}},
+                      ReadCase{"Line511ThenLineFeedGivesAnEmptyRead", k511 + "\nz", {k511, "", "z"}},
+                      ReadCase{"Line512", k511 + "c\nz", {k511, "c", "z"}},
+                      ReadCase{"Line1100",
+                               std::string(1100, 'x') + "\n",
+                               {std::string(511, 'x'), std::string(511, 'x'), std::string(78, 'x'), ""}},
+                      // The CR LF pair folds before the line is cut, so 510 bytes and CR
+                      // LF are one read of 510 bytes.
+                      ReadCase{"CrLfAtThe511ByteBoundary", k510 + "\r\nz", {k510, "z"}},
+                      ReadCase{"CrAfter511Bytes", k511 + "\r\nz", {k511, "", "z"}},
+                      ReadCase{"FileOfExactly511Bytes", k511, {k511, ""}},
+                      // After a NUL the text has ended, but the read still ends where it
+                      // would: at a line feed, CR LF, 0x1A or after 511 bytes.
+                      ReadCase{"NulThenCrLf", std::string("ab\0cd\r\nx", 9), {"ab", "x"}},
+                      ReadCase{"NulThenLoneCr", std::string("a\0b\rc\nx", 8), {"a", "x"}},
+                      ReadCase{"NulThenCtrlZ",
+                               std::string("a\0b\x1A"
+                                           "c\n",
+                                           6),
+                               {"a"}},
+                      ReadCase{"NulRunOf511", std::string(511, '\0') + "z\n", {"", "z", ""}},
+                      ReadCase{"NulRunOf1100", std::string(1100, '\0'), {"", "", ""}},
+                      ReadCase{"NulThenCrLfAt511", std::string(1, '\0') + std::string(509, 'b') + "\r\nz", {"", "z"}},
+                      ReadCase{
+                          "NulThenCrAfter511", std::string(1, '\0') + std::string(510, 'b') + "\r\nz", {"", "", "z"}},
+                      ReadCase{"NulThenEndOfFile", std::string("abc\0def", 7), {"abc"}}),
     [](const ::testing::TestParamInfo<ReadCase>& paramInfo) { return paramInfo.param.strName; });
 
 // UTF-16 code units of `units`, little- or big-endian, after a byte order
@@ -125,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LoneLowSurrogateIsReplaced", Utf16Bytes({'a', 0xDE00, 'b'}, false), {"a" + kReplacement + "b"}},
         ReadCase{"HighSurrogateAtTheEndIsReplaced", Utf16Bytes({'a', 0xD83D}, false), {"a" + kReplacement}},
         ReadCase{"OddByteAtTheEndIsReplaced", Utf16Bytes(Units("ab"), false) + "c", {"ab" + kReplacement}},
-        ReadCase{"HighSurrogateThenAnOddByteAreTwoReplacements", Utf16Bytes({'a', 0xDADA}, false) + "u",
+        ReadCase{"HighSurrogateThenAnOddByteAreTwoReplacements",
+                 Utf16Bytes({'a', 0xDADA}, false) + "u",
                  {"a" + kReplacement + kReplacement}},
         ReadCase{"CtrlZEndsTheConvertedText", Utf16Bytes(Units("one\ntw\x1Ao\n"), false), {"one", "tw"}},
         // 200 two-byte characters are 400 bytes of UTF-8: the 511-byte reads
         // count the converted bytes.
-        ReadCase{"ReadsAreCutByTheConvertedBytes", Utf16Bytes(std::vector<unsigned>(300, 0xE9), false),
+        ReadCase{"ReadsAreCutByTheConvertedBytes",
+                 Utf16Bytes(std::vector<unsigned>(300, 0xE9), false),
                  {[] {
                     std::string s;
                     for (int i = 0; i < 255; ++i) s += "\xC3\xA9";
@@ -315,8 +324,8 @@ ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles, bool bBat
 }
 
 // Writes `pieces` in turn, leaving a hole of the given size before each.
-std::string WriteSparse(const std::string& strPath,
-                        const std::vector<std::pair<off_t, std::string>>& pieces, off_t nFinalHole) {
+std::string WriteSparse(const std::string& strPath, const std::vector<std::pair<off_t, std::string>>& pieces,
+                        off_t nFinalHole) {
   const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   EXPECT_GE(nFd, 0);
   off_t nAt = 0;
@@ -343,7 +352,13 @@ TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
       {"hole after a cut line", {{0, "abc"}, {5 * nMiB + 7, "def\r\nghi\n"}}, 0, true},
       {"hole to the end", {{0, "one\ntwo\n"}}, 4 * nMiB, true},
       {"hole of a multiple of 511", {{0, "x\n"}, {511 * 4096, "y\rz\n"}}, 0, true},
-      {"two holes", {{2 * nMiB, "\na\n"}, {2 * nMiB + 1, "\nb\x1A" "c\n"}}, 0, true},
+      {"two holes",
+       {{2 * nMiB, "\na\n"},
+        {2 * nMiB + 1,
+         "\nb\x1A"
+         "c\n"}},
+       0,
+       true},
       {"short hole", {{0, "a\n"}, {8192, "b\n"}}, 8192, false},
   };
   for (const auto& test : cases) {

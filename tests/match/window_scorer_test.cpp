@@ -94,8 +94,8 @@ class CAgreementCheck {
           double dHitScore = -7.0;
           const bool bHit = matcher.IsHit(strLine, rules[k], dHitScore);
           if (bHit != (dReference > kThresholds[k]) || (bHit && !SameScore(dHitScore, dReference))) {
-            Fail(strPattern, strLine, "IsHit at " + std::to_string(kThresholds[k]) + strForm,
-                 bHit ? dHitScore : -1.0, dReference);
+            Fail(strPattern, strLine, "IsHit at " + std::to_string(kThresholds[k]) + strForm, bHit ? dHitScore : -1.0,
+                 dReference);
           }
         }
       }
@@ -109,9 +109,9 @@ class CAgreementCheck {
   // The lines as batches whose reads touch each other, or stand apart as
   // reads of a file do (a line feed, CR LF), or with a byte between that
   // could complete a window if it were wrongly looked at.
-  void CheckBatches(const CFuzzyMatcher& matcher, const std::string& strPattern,
-                    const std::vector<std::string>& lines, const std::vector<double>& references,
-                    const std::vector<HitRule>& rules, const std::string& strForm) {
+  void CheckBatches(const CFuzzyMatcher& matcher, const std::string& strPattern, const std::vector<std::string>& lines,
+                    const std::vector<double>& references, const std::vector<HitRule>& rules,
+                    const std::string& strForm) {
     std::vector<std::string> batchLines;
     std::vector<double> batchReferences;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -142,11 +142,11 @@ class CAgreementCheck {
     }
   }
 
-  void Fail(const std::string& strPattern, const std::string& strLine, const std::string& strWhat,
-            double dGot, double dExpected) {
+  void Fail(const std::string& strPattern, const std::string& strLine, const std::string& strWhat, double dGot,
+            double dExpected) {
     if (++m_nFailures <= 5) {
-      ADD_FAILURE() << strWhat << ": pattern '" << strPattern << "' line '" << strLine << "' gave "
-                    << dGot << ", the plain score is " << dExpected;
+      ADD_FAILURE() << strWhat << ": pattern '" << strPattern << "' line '" << strLine << "' gave " << dGot
+                    << ", the plain score is " << dExpected;
     }
   }
 
@@ -180,10 +180,15 @@ TEST(WindowScorerExhaustive, ShortPatternsOverEveryClassOfByte) {
   // byte that becomes one), an umlaut (and its upper-case form, which is no
   // ASCII letter) and a byte that only stands for itself.
   std::vector<std::string> patterns;
-  for (const std::string& strPattern : AllTexts("a \xE4" "0", 3)) {
+  for (const std::string& strPattern : AllTexts("a \xE4"
+                                                "0",
+                                                3)) {
     if (strPattern.size() >= 2) patterns.push_back(strPattern);
   }
-  const std::vector<std::string> lines = AllTexts("aA ,:\xE4\xC4" "0", 4);
+  const std::vector<std::string> lines = AllTexts(
+      "aA ,:\xE4\xC4"
+      "0",
+      4);
   CAgreementCheck check;
   for (const std::string& strPattern : patterns) {
     CWindowScorer form;
@@ -202,12 +207,15 @@ TEST(WindowScorerShortForm, WindowsAreFoundAtEveryPlaceOfLinesOfEveryLength) {
     const char* pszPattern;
     const char* pszPlanted;
   } kCases[] = {
-      {"search", "sea"},      // the 3-byte window alone
-      {"search", "ch"},       // a 2-byte window at the end of the pattern
-      {"ab cd", " c"},        // the blank as a window's first byte
-      {"ab cd", "b,"},        // a byte that becomes a blank
-      {"ab cd", "b"},         // "b " must not be made of a last 'b' and what follows the line
-      {"\xE4" "bc", "\xC4" "BC"},  // upper-case umlaut and letters
+      {"search", "sea"},  // the 3-byte window alone
+      {"search", "ch"},   // a 2-byte window at the end of the pattern
+      {"ab cd", " c"},    // the blank as a window's first byte
+      {"ab cd", "b,"},    // a byte that becomes a blank
+      {"ab cd", "b"},     // "b " must not be made of a last 'b' and what follows the line
+      {"\xE4"
+       "bc",
+       "\xC4"
+       "BC"},  // upper-case umlaut and letters
   };
   CAgreementCheck check;
   for (const auto& testCase : kCases) {
@@ -412,8 +420,8 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
       {"hello world", 5, false, bAvx2, true},                   // 10 pairs: one group of buckets
       {"configuration file not found", 5, false, bAvx2, true},  // 24 pairs: three groups
       {"memroy alocation failed", 5, false, bAvx2, true},
-      {strSixtyThreePairs, 5, false, bAvx2, true},              // all eight groups
-      {strSixtyThreePairs + "\xF0", 5, false, false, false},    // 64 pairs: searched
+      {strSixtyThreePairs, 5, false, bAvx2, true},            // all eight groups
+      {strSixtyThreePairs + "\xF0", 5, false, false, false},  // 64 pairs: searched
   };
   for (const auto& testCase : kCases) {
     const std::string& strPattern = testCase.strPattern;
@@ -466,7 +474,8 @@ TEST(WindowScorerBounds, EveryLineIsAHitJustBelowItsOwnScoreAndNoneAtIt) {
     }
     for (int n = 0; n < 40; ++n) {
       const std::size_t nFrom = random() % strPattern.size();
-      lines.push_back(strPattern.substr(nFrom, 1 + random() % 20) + " " + strPattern.substr(random() % strPattern.size(), 8));
+      lines.push_back(strPattern.substr(nFrom, 1 + random() % 20) + " " +
+                      strPattern.substr(random() % strPattern.size(), 8));
     }
     std::string strSpan;
     std::vector<CFuzzyMatcher::BatchHit> hits;

@@ -17,18 +17,20 @@ TEST(JsonEscape, ValidUtf8StaysAndEveryOtherByteBecomesAReplacementCharacter) {
     bool bValid;
   } cases[] = {
       {"plain", "plain", true},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},  // UTF-8 e acute
-      {"caf\xE9", "caf" + kFffd, false},                 // Windows-1252 e acute
-      {"\xE2\x82\xAC", "\xE2\x82\xAC", true},            // euro sign
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},    // four bytes
-      {"\xC0\xAF", kFffd + kFffd, false},                // overlong '/'
-      {"\xED\xA0\x80", kFffd + kFffd + kFffd, false},     // encoded surrogate
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true},            // UTF-8 e acute
+      {"caf\xE9", "caf" + kFffd, false},                           // Windows-1252 e acute
+      {"\xE2\x82\xAC", "\xE2\x82\xAC", true},                      // euro sign
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},              // four bytes
+      {"\xC0\xAF", kFffd + kFffd, false},                          // overlong '/'
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd, false},              // encoded surrogate
       {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, false},  // above U+10FFFF
-      {"\xE2\x82", kFffd + kFffd, false},                // cut short
+      {"\xE2\x82", kFffd + kFffd, false},                          // cut short
       {"q\"b\\s", "q\\\"b\\\\s", true},
       {std::string("\x01\x1B[31m\x7F", 7), "\\u0001\\u001b[31m\\u007f", true},
       {"\t\r\n", "\\t\\r\\n", true},
-      {"\xC2\x9B" "31m\xC2\xA0", "\\u009b31m\xC2\xA0", true},  // U+009B (CSI) escaped, U+00A0 not
+      {"\xC2\x9B"
+       "31m\xC2\xA0",
+       "\\u009b31m\xC2\xA0", true},  // U+009B (CSI) escaped, U+00A0 not
   };
   for (const auto& testCase : cases) {
     EXPECT_EQ(JsonEscape(testCase.input), testCase.expected) << testCase.input;
@@ -55,7 +57,12 @@ TEST(JsonOutput, ExactBytesGoBesideTheTextOnlyWhenItIsNotUtf8) {
 
 TEST(Base64, EncodesAsRfc4648AndDecodesBackEveryByte) {
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [bytes, text] : vectors) {
@@ -81,12 +88,16 @@ TEST(EscapeControlBytes, WhatATerminalTakesAsControlsDependsOnItsCharset) {
     const char* pszUtf8;
   } kCases[] = {
       {"plain", "plain", "plain"},
-      {"\x1B[2J\x7F", "\\x1B[2J\\x7F", "\\x1B[2J\\x7F"},                       // C0 and DEL always
-      {"\x9B" "31m", "\\x9B31m", "\\x9B31m"},                                     // C1 byte; no UTF-8 either
-      {"\xC2\x9B" "31m", "\xC2\\x9B31m", "\\xC2\\x9B31m"},                      // U+009B in UTF-8
+      {"\x1B[2J\x7F", "\\x1B[2J\\x7F", "\\x1B[2J\\x7F"},  // C0 and DEL always
+      {"\x9B"
+       "31m",
+       "\\x9B31m", "\\x9B31m"},  // C1 byte; no UTF-8 either
+      {"\xC2\x9B"
+       "31m",
+       "\xC2\\x9B31m", "\\xC2\\x9B31m"},                                                      // U+009B in UTF-8
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},  // valid UTF-8
-      {"caf\xE9", "caf\xE9", "caf\\xE9"},                                          // Latin-1: no UTF-8
-      {"\xED\xA0\x80", "\xED\xA0\\x80", "\\xED\\xA0\\x80"},                   // an encoded surrogate
+      {"caf\xE9", "caf\xE9", "caf\\xE9"},                                                     // Latin-1: no UTF-8
+      {"\xED\xA0\x80", "\xED\xA0\\x80", "\\xED\\xA0\\x80"},                                   // an encoded surrogate
   };
   for (const auto& testCase : kCases) {
     EXPECT_EQ(EscapeControlBytes(testCase.pszBytes, TerminalCharset::kEightBit), testCase.pszEightBit);

@@ -52,8 +52,7 @@ class CSmallTmpfs {
 
   // Mounts it again read-only, keeping what it holds.
   bool MakeReadOnly() const {
-    return ::mount("tmpfs", m_strFolder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) ==
-           0;
+    return ::mount("tmpfs", m_strFolder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
   }
 
  private:

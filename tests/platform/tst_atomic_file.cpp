@@ -66,8 +66,7 @@ class CMemoryFolder {
   CMemoryFolder() {
     const bool bInMemory = ::access("/dev/shm", W_OK) == 0;
     std::string strTemplate =
-        (bInMemory ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
-        "/wendax-test-XXXXXX";
+        (bInMemory ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) + "/wendax-test-XXXXXX";
     if (::mkdtemp(strTemplate.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_strPath = strTemplate;
   }

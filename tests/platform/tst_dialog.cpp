@@ -220,14 +220,15 @@ void TestDialog::exchangeStopsAtTheFirstRefusedField_data() {
 
   // Before the exchange: value 1.5, count 3, flag 0; the fields hold the
   // texts below, the check box is checked and the name field says "typed".
-  QTest::newRow("both read") << "2.5" << "8" << true << "" << 0 << 2.5f << 8u << 1;
-  QTest::newRow("value refused") << "2,5" << "8" << false << QString(kRefusedFloatMessage)
-                                 << IDC_VALUE << 1.5f << 3u << 0;
-  QTest::newRow("count refused") << "2.5" << "-1" << false << QString(kRefusedUnsignedMessage)
-                                 << IDC_COUNT << 2.5f << 3u << 0;
-  QTest::newRow("both refused, the first reports") << "" << "x" << false
-                                                   << QString(kRefusedFloatMessage) << IDC_VALUE
-                                                   << 1.5f << 3u << 0;
+  QTest::newRow("both read") << "2.5"
+                             << "8" << true << "" << 0 << 2.5f << 8u << 1;
+  QTest::newRow("value refused") << "2,5"
+                                 << "8" << false << QString(kRefusedFloatMessage) << IDC_VALUE << 1.5f << 3u << 0;
+  QTest::newRow("count refused") << "2.5"
+                                 << "-1" << false << QString(kRefusedUnsignedMessage) << IDC_COUNT << 2.5f << 3u << 0;
+  QTest::newRow("both refused, the first reports")
+      << ""
+      << "x" << false << QString(kRefusedFloatMessage) << IDC_VALUE << 1.5f << 3u << 0;
 }
 
 void TestDialog::exchangeStopsAtTheFirstRefusedField() {
@@ -335,7 +336,7 @@ void TestDialog::takesDroppedFilesOnlyWhenAccepting() {
   CFixtureDlg& dlg = *m_pDlg;
   QMimeData dropped;
   dropped.setUrls({QUrl::fromLocalFile("/tmp/one.txt"), QUrl("https://example.org/x"),
-                QUrl::fromLocalFile(QStringLiteral(u"/tmp/\u00E4.htm"))});
+                   QUrl::fromLocalFile(QStringLiteral(u"/tmp/\u00E4.htm"))});
   dlg.Drop(dropped);
   QVERIFY(dlg.m_drops.empty());
   dlg.DragAcceptFiles(true);
@@ -344,8 +345,7 @@ void TestDialog::takesDroppedFilesOnlyWhenAccepting() {
   // A URI that names no local file arrives as its text, so that the dialog
   // can tell the user it cannot be taken.
   QCOMPARE(dlg.m_drops.size(), std::size_t{1});
-  QCOMPARE(dlg.m_drops[0],
-           std::vector<std::string>({"/tmp/one.txt", "https://example.org/x", "/tmp/\xC3\xA4.htm"}));
+  QCOMPARE(dlg.m_drops[0], std::vector<std::string>({"/tmp/one.txt", "https://example.org/x", "/tmp/\xC3\xA4.htm"}));
 }
 
 void TestDialog::takesTheBytesOfAUriList() {

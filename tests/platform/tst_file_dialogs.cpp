@@ -43,11 +43,13 @@ void TestFileDialogs::convertsFilters_data() {
   QTest::addColumn<QByteArray>("filter");
   QTest::addColumn<QStringList>("nameFilters");
 
-  QTest::newRow("search list filter")
-      << QByteArray("All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
-                    "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")
-      << QStringList({"All types (*.TXT;*.HTM) (*.htm *.html *.txt)", "Text files (*.TXT) (*.txt)",
-                      "HTML Files (*.htm;*.html) (*.htm *.html)", "All Files (*.*) (*.*)"});
+  QTest::newRow("search list filter") << QByteArray(
+                                             "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
+                                             "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")
+                                      << QStringList({"All types (*.TXT;*.HTM) (*.htm *.html *.txt)",
+                                                      "Text files (*.TXT) (*.txt)",
+                                                      "HTML Files (*.htm;*.html) (*.htm *.html)",
+                                                      "All Files (*.*) (*.*)"});
   QTest::newRow("without closing bars") << QByteArray("Text|*.txt") << QStringList({"Text (*.txt)"});
   QTest::newRow("empty") << QByteArray("") << QStringList();
 }
@@ -89,11 +91,11 @@ void TestFileDialogs::listsNamesInAnyCaseUnderTheFirstFilter() {
   });
   poll.start(25);
   CFileDialogs dialogs;
-  const FileDialogAnswer answer = dialogs.GetOpenFileNames(
-      nullptr,
-      "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
-      "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||",
-      OFN_ALLOWMULTISELECT);
+  const FileDialogAnswer answer =
+      dialogs.GetOpenFileNames(nullptr,
+                               "All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
+                               "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||",
+                               OFN_ALLOWMULTISELECT);
   QVERIFY(::chdir(strBefore.c_str()) == 0);
 
   QVERIFY(!answer.has_value());

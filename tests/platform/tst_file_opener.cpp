@@ -101,7 +101,9 @@ void TestFileOpener::reportsAProgramThatIsMissing() {
   QVERIFY(!CFileOpener::StartDetached("wendax-no-such-program", {"/tmp/x.txt"}));
   // A file that exists but cannot run: the failed start is reported too.
   const CTempDir dir;
-  const std::string strScript = dir.WriteFile("broken", "\x7F" "ELF garbage");
+  const std::string strScript = dir.WriteFile("broken",
+                                              "\x7F"
+                                              "ELF garbage");
   QVERIFY(::chmod(strScript.c_str(), 0755) == 0);
   QVERIFY(!CFileOpener::StartDetached(strScript, {"/tmp/x.txt"}));
 }

@@ -27,7 +27,8 @@ class CTextRows final : public CListBoxRows {
 
 QStringList Shown(const CListBoxWidget& window) {
   QStringList shown;
-  for (int nRow = 0; nRow < window.model()->rowCount(); ++nRow) shown << window.model()->index(nRow, 0).data().toString();
+  for (int nRow = 0; nRow < window.model()->rowCount(); ++nRow)
+    shown << window.model()->index(nRow, 0).data().toString();
   return shown;
 }
 

@@ -116,9 +116,8 @@ void TestListCtrl::sortsByItemDataKeepingEqualRowsInOrder() {
     list.InsertItem(nRow, rows[static_cast<std::size_t>(nRow)].first);
     list.SetItemData(nRow, std::make_unique<TrackedRecord>(rows[static_cast<std::size_t>(nRow)].second, m_nAlive));
   }
-  list.SortItems([](const TrackedRecord* pFirst, const TrackedRecord* pSecond) {
-    return pFirst->nKey - pSecond->nKey;
-  });
+  list.SortItems(
+      [](const TrackedRecord* pFirst, const TrackedRecord* pSecond) { return pFirst->nKey - pSecond->nKey; });
   QCOMPARE(FirstCells(list), QStringList({"k1a", "k1b", "k2", "k3"}));
   QCOMPARE(list.GetItemData(0)->nKey, 1);
   QCOMPARE(list.GetItemData(3)->nKey, 3);
@@ -135,9 +134,8 @@ void TestListCtrl::selectionStaysWithItsRowWhenSorted() {
   }
   // Rows: 7, 1, 9, 5. Select and focus the row of 9.
   QVERIFY(list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED));
-  list.SortItems([](const TrackedRecord* pFirst, const TrackedRecord* pSecond) {
-    return pSecond->nKey - pFirst->nKey;
-  });
+  list.SortItems(
+      [](const TrackedRecord* pFirst, const TrackedRecord* pSecond) { return pSecond->nKey - pFirst->nKey; });
   QCOMPARE(FirstCells(list), QStringList({"9", "7", "5", "1"}));
   QCOMPARE(list.GetItemState(0, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
   for (int nRow = 1; nRow < 4; ++nRow) QCOMPARE(list.GetItemState(nRow, LVIS_SELECTED), 0u);

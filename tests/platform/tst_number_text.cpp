@@ -56,14 +56,16 @@ void TestNumberText::parsesFloatFields_data() {
   // Only the first 31 bytes are read: what lies beyond them does not count.
   QTest::newRow("garbage after 31 bytes") << QByteArray("5" + QByteArray(30, ' ') + "x") << true << 5.0;
   QTest::newRow("garbage within 31 bytes") << QByteArray("5" + QByteArray(29, ' ') + "x") << false << 0.0;
-  QTest::newRow("digits cut at 31 bytes") << QByteArray(QByteArray(30, '1') + "99") << true << 1111111111111111111111111111119.0;
+  QTest::newRow("digits cut at 31 bytes")
+      << QByteArray(QByteArray(30, '1') + "99") << true << 1111111111111111111111111111119.0;
 }
 
 void TestNumberText::parsesFloatFields() {
   QFETCH(QByteArray, text);
   QFETCH(bool, accepted);
   QFETCH(double, value);
-  const std::optional<double> read = ParseFloatField(std::string(text.constData(), static_cast<std::size_t>(text.size())));
+  const std::optional<double> read =
+      ParseFloatField(std::string(text.constData(), static_cast<std::size_t>(text.size())));
   QCOMPARE(read.has_value(), accepted);
   if (accepted) QCOMPARE(*read, value);
 }

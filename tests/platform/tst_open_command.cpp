@@ -82,8 +82,8 @@ void TestOpenCommand::splitsTheCommandIntoWords_data() {
   QTest::newRow("single quotes inside a word")
       << QByteArray("xterm -e 'vim +%l' x'a b'y") << std::optional<Words>({"xterm", "-e", "vim +%l", "xa by"});
   QTest::newRow("an empty quoted word") << QByteArray("ed '' %f") << std::optional<Words>({"ed", "", "%f"});
-  QTest::newRow("nothing is expanded")
-      << QByteArray("ed $(rm -rf x) `id` ~ *") << std::optional<Words>({"ed", "$(rm", "-rf", "x)", "`id`", "~", "*"});
+  QTest::newRow("nothing is expanded") << QByteArray("ed $(rm -rf x) `id` ~ *")
+                                       << std::optional<Words>({"ed", "$(rm", "-rf", "x)", "`id`", "~", "*"});
   QTest::newRow("an open quote") << QByteArray("ed 'unclosed %f") << std::optional<Words>();
   QTest::newRow("empty") << QByteArray("") << std::optional<Words>(Words{});
 }
@@ -104,14 +104,14 @@ void TestOpenCommand::putsTheFileIntoOneArgument_data() {
     const std::string strName = name.toStdString();
     const std::string strShown = strName.front() == '-' ? "./" + strName : strName;
     const QByteArray tag = name.toPercentEncoding();
-    QTest::addRow("gedit, %s", tag.constData()) << QByteArray("gedit +%l %f") << name
-                                                << Words{"gedit", "+12", strShown};
-    QTest::addRow("kate, %s", tag.constData()) << QByteArray("kate --line %l %f") << name
-                                               << Words{"kate", "--line", "12", strShown};
-    QTest::addRow("code, %s", tag.constData()) << QByteArray("code --goto %f:%l") << name
-                                               << Words{"code", "--goto", strShown + ":12"};
-    QTest::addRow("xterm, %s", tag.constData()) << QByteArray("xterm -e vim +%l %f") << name
-                                                << Words{"xterm", "-e", "vim", "+12", strShown};
+    QTest::addRow("gedit, %s", tag.constData())
+        << QByteArray("gedit +%l %f") << name << Words{"gedit", "+12", strShown};
+    QTest::addRow("kate, %s", tag.constData())
+        << QByteArray("kate --line %l %f") << name << Words{"kate", "--line", "12", strShown};
+    QTest::addRow("code, %s", tag.constData())
+        << QByteArray("code --goto %f:%l") << name << Words{"code", "--goto", strShown + ":12"};
+    QTest::addRow("xterm, %s", tag.constData())
+        << QByteArray("xterm -e vim +%l %f") << name << Words{"xterm", "-e", "vim", "+12", strShown};
     QTest::addRow("no %%f, %s", tag.constData()) << QByteArray("mousepad") << name << Words{"mousepad", strShown};
   }
   QTest::newRow("%% and unknown placeholders")
@@ -128,13 +128,13 @@ void TestOpenCommand::putsTheFileIntoOneArgument() {
 void TestOpenCommand::startsTheCommandWithTheArgumentVector_data() {
   QTest::addColumn<QByteArray>("command");  // "@" stands for the recording program
   QTest::addColumn<QByteArray>("name");
-  QTest::addColumn<Words>("received");      // "@" stands for the file's path
+  QTest::addColumn<Words>("received");  // "@" stands for the file's path
   for (const QByteArray& name : {QByteArray("with space.txt"), QByteArray("it's \"q\".txt"),
                                  QByteArray("$(touch pwned).txt"), QByteArray("-n.txt"), QByteArray("a\nb.txt")}) {
     const QByteArray tag = name.toPercentEncoding();
     QTest::addRow("+line, %s", tag.constData()) << QByteArray("@ +%l %f") << name << Words{"2", "+7", "@"};
-    QTest::addRow("file:line, %s", tag.constData()) << QByteArray("@ --goto %f:%l") << name
-                                                    << Words{"2", "--goto", "@:7"};
+    QTest::addRow("file:line, %s", tag.constData())
+        << QByteArray("@ --goto %f:%l") << name << Words{"2", "--goto", "@:7"};
   }
 }
 
@@ -173,16 +173,20 @@ void TestOpenCommand::opensInTheDesktopsEditorWithoutACommand_data() {
   QTest::addColumn<Words>("arguments");
   const int kLine = static_cast<int>(OpenKind::kLineEditor);
   const int kDesktop = static_cast<int>(OpenKind::kDesktop);
-  QTest::newRow("gedit") << "org.gnome.gedit.desktop" << "gedit" << kLine << Words{"gedit", "+3", "/d/a.txt"};
-  QTest::newRow("kate") << "org.kde.kate.desktop" << "kate" << kLine << Words{"kate", "--line", "3", "/d/a.txt"};
-  QTest::newRow("code") << "code.desktop" << "code" << kLine << Words{"code", "--goto", "/d/a.txt:3"};
-  QTest::newRow("known, but not on the search path")
-      << "org.gnome.gedit.desktop" << "" << kDesktop << Words{"xdg-open", "/d/a.txt"};
-  QTest::newRow("an editor whose line syntax is not known")
-      << "org.xfce.mousepad.desktop" << "mousepad" << kDesktop << Words{"xdg-open", "/d/a.txt"};
-  QTest::newRow("no default") << "" << "" << kDesktop << Words{"xdg-open", "/d/a.txt"};
-  QTest::newRow("a blank open command is none") << "code.desktop" << "code" << kLine
-                                                << Words{"code", "--goto", "/d/a.txt:3"};
+  QTest::newRow("gedit") << "org.gnome.gedit.desktop"
+                         << "gedit" << kLine << Words{"gedit", "+3", "/d/a.txt"};
+  QTest::newRow("kate") << "org.kde.kate.desktop"
+                        << "kate" << kLine << Words{"kate", "--line", "3", "/d/a.txt"};
+  QTest::newRow("code") << "code.desktop"
+                        << "code" << kLine << Words{"code", "--goto", "/d/a.txt:3"};
+  QTest::newRow("known, but not on the search path") << "org.gnome.gedit.desktop"
+                                                     << "" << kDesktop << Words{"xdg-open", "/d/a.txt"};
+  QTest::newRow("an editor whose line syntax is not known") << "org.xfce.mousepad.desktop"
+                                                            << "mousepad" << kDesktop << Words{"xdg-open", "/d/a.txt"};
+  QTest::newRow("no default") << ""
+                              << "" << kDesktop << Words{"xdg-open", "/d/a.txt"};
+  QTest::newRow("a blank open command is none") << "code.desktop"
+                                                << "code" << kLine << Words{"code", "--goto", "/d/a.txt:3"};
 }
 
 void TestOpenCommand::opensInTheDesktopsEditorWithoutACommand() {
@@ -214,10 +218,14 @@ void TestOpenCommand::opensInTheDesktopsEditorWithoutACommand() {
 void TestOpenCommand::saysWhyACommandCannotStart_data() {
   QTest::addColumn<QString>("command");  // "@" stands for a folder of the test
   QTest::addColumn<QString>("reason");
-  QTest::newRow("no such program") << "wendax-no-such-editor +%l %f" << "no executable program";
-  QTest::newRow("not executable") << "@/plain %f" << "no executable program";
-  QTest::newRow("not a program") << "@/garbage %f" << "Exec format error";
-  QTest::newRow("an open quote") << "'gedit %f" << "a quote is not closed";
+  QTest::newRow("no such program") << "wendax-no-such-editor +%l %f"
+                                   << "no executable program";
+  QTest::newRow("not executable") << "@/plain %f"
+                                  << "no executable program";
+  QTest::newRow("not a program") << "@/garbage %f"
+                                 << "Exec format error";
+  QTest::newRow("an open quote") << "'gedit %f"
+                                 << "a quote is not closed";
 }
 
 void TestOpenCommand::saysWhyACommandCannotStart() {
@@ -225,7 +233,9 @@ void TestOpenCommand::saysWhyACommandCannotStart() {
   QFETCH(QString, reason);
   const CTempDir dir;
   dir.WriteFile("plain", "#!/bin/sh\n");
-  const std::string strGarbage = dir.WriteFile("garbage", "\x7F" "ELF garbage");
+  const std::string strGarbage = dir.WriteFile("garbage",
+                                               "\x7F"
+                                               "ELF garbage");
   QVERIFY(::chmod(strGarbage.c_str(), 0755) == 0);
   const std::string strCommand = command.replace('@', QString::fromStdString(dir.Path())).toStdString();
   CFileOpener opener;

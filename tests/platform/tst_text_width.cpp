@@ -56,7 +56,9 @@ void TestTextWidth::showsControlCharactersAsBlanks() {
   QCOMPARE(widths.Width("a\tb"), widths.Width("a b"));
   // A character beyond the basic plane counts once, not as two halves.
   const std::string strEmoji = "\xF0\x9F\x98\x80";
-  QCOMPARE(widths.Width(strEmoji + strEmoji), static_cast<int>(std::ceil(2 * QFontMetricsF(CellFont(QFont())).horizontalAdvance(BytesToDisplay(strEmoji)) - 1.0 / 64)));
+  QCOMPARE(widths.Width(strEmoji + strEmoji),
+           static_cast<int>(
+               std::ceil(2 * QFontMetricsF(CellFont(QFont())).horizontalAdvance(BytesToDisplay(strEmoji)) - 1.0 / 64)));
 }
 
 void TestTextWidth::boundsAsciiTextsByTheirLength() {

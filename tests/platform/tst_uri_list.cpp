@@ -36,8 +36,8 @@ void TestUriList::findsLocalPaths_data() {
   QTest::newRow("escaped blank, percent and hash")
       << QByteArray("file:///a%20b/100%25/%23x") << true << QByteArray("/a b/100%/#x");
   QTest::newRow("stray percent kept") << QByteArray("file:///a%zz%4") << true << QByteArray("/a%zz%4");
-  QTest::newRow("shell characters") << QByteArray("file:///t/$(touch%20pwned);a%0Ab")
-                                    << true << QByteArray("/t/$(touch pwned);a\nb");
+  QTest::newRow("shell characters") << QByteArray("file:///t/$(touch%20pwned);a%0Ab") << true
+                                    << QByteArray("/t/$(touch pwned);a\nb");
   QTest::newRow("fragment ends the path") << QByteArray("file:///a/b.htm#top") << true << QByteArray("/a/b.htm");
   QTest::newRow("other host") << QByteArray("file://elsewhere/srv/x") << false << QByteArray();
   QTest::newRow("NUL byte") << QByteArray("file:///a%00b") << false << QByteArray();

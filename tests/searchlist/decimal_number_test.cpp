@@ -39,7 +39,10 @@ const NumberCase kNumberCases[] = {
     {"TwoSigns", "+-3", 0, 0u},
     {"BlankAfterSign", "- 3", 0, 0u},
     {"AllCLocaleSpaces", " \t\n\v\f\r42", 42, 42u},
-    {"NonBreakingSpaceIsNotSpace", "\xA0" "5", 0, 0u},
+    {"NonBreakingSpaceIsNotSpace",
+     "\xA0"
+     "5",
+     0, 0u},
     {"LeadingZeros", "007", 7, 7u},
     {"StopsAtFirstNonDigit", "37.5", 37, 37u},
     {"StopsAtInnerBlank", "12 34", 12, 12u},

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "searchlist/default_file.h"
 #include "default_file_test_support.h"
+#include "searchlist/default_file.h"
 
 namespace wendax {
 namespace {
@@ -38,9 +38,7 @@ const std::string kExampleBytes =
     "*.htm\r\n"
     "2";
 
-std::vector<SearchListRow> ExampleRows() {
-  return {FileRow("D:\\texts\\notes.txt"), PathRow("D:\\web", "*.htm", 2)};
-}
+std::vector<SearchListRow> ExampleRows() { return {FileRow("D:\\texts\\notes.txt"), PathRow("D:\\web", "*.htm", 2)}; }
 
 TEST(DefaultFileExample, IsWrittenByteForByte) {
   EXPECT_EQ(FormatDefaultFile(ExampleSettings(), ExampleRows()), kExampleBytes);
@@ -75,8 +73,7 @@ DefaultFileSettings WithLevels(std::uint32_t nLevels) {
   return settings;
 }
 
-DefaultFileSettings WithFlagsAndMask(bool bCheckType, bool bOemConvert, bool bStaticFiles,
-                                     std::string strMask) {
+DefaultFileSettings WithFlagsAndMask(bool bCheckType, bool bOemConvert, bool bStaticFiles, std::string strMask) {
   DefaultFileSettings settings = ExampleSettings();
   settings.bCheckType = bCheckType;
   settings.bOemConvert = bOemConvert;
@@ -98,27 +95,38 @@ const std::string kExampleSettingLines =
 std::vector<LayoutCase> LayoutCases() {
   return {
       {"NoRowsGivesEightCrLfLines", ExampleSettings(), {}, kExampleSettingLines},
-      {"LastFileRowEndsWithTwoEmptyLines", ExampleSettings(),
+      {"LastFileRowEndsWithTwoEmptyLines",
+       ExampleSettings(),
        {PathRow("D:\\web", "*.htm", 2), FileRow("a.txt")},
        kExampleSettingLines + CrLfLines({"D:\\web", "*.htm", "2", "a.txt", "", ""})},
-      {"LastPathRowLevelsHaveNoLineEnd", ExampleSettings(),
+      {"LastPathRowLevelsHaveNoLineEnd",
+       ExampleSettings(),
        {FileRow("a.txt"), PathRow("D:\\web", "*.htm", 2)},
        kExampleSettingLines + CrLfLines({"a.txt", "", "", "D:\\web", "*.htm"}) + "2"},
-      {"PathRowWithEmptyMaskHasEmptySecondLine", ExampleSettings(),
-       {PathRow("D:\\web", "", 7)}, kExampleSettingLines + CrLfLines({"D:\\web", ""}) + "7"},
-      {"RowLevelsAsUnsigned", ExampleSettings(),
+      {"PathRowWithEmptyMaskHasEmptySecondLine",
+       ExampleSettings(),
+       {PathRow("D:\\web", "", 7)},
+       kExampleSettingLines + CrLfLines({"D:\\web", ""}) + "7"},
+      {"RowLevelsAsUnsigned",
+       ExampleSettings(),
        {PathRow("p", "*", 4294967295u), PathRow("q", "*", 150)},
        kExampleSettingLines + CrLfLines({"p", "*", "4294967295", "q", "*"}) + "150"},
-      {"LevelsAbove99WrittenAsIs", WithLevels(150), {},
+      {"LevelsAbove99WrittenAsIs",
+       WithLevels(150),
+       {},
        CrLfLines({"Wendax 0.21 Defaultfile", "fuzzy search", "5000", "1", "0", "0", "*.*", "150"})},
-      {"LevelsUint32Max", WithLevels(4294967295u), {},
-       CrLfLines({"Wendax 0.21 Defaultfile", "fuzzy search", "5000", "1", "0", "0", "*.*",
-                  "4294967295"})},
-      {"FlagsAndEmptyMask", WithFlagsAndMask(false, true, true, ""), {},
+      {"LevelsUint32Max",
+       WithLevels(4294967295u),
+       {},
+       CrLfLines({"Wendax 0.21 Defaultfile", "fuzzy search", "5000", "1", "0", "0", "*.*", "4294967295"})},
+      {"FlagsAndEmptyMask",
+       WithFlagsAndMask(false, true, true, ""),
+       {},
        CrLfLines({"Wendax 0.21 Defaultfile", "fuzzy search", "5000", "0", "1", "1", "", "99"})},
-      {"BytesAreWrittenUnchanged", WithSearch("\xE4\xF6\xFC \xC3\xA9\t\r!"), {},
-       CrLfLines({"Wendax 0.21 Defaultfile", "\xE4\xF6\xFC \xC3\xA9\t\r!", "5000", "1", "0", "0",
-                  "*.*", "99"})},
+      {"BytesAreWrittenUnchanged",
+       WithSearch("\xE4\xF6\xFC \xC3\xA9\t\r!"),
+       {},
+       CrLfLines({"Wendax 0.21 Defaultfile", "\xE4\xF6\xFC \xC3\xA9\t\r!", "5000", "1", "0", "0", "*.*", "99"})},
   };
 }
 
@@ -147,9 +155,13 @@ std::vector<RefusalCase> RefusalCases() {
       {"LineFeedInTheSearchText", WithSearch("one\ntwo"), {}, "the search text holds a line feed"},
       {"NulInTheSearchText", WithSearch(std::string("one\0two", 7)), {}, "the search text holds a NUL byte"},
       {"CtrlZInTheMask", WithFlagsAndMask(true, false, false, "*.\x1A"), {}, "the mask holds the byte 0x1A"},
-      {"LineFeedInARowName", ExampleSettings(), {FileRow("a.txt"), FileRow("x\ny.txt")},
+      {"LineFeedInARowName",
+       ExampleSettings(),
+       {FileRow("a.txt"), FileRow("x\ny.txt")},
        "a row's name holds a line feed"},
-      {"CtrlZInARowName", ExampleSettings(), {PathRow("d\x1A", "*.*", 2), FileRow("b.txt")},
+      {"CtrlZInARowName",
+       ExampleSettings(),
+       {PathRow("d\x1A", "*.*", 2), FileRow("b.txt")},
        "a row's name holds the byte 0x1A"},
       {"LineFeedInAPathRowsMask", ExampleSettings(), {PathRow("d", "*.txt\n2", 2)}, "a row's mask holds a line feed"},
   };
@@ -166,8 +178,7 @@ TEST(DefaultFileSize, AFileLargerThanTheReaderTakesIsNotWritten) {
   EXPECT_NE(FormatDefaultFile(ExampleSettings(), fitting), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileLayoutTest, ::testing::ValuesIn(LayoutCases()),
-                         fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileLayoutTest, ::testing::ValuesIn(LayoutCases()), fixtures::CaseName());
 
 struct ThresholdCase {
   const char* szName;
@@ -215,8 +226,7 @@ const ThresholdCase kThresholdCases[] = {
     {"NanIsZero", std::numeric_limits<float>::quiet_NaN(), "0"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileThresholdTest, ::testing::ValuesIn(kThresholdCases),
-                         fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileThresholdTest, ::testing::ValuesIn(kThresholdCases), fixtures::CaseName());
 
 // Saving what was loaded must give the same file: a threshold read from n
 // hundredths is written as n again, so no save makes it drift.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "searchlist/default_file.h"
 #include "default_file_test_support.h"
+#include "searchlist/default_file.h"
 
 namespace wendax {
 namespace {
@@ -40,11 +40,9 @@ TEST_P(DefaultFileParseTest, ReadsAsExpected) {
 
 // The header and the seven setting lines with the given threshold, flags,
 // mask and levels lines, each ending in CR LF.
-std::string SettingLines(std::string_view search, std::string_view threshold,
-                         std::string_view levels = "99", std::string_view mask = "*.*",
-                         std::string_view checkType = "1") {
-  return CrLfLines({"Wendax 0.21 Defaultfile", search, threshold, checkType, "0", "0", mask,
-                    levels});
+std::string SettingLines(std::string_view search, std::string_view threshold, std::string_view levels = "99",
+                         std::string_view mask = "*.*", std::string_view checkType = "1") {
+  return CrLfLines({"Wendax 0.21 Defaultfile", search, threshold, checkType, "0", "0", mask, levels});
 }
 
 const std::string kExampleLines = SettingLines("fuzzy search", "5000");
@@ -73,42 +71,33 @@ std::string LfOnly(std::string strBytes) {
 
 std::vector<ParseCase> ParseCases() {
   const std::string strLong(1000, 'x');
-  const std::string strExample = kExampleLines +
-                                 CrLfLines({"D:\\texts\\notes.txt", "", "", "D:\\web", "*.htm"}) +
-                                 "2";
-  const DefaultFileContents example = Contents(
-      ExampleSettings(), {FileRow("D:\\texts\\notes.txt"), PathRow("D:\\web", "*.htm", 2)});
+  const std::string strExample = kExampleLines + CrLfLines({"D:\\texts\\notes.txt", "", "", "D:\\web", "*.htm"}) + "2";
+  const DefaultFileContents example =
+      Contents(ExampleSettings(), {FileRow("D:\\texts\\notes.txt"), PathRow("D:\\web", "*.htm", 2)});
 
   return {
       // Threshold: hundredths times 0.01; a percentage typed in reads as hundredths.
       {"ThresholdHundredths", SettingLines("s", "3750"), Contents(Settings("s", 37.5f))},
       {"ThresholdFifty", SettingLines("s", "5000"), Contents(Settings("s", 50.0f))},
-      {"ThresholdPercentTextReadsAsHundredths", SettingLines("s", "37.5"),
-       Contents(Settings("s", 0.37f))},
+      {"ThresholdPercentTextReadsAsHundredths", SettingLines("s", "37.5"), Contents(Settings("s", 0.37f))},
       {"ThresholdNegative", SettingLines("s", "-3750"), Contents(Settings("s", -37.5f))},
-      {"ThresholdWithBlanksSignAndTrailingText", SettingLines("s", " \t+5000abc"),
-       Contents(Settings("s", 50.0f))},
+      {"ThresholdWithBlanksSignAndTrailingText", SettingLines("s", " \t+5000abc"), Contents(Settings("s", 50.0f))},
       {"ThresholdWithoutDigitsIsZero", SettingLines("s", "fifty"), Contents(Settings("s", 0.0f))},
 
       // Levels of the settings are limited to 99, a row's are not.
       {"Levels99Kept", SettingLines("s", "0", "99"), Contents(Settings("s", 0.0f, 99))},
       {"Levels0Kept", SettingLines("s", "0", "0"), Contents(Settings("s", 0.0f, 0))},
-      {"Levels150BecomesNinetyNine", SettingLines("s", "0", "150"),
-       Contents(Settings("s", 0.0f, 99))},
-      {"LevelsNegativeBecomesNinetyNine", SettingLines("s", "0", "-1"),
-       Contents(Settings("s", 0.0f, 99))},
+      {"Levels150BecomesNinetyNine", SettingLines("s", "0", "150"), Contents(Settings("s", 0.0f, 99))},
+      {"LevelsNegativeBecomesNinetyNine", SettingLines("s", "0", "-1"), Contents(Settings("s", 0.0f, 99))},
       {"RowLevels150Kept", kExampleLines + CrLfLines({"D:\\web", "*.htm"}) + "150",
        Contents(ExampleSettings(), {PathRow("D:\\web", "*.htm", 150)})},
       {"RowLevelsNegativeAsUnsigned", kExampleLines + CrLfLines({"D:\\web", "*.htm"}) + "-1",
        Contents(ExampleSettings(), {PathRow("D:\\web", "*.htm", 4294967295u)})},
 
       // Flags: any nonzero number is on.
-      {"FlagNonzeroIsOn", SettingLines("s", "0", "99", "*.*", " 7x"),
-       Contents(Settings("s", 0.0f, 99, "*.*", true))},
-      {"FlagNegativeIsOn", SettingLines("s", "0", "99", "*.*", "-1"),
-       Contents(Settings("s", 0.0f, 99, "*.*", true))},
-      {"FlagWordIsOff", SettingLines("s", "0", "99", "*.*", "yes"),
-       Contents(Settings("s", 0.0f, 99, "*.*", false))},
+      {"FlagNonzeroIsOn", SettingLines("s", "0", "99", "*.*", " 7x"), Contents(Settings("s", 0.0f, 99, "*.*", true))},
+      {"FlagNegativeIsOn", SettingLines("s", "0", "99", "*.*", "-1"), Contents(Settings("s", 0.0f, 99, "*.*", true))},
+      {"FlagWordIsOff", SettingLines("s", "0", "99", "*.*", "yes"), Contents(Settings("s", 0.0f, 99, "*.*", false))},
 
       // Row groups.
       {"Example", strExample, example},
@@ -118,19 +107,16 @@ std::vector<ParseCase> ParseCases() {
        Contents(ExampleSettings(), {FileRow("a.txt")})},
       {"MaskOfBlanksMakesPathRow", kExampleLines + CrLfLines({"D:\\web", " ", "3"}),
        Contents(ExampleSettings(), {PathRow("D:\\web", " ", 3)})},
-      {"EmptyTextGroupSkipped",
-       kExampleLines + CrLfLines({"", "*.txt", "3", "b.txt", "", ""}),
+      {"EmptyTextGroupSkipped", kExampleLines + CrLfLines({"", "*.txt", "3", "b.txt", "", ""}),
        Contents(ExampleSettings(), {FileRow("b.txt")})},
       {"DuplicateInOtherCaseSkipped",
        kExampleLines + CrLfLines({"D:\\Web", "*.htm", "2", "d:\\wEB", "", "", "D:\\Web", "*", "5"}),
        Contents(ExampleSettings(), {PathRow("D:\\Web", "*.htm", 2)})},
-      {"NonAsciiLettersAreNotCaseFolded",
-       kExampleLines + CrLfLines({"\xC9t\xE9", "", "", "\xE9t\xE9", "", ""}),
+      {"NonAsciiLettersAreNotCaseFolded", kExampleLines + CrLfLines({"\xC9t\xE9", "", "", "\xE9t\xE9", "", ""}),
        Contents(ExampleSettings(), {FileRow("\xC9t\xE9"), FileRow("\xE9t\xE9")})},
 
       // Headers that are not exactly the header refuse the file.
-      {"HeaderWithTrailingBlank", "Wendax 0.21 Defaultfile \r\n" + strExample.substr(25),
-       std::nullopt},
+      {"HeaderWithTrailingBlank", "Wendax 0.21 Defaultfile \r\n" + strExample.substr(25), std::nullopt},
       {"HeaderInOtherCase", "wendax 0.21 defaultfile\r\n" + strExample.substr(25), std::nullopt},
       {"HeaderWithByteOrderMark", "\xEF\xBB\xBF" + strExample, std::nullopt},
       {"HeaderWithLeadingBlank", " " + strExample, std::nullopt},
@@ -142,12 +128,10 @@ std::vector<ParseCase> ParseCases() {
       // A file that ends early reads its missing lines as empty.
       {"OnlyHeaderWithoutLineEnd", "Wendax 0.21 Defaultfile", Contents(MissingLineSettings())},
       {"OnlyHeaderWithLineEnd", "Wendax 0.21 Defaultfile\r\n", Contents(MissingLineSettings())},
-      {"EndsAfterThreshold", "Wendax 0.21 Defaultfile\r\nabc\r\n3750",
-       Contents(Settings("abc", 37.5f, 0, "", false))},
+      {"EndsAfterThreshold", "Wendax 0.21 Defaultfile\r\nabc\r\n3750", Contents(Settings("abc", 37.5f, 0, "", false))},
       {"GroupEndsAfterMask", kExampleLines + "D:\\web\r\n*.htm",
        Contents(ExampleSettings(), {PathRow("D:\\web", "*.htm", 0)})},
-      {"GroupEndsAfterText", kExampleLines + "a.txt",
-       Contents(ExampleSettings(), {FileRow("a.txt")})},
+      {"GroupEndsAfterText", kExampleLines + "a.txt", Contents(ExampleSettings(), {FileRow("a.txt")})},
 
       // Text-mode line ends.
       {"LfOnlyLineEnds", LfOnly(strExample), example},
@@ -156,32 +140,26 @@ std::vector<ParseCase> ParseCases() {
       {"LoneCrDoesNotEndLine", "Wendax 0.21 Defaultfile\rfuzzy\r\n", std::nullopt},
 
       // A NUL byte ends a text; the rest of its line is still consumed.
-      {"NulEndsText", SettingLines(std::string_view("ab\0cd", 5), "5000"),
-       Contents(Settings("ab", 50.0f))},
-      {"NulInRowText",
-       kExampleLines +
-           CrLfLines({std::string_view("a.txt\0b", 7), std::string_view("\0*", 2), "4"}),
+      {"NulEndsText", SettingLines(std::string_view("ab\0cd", 5), "5000"), Contents(Settings("ab", 50.0f))},
+      {"NulInRowText", kExampleLines + CrLfLines({std::string_view("a.txt\0b", 7), std::string_view("\0*", 2), "4"}),
        Contents(ExampleSettings(), {FileRow("a.txt")})},
       {"NulEndsHeader", std::string("Wendax 0.21 Defaultfile\0junk\r\n", 30) + "s\r\n",
        Contents(Settings("s", 0.0f, 0, "", false))},
 
       // 0x1A ends the text.
-      {"CtrlZEndsRows",
-       kExampleLines + CrLfLines({"a.txt", "", ""}) + "\x1A" + CrLfLines({"b.txt", "", ""}),
+      {"CtrlZEndsRows", kExampleLines + CrLfLines({"a.txt", "", ""}) + "\x1A" + CrLfLines({"b.txt", "", ""}),
        Contents(ExampleSettings(), {FileRow("a.txt")})},
       {"CtrlZInsideSearchLine", "Wendax 0.21 Defaultfile\r\nfuz\x1Azy\r\n5000\r\n",
        Contents(Settings("fuz", 0.0f, 0, "", false))},
       {"CtrlZBeforeHeaderEnds", "Wendax 0.21\x1A Defaultfile\r\n", std::nullopt},
 
       // Lines longer than 255 bytes are read whole and later lines stay put.
-      {"LongLinesReadWhole",
-       SettingLines(strLong, "5000", "99", strLong) + CrLfLines({strLong, strLong}) + "8",
+      {"LongLinesReadWhole", SettingLines(strLong, "5000", "99", strLong) + CrLfLines({strLong, strLong}) + "8",
        Contents(Settings(strLong, 50.0f, 99, strLong), {PathRow(strLong, strLong, 8)})},
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileParseTest, ::testing::ValuesIn(ParseCases()),
-                         fixtures::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultFileParseTest, ::testing::ValuesIn(ParseCases()), fixtures::CaseName());
 
 }  // namespace
 }  // namespace wendax

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "searchlist/default_file.h"
 #include "default_file_test_support.h"
+#include "searchlist/default_file.h"
 
 namespace wendax {
 namespace {
@@ -60,9 +60,7 @@ class CDefaultFileGenerator {
   }
 
  private:
-  int Between(int nLow, int nHigh) {
-    return std::uniform_int_distribution<int>(nLow, nHigh)(m_random);
-  }
+  int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
 
   // True once in `nOdds` times.
   bool Coin(int nOdds) { return Between(1, nOdds) == 1; }
@@ -71,8 +69,8 @@ class CDefaultFileGenerator {
     for (;;) {
       // Half of the bytes are ASCII letters, so texts differing only in case
       // and mixed-case masks turn up; the rest are any byte allowed.
-      const char c = Coin(2) ? static_cast<char>((Coin(2) ? 'a' : 'A') + Between(0, 25))
-                             : static_cast<char>(Between(0, 255));
+      const char c =
+          Coin(2) ? static_cast<char>((Coin(2) ? 'a' : 'A') + Between(0, 25)) : static_cast<char>(Between(0, 255));
       if (c != '\n' && c != '\0' && c != '\x1A') return c;
     }
   }

@@ -68,8 +68,7 @@ struct CaseName {
   }
 };
 
-inline void ExpectSameSettings(const DefaultFileSettings& actual,
-                               const DefaultFileSettings& expected) {
+inline void ExpectSameSettings(const DefaultFileSettings& actual, const DefaultFileSettings& expected) {
   EXPECT_EQ(actual.strSearch, expected.strSearch);
   EXPECT_EQ(actual.fThreshold, expected.fThreshold);
   EXPECT_EQ(actual.bCheckType, expected.bCheckType);
@@ -79,8 +78,7 @@ inline void ExpectSameSettings(const DefaultFileSettings& actual,
   EXPECT_EQ(actual.nLevels, expected.nLevels);
 }
 
-inline void ExpectSameRows(const std::vector<SearchListRow>& actual,
-                           const std::vector<SearchListRow>& expected) {
+inline void ExpectSameRows(const std::vector<SearchListRow>& actual, const std::vector<SearchListRow>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
@@ -92,8 +90,7 @@ inline void ExpectSameRows(const std::vector<SearchListRow>& actual,
   }
 }
 
-inline void ExpectSameContents(const DefaultFileContents& actual,
-                               const DefaultFileContents& expected) {
+inline void ExpectSameContents(const DefaultFileContents& actual, const DefaultFileContents& expected) {
   ExpectSameSettings(actual.settings, expected.settings);
   ExpectSameRows(actual.list.Rows(), expected.list.Rows());
 }

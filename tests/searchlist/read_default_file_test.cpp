@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "searchlist/default_file.h"
 #include "default_file_test_support.h"
+#include "searchlist/default_file.h"
 
 namespace wendax {
 namespace {
@@ -26,8 +26,7 @@ using fixtures::PathRow;
 class ReadDefaultFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string strTemplate =
-        (std::filesystem::temp_directory_path() / "wendax-dflt-XXXXXX").string();
+    std::string strTemplate = (std::filesystem::temp_directory_path() / "wendax-dflt-XXXXXX").string();
     ASSERT_NE(::mkdtemp(strTemplate.data()), nullptr) << "errno " << errno;
     m_strDir = strTemplate;
   }
@@ -91,8 +90,7 @@ TEST_F(ReadDefaultFileTest, TextBeyondTheLimitIsRefusedAsTooLarge) {
 }
 
 TEST_F(ReadDefaultFileTest, OtherHeaderIsRefused) {
-  const DefaultFileLoad load =
-      ReadDefaultFile(WriteFile(kDefaultFileName, "Wendax 0.20 Defaultfile\r\nfuzzy\r\n"));
+  const DefaultFileLoad load = ReadDefaultFile(WriteFile(kDefaultFileName, "Wendax 0.20 Defaultfile\r\nfuzzy\r\n"));
   EXPECT_EQ(load.status, DefaultFileStatus::kBadHeader);
   EXPECT_EQ(load.nErrno, 0);
 }
@@ -101,10 +99,8 @@ TEST_F(ReadDefaultFileTest, WrittenFileIsLoaded) {
   DefaultFileSettings settings = ExampleSettings();
   settings.fThreshold = 37.5f;
   settings.nLevels = 150;
-  const std::vector<SearchListRow> rows = {FileRow("/home/u/notes.txt"),
-                                           PathRow("/srv/web", "*.htm", 150)};
-  const DefaultFileLoad load =
-      ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows).value()));
+  const std::vector<SearchListRow> rows = {FileRow("/home/u/notes.txt"), PathRow("/srv/web", "*.htm", 150)};
+  const DefaultFileLoad load = ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows).value()));
   ASSERT_EQ(load.status, DefaultFileStatus::kLoaded);
   settings.nLevels = 99;  // the settings' Levels read back limited to 99
   fixtures::ExpectSameContents(load.contents, {settings, rows});
@@ -118,8 +114,7 @@ TEST_F(ReadDefaultFileTest, TenMegabyteLineIsReadWhole) {
   settings.strMask = "*.txt";
   settings.nLevels = 7;
   const std::vector<SearchListRow> rows = {PathRow("/srv/web", "*.htm", 2)};
-  const DefaultFileLoad load =
-      ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows).value()));
+  const DefaultFileLoad load = ReadDefaultFile(WriteFile(kDefaultFileName, FormatDefaultFile(settings, rows).value()));
   ASSERT_EQ(load.status, DefaultFileStatus::kLoaded);
   EXPECT_TRUE(load.contents.settings.strSearch == settings.strSearch)
       << "search text of " << load.contents.settings.strSearch.size() << " bytes";

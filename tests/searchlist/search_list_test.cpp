@@ -22,9 +22,9 @@ namespace {
 std::vector<std::string> Shown(const CSearchList& list) {
   std::vector<std::string> rows;
   for (const SearchListRow& row : list.Rows()) {
-    rows.push_back(row.IsPathRow() ? row.strText + "|" + row.pathEntry->strMask + "|" +
-                                         std::to_string(row.pathEntry->nLevels)
-                                   : row.strText);
+    rows.push_back(row.IsPathRow()
+                       ? row.strText + "|" + row.pathEntry->strMask + "|" + std::to_string(row.pathEntry->nLevels)
+                       : row.strText);
   }
   return rows;
 }
@@ -52,14 +52,14 @@ class CRecordingObserver final : public CSearchListObserver {
 };
 
 TEST(SearchListFind, ComparesWholeTextsFoldingAsciiLettersOnly) {
-  const CSearchList list(std::vector<SearchListRow>{{"Docs/A.TXT", std::nullopt}, {"docs", PathEntry{}},
-                                                    {"\xC4rger", std::nullopt}});
+  const CSearchList list(
+      std::vector<SearchListRow>{{"Docs/A.TXT", std::nullopt}, {"docs", PathEntry{}}, {"\xC4rger", std::nullopt}});
   const struct {
     const char* pszText;
     int nFound;
   } kCases[] = {
-      {"DOCS", 1}, {"docs/a.txt", 0}, {"Docs/A.TXT", 0}, {"doc", -1}, {"docs/", -1},
-      {"\xE4rger", -1},  // bytes beyond ASCII compare exactly
+      {"DOCS", 1},     {"docs/a.txt", 0}, {"Docs/A.TXT", 0},
+      {"doc", -1},     {"docs/", -1},     {"\xE4rger", -1},  // bytes beyond ASCII compare exactly
       {"\xC4RGER", 2},
   };
   for (const auto& testCase : kCases) EXPECT_EQ(list.Find(testCase.pszText), testCase.nFound) << testCase.pszText;
@@ -84,8 +84,7 @@ TEST_P(SearchListAdd, AppliesTheRulesInTheirOrder) {
   ASSERT_EQ(list.Add("notes.txt", AddRules{}).nIndex, 0);
   ASSERT_EQ(list.Add("Docs.htm", AddRules{}, PathEntry{3, "*.*"}).nIndex, 1);
   const PathEntry update{7, "*.txt"};
-  const AddResult result =
-      list.Add(addCase.strName, AddRules{addCase.bCheckType, addCase.bUpdate ? &update : nullptr});
+  const AddResult result = list.Add(addCase.strName, AddRules{addCase.bCheckType, addCase.bUpdate ? &update : nullptr});
   EXPECT_EQ(result.outcome, addCase.outcome);
   EXPECT_EQ(result.nIndex, addCase.outcome == AddOutcome::kAdded ? 2 : -1);
   EXPECT_EQ(Shown(list), addCase.rows);
@@ -98,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddCase{"new name", "b.txt", true, false, AddOutcome::kAdded, {"notes.txt", "Docs.htm|*.*|3", "b.txt"}},
         AddCase{"no type", "README", true, false, AddOutcome::kRefusedByType, kStart},
-        AddCase{"no type without the test", "README", false, false, AddOutcome::kAdded,
+        AddCase{"no type without the test",
+                "README",
+                false,
+                false,
+                AddOutcome::kAdded,
                 {"notes.txt", "Docs.htm|*.*|3", "README"}},
         AddCase{"empty", "", false, false, AddOutcome::kEmpty, kStart},
         AddCase{"line feed", "one\ntwo.txt", true, false, AddOutcome::kNotStorable, kStart},
@@ -107,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The type test comes first: a name of no type is refused silently.
         AddCase{"line feed and no type", "one\ntwo", true, false, AddOutcome::kRefusedByType, kStart},
         AddCase{"repeat in other case", "NOTES.TXT", true, true, AddOutcome::kAlreadyListed, kStart},
-        AddCase{"path row updated", "docs.HTM", true, true, AddOutcome::kAlreadyListed,
-                {"notes.txt", "Docs.htm|*.txt|7"}},
+        AddCase{
+            "path row updated", "docs.HTM", true, true, AddOutcome::kAlreadyListed, {"notes.txt", "Docs.htm|*.txt|7"}},
         AddCase{"path row left alone", "docs.HTM", true, false, AddOutcome::kAlreadyListed, kStart}));
 
 TEST(SearchListStored, TakesRowsAsTheDefaultFileHoldsThem) {
@@ -138,8 +141,8 @@ TEST(SearchListSelection, GivesTheRowsToSearchAndTheSettingsOfARow) {
     bool bPathRow;
     const char* pszMask;
     std::uint32_t nLevels;
-  } kCases[] = {{0, false, "", 0}, {1, true, "*.htm", 3}, {2, true, "", 0}, {3, false, "", 0}, {4, false, "", 0},
-                {-1, false, "", 0}};
+  } kCases[] = {{0, false, "", 0}, {1, true, "*.htm", 3}, {2, true, "", 0},
+                {3, false, "", 0}, {4, false, "", 0},     {-1, false, "", 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.nIndex);
     EXPECT_EQ(list.PathEntryOf(c.nIndex) != nullptr, c.bPathRow);

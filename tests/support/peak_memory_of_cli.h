@@ -18,8 +18,8 @@ inline long PeakMemoryOfCli(const std::vector<std::string>& args, int nStatus = 
   // AddressSanitizer holds freed memory back in a quarantine, which would
   // count as memory the program keeps.
   const char* pszOptions = std::getenv("ASAN_OPTIONS");
-  const std::string strOptions = std::string(pszOptions != nullptr ? pszOptions : "") +
-                                 ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+  const std::string strOptions =
+      std::string(pszOptions != nullptr ? pszOptions : "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
   ::setenv("ASAN_OPTIONS", strOptions.c_str(), 1);
 #endif
   std::vector<std::string> command = {WENDAX_PEAK_MEMORY_PATH, WENDAX_CLI_PATH};

@@ -49,7 +49,8 @@ class CRandomTree {
     const unsigned nFiles = nKind == 0 ? 70 : nKind < 3 ? 0 : Next(7);
     static const char* const kExtensions[] = {".txt", ".htm", ".html", ".c", "", ".TXT", ".txt.bak"};
     for (unsigned i = 0; i < nFiles; ++i) {
-      const std::string strName = (Next(15) == 0 ? "." : "") + std::string("f") + std::to_string(i) + kExtensions[Next(7)];
+      const std::string strName =
+          (Next(15) == 0 ? "." : "") + std::string("f") + std::to_string(i) + kExtensions[Next(7)];
       const std::size_t nSize = Next(30) == 0 ? m_nLargeSize : Next(1500);
       const std::string strFile = m_dir.WriteFile(strRelative + "/" + strName, Text(m_random, nSize));
       if (m_bUnreadable && Next(25) == 0) {
@@ -57,8 +58,8 @@ class CRandomTree {
       }
     }
     if (Next(10) == 0) Link("../", strPath + "/up" + std::to_string(nDepth));  // back up the tree
-    if (Next(12) == 0) Link(m_dir.Path(), strPath + "/top");                    // to the root, absolute
-    if (nFiles > 0 && Next(6) == 0) Link("f0.txt", strPath + "/linked.txt");    // to a file, or dangling
+    if (Next(12) == 0) Link(m_dir.Path(), strPath + "/top");                   // to the root, absolute
+    if (nFiles > 0 && Next(6) == 0) Link("f0.txt", strPath + "/linked.txt");   // to a file, or dangling
     if (Next(15) == 0) Link("nowhere", strPath + "/dangling.txt");
     if (Next(20) == 0) {
       ASSERT_EQ(::mkfifo((strPath + "/pipe.txt").c_str(), 0644), 0);

@@ -28,8 +28,7 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
   // A program that does not read its input must not kill the test.
   ::signal(SIGPIPE, SIG_IGN);
   int inPipe[2], outPipe[2], errPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
-      ::pipe2(errPipe, O_CLOEXEC) != 0) {
+  if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   posix_spawn_file_actions_t actions;
@@ -65,11 +64,17 @@ inline ProgramResult RunProgram(const std::vector<std::string>& args, const std:
     char buffer[65536];
     if (fds[0].revents != 0) {
       const ssize_t n = ::read(outPipe[0], buffer, sizeof buffer);
-      if (n > 0) result.strOut.append(buffer, static_cast<std::size_t>(n)); else bOutOpen = false;
+      if (n > 0)
+        result.strOut.append(buffer, static_cast<std::size_t>(n));
+      else
+        bOutOpen = false;
     }
     if (fds[1].revents != 0) {
       const ssize_t n = ::read(errPipe[0], buffer, sizeof buffer);
-      if (n > 0) result.strErr.append(buffer, static_cast<std::size_t>(n)); else bErrOpen = false;
+      if (n > 0)
+        result.strErr.append(buffer, static_cast<std::size_t>(n));
+      else
+        bErrOpen = false;
     }
     if (nInFd >= 0 && fds[2].revents != 0) {
       const ssize_t n = ::write(nInFd, strInput.data() + nWritten, strInput.size() - nWritten);

@@ -16,9 +16,9 @@ namespace wendax::testing {
 inline bool MakeSparseFile(const std::string& strPath, long long nHoleBytes, const std::string& bytes,
                            std::string& strError) {
   const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool bMade = nFd >= 0 && ::ftruncate(nFd, static_cast<off_t>(nHoleBytes)) == 0 &&
-               ::pwrite(nFd, bytes.data(), bytes.size(), static_cast<off_t>(nHoleBytes)) ==
-                   static_cast<ssize_t>(bytes.size());
+  bool bMade =
+      nFd >= 0 && ::ftruncate(nFd, static_cast<off_t>(nHoleBytes)) == 0 &&
+      ::pwrite(nFd, bytes.data(), bytes.size(), static_cast<off_t>(nHoleBytes)) == static_cast<ssize_t>(bytes.size());
   if (!bMade) strError = "this file system takes no such file: " + std::string(std::strerror(errno));
   if (nFd >= 0) ::close(nFd);
   return bMade;

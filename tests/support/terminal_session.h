@@ -65,7 +65,8 @@ class CTerminalSession {
         m_strPending.erase(0, nFound + strWanted.size());
         return strScreen;
       }
-      const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+      const auto nLeft =
+          std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
       if (nLeft.count() <= 0) return std::move(m_strPending);
       pollfd master{m_nMaster, POLLIN, 0};
       if (::poll(&master, 1, static_cast<int>(nLeft.count())) <= 0) continue;

@@ -86,15 +86,16 @@ void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
   QVERIFY(!dlg.isVisible());
   QCOMPARE(dlg.result(), IDOK);
 
-  const std::string strExpected = "Wendax 0.21 Defaultfile\r\n"
-                                  "fuzzy search\r\n"
-                                  "5000\r\n"
-                                  "1\r\n"
-                                  "0\r\n"
-                                  "0\r\n"
-                                  "*.*\r\n"
-                                  "99\r\n" +
-                                  strNotes + "\r\n\r\n\r\n" + strWeb + "\r\n*.htm\r\n2";
+  const std::string strExpected =
+      "Wendax 0.21 Defaultfile\r\n"
+      "fuzzy search\r\n"
+      "5000\r\n"
+      "1\r\n"
+      "0\r\n"
+      "0\r\n"
+      "*.*\r\n"
+      "99\r\n" +
+      strNotes + "\r\n\r\n\r\n" + strWeb + "\r\n*.htm\r\n2";
   // Without a default file in the start directory, it goes to the
   // configuration folder, and the start directory is left alone.
   const std::string strSaved = fixture.ConfigDir() / (std::string("wendax/") + kDefaultFileName);
@@ -130,25 +131,32 @@ void TestDefaultFileDlg::loadsWhatTheFileHolds_data() {
   QTest::addColumn<QString>("files");
 
   const std::vector<std::string> kNone;
-  QTest::newRow("missing") << false << QByteArray() << false << "50" << "99" << "*.*" << true << kNone << "";
+  QTest::newRow("missing") << false << QByteArray() << false << "50"
+                           << "99"
+                           << "*.*" << true << kNone << "";
   QTest::newRow("header with a trailing blank")
-      << true << QByteArray("Wendax 0.21 Defaultfile \r\nx\r\n100\r\n") << true << "50" << "99" << "*.*" << true
-      << kNone << "";
-  QTest::newRow("header in other case")
-      << true << QByteArray("WENDAX 0.21 DEFAULTFILE\r\nx\r\n100\r\n") << true << "50" << "99" << "*.*" << true
-      << kNone << "";
-  QTest::newRow("header only") << true << QByteArray("Wendax 0.21 Defaultfile\r\n") << false << "0" << "0" << ""
-                               << false << kNone << "0";
+      << true << QByteArray("Wendax 0.21 Defaultfile \r\nx\r\n100\r\n") << true << "50"
+      << "99"
+      << "*.*" << true << kNone << "";
+  QTest::newRow("header in other case") << true << QByteArray("WENDAX 0.21 DEFAULTFILE\r\nx\r\n100\r\n") << true << "50"
+                                        << "99"
+                                        << "*.*" << true << kNone << "";
+  QTest::newRow("header only") << true << QByteArray("Wendax 0.21 Defaultfile\r\n") << false << "0"
+                               << "0"
+                               << "" << false << kNone << "0";
   QTest::newRow("ends inside the settings")
-      << true << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n3750\r\n1") << false << "37.5" << "0" << "" << true
-      << kNone << "0";
+      << true << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n3750\r\n1") << false << "37.5"
+      << "0"
+      << "" << true << kNone << "0";
   QTest::newRow("rows: limits, duplicates and an empty mask")
       << true
-      << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n37.5\r\n1\r\n0\r\n0\r\n*.txt\r\n150\r\n"
-                    "/srv/web\r\n*.htm\r\n150\r\n/SRV/Web\r\n*.*\r\n3\r\n/srv/none\r\n\r\n7\r\n"
-                    "\r\n*.*\r\n1\r\nrel/n.txt\r\n\r\n\r\n")
-      << false << "0.37" << "99" << "*.txt" << true
-      << std::vector<std::string>{"/srv/web|*.htm|150", "/srv/none", "rel/n.txt"} << "3";
+      << QByteArray(
+             "Wendax 0.21 Defaultfile\r\nx\r\n37.5\r\n1\r\n0\r\n0\r\n*.txt\r\n150\r\n"
+             "/srv/web\r\n*.htm\r\n150\r\n/SRV/Web\r\n*.*\r\n3\r\n/srv/none\r\n\r\n7\r\n"
+             "\r\n*.*\r\n1\r\nrel/n.txt\r\n\r\n\r\n")
+      << false << "0.37"
+      << "99"
+      << "*.txt" << true << std::vector<std::string>{"/srv/web|*.htm|150", "/srv/none", "rel/n.txt"} << "3";
 }
 
 void TestDefaultFileDlg::loadsWhatTheFileHolds() {
@@ -301,9 +309,12 @@ void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
 void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("FIFO") << "fifo" << "not a regular file";
-  QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
-  QTest::newRow("1.5 GB") << "huge" << "larger than the 64 MiB a default file may have";
+  QTest::newRow("FIFO") << "fifo"
+                        << "not a regular file";
+  QTest::newRow("link to /dev/zero") << "zero"
+                                     << "not a regular file";
+  QTest::newRow("1.5 GB") << "huge"
+                          << "larger than the 64 MiB a default file may have";
 }
 
 void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile() {
@@ -348,9 +359,12 @@ void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise_data() {
   QTest::addColumn<int>("field");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("problem");
-  QTest::newRow("line feed in the search text") << int(IDC_SEARCH_TEXT) << "one\ntwo" << "the search text holds a line feed";
-  QTest::newRow("0x1A in the search text") << int(IDC_SEARCH_TEXT) << "one\x1Atwo" << "the search text holds the byte 0x1A";
-  QTest::newRow("line feed in the mask") << int(IDC_MASK) << "*.txt\n1" << "the mask holds a line feed";
+  QTest::newRow("line feed in the search text") << int(IDC_SEARCH_TEXT) << "one\ntwo"
+                                                << "the search text holds a line feed";
+  QTest::newRow("0x1A in the search text") << int(IDC_SEARCH_TEXT) << "one\x1Atwo"
+                                           << "the search text holds the byte 0x1A";
+  QTest::newRow("line feed in the mask") << int(IDC_MASK) << "*.txt\n1"
+                                         << "the mask holds a line feed";
 }
 
 void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise() {
@@ -366,8 +380,8 @@ void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise() {
   fixture.Press(IDCANCEL);
   QVERIFY(dlg.isVisible());
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-  QCOMPARE(fixture.Boxes()[0].strText,
-           "The defaultfile could not be written !\n" + strPath + "\n" + problem.toStdString() + "\n Exit without saving ?");
+  QCOMPARE(fixture.Boxes()[0].strText, "The defaultfile could not be written !\n" + strPath + "\n" +
+                                           problem.toStdString() + "\n Exit without saving ?");
   QCOMPARE(ReadBytes(strPath), strOld);
   fixture.Press(IDCANCEL);  // Yes: exit without saving
   QVERIFY(!dlg.isVisible());
@@ -395,22 +409,33 @@ void TestDefaultFileDlg::keepsASearchTextOfAnyLengthWhole() {
 }
 
 void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives_data() {
-  QTest::addColumn<QString>("start");   // "plain", "read-only", "removed", "root"
-  QTest::addColumn<QString>("config");  // XDG_CONFIG_HOME: "set", "unset", "empty"
-  QTest::addColumn<bool>("inStart");    // a default file in the start directory
-  QTest::addColumn<bool>("inConfig");   // and one in the configuration folder
+  QTest::addColumn<QString>("start");     // "plain", "read-only", "removed", "root"
+  QTest::addColumn<QString>("config");    // XDG_CONFIG_HOME: "set", "unset", "empty"
+  QTest::addColumn<bool>("inStart");      // a default file in the start directory
+  QTest::addColumn<bool>("inConfig");     // and one in the configuration folder
   QTest::addColumn<QString>("readFrom");  // "start", "config" or "" for none
-  QTest::newRow("none anywhere") << "plain" << "set" << false << false << "config";
-  QTest::newRow("none, XDG_CONFIG_HOME unset") << "plain" << "unset" << false << false << "config";
-  QTest::newRow("none, XDG_CONFIG_HOME empty") << "plain" << "empty" << false << false << "config";
-  QTest::newRow("in the configuration folder") << "plain" << "set" << false << true << "config";
-  QTest::newRow("in ~/.config") << "plain" << "unset" << false << true << "config";
-  QTest::newRow("in the start directory too") << "plain" << "set" << true << true << "start";
-  QTest::newRow("in the start directory alone") << "plain" << "empty" << true << false << "start";
-  QTest::newRow("read-only start directory") << "read-only" << "set" << false << false << "config";
-  QTest::newRow("read-only start directory, configured") << "read-only" << "set" << false << true << "config";
-  QTest::newRow("start directory removed") << "removed" << "set" << false << true << "config";
-  QTest::newRow("started in /") << "root" << "unset" << false << true << "config";
+  QTest::newRow("none anywhere") << "plain"
+                                 << "set" << false << false << "config";
+  QTest::newRow("none, XDG_CONFIG_HOME unset") << "plain"
+                                               << "unset" << false << false << "config";
+  QTest::newRow("none, XDG_CONFIG_HOME empty") << "plain"
+                                               << "empty" << false << false << "config";
+  QTest::newRow("in the configuration folder") << "plain"
+                                               << "set" << false << true << "config";
+  QTest::newRow("in ~/.config") << "plain"
+                                << "unset" << false << true << "config";
+  QTest::newRow("in the start directory too") << "plain"
+                                              << "set" << true << true << "start";
+  QTest::newRow("in the start directory alone") << "plain"
+                                                << "empty" << true << false << "start";
+  QTest::newRow("read-only start directory") << "read-only"
+                                             << "set" << false << false << "config";
+  QTest::newRow("read-only start directory, configured") << "read-only"
+                                                         << "set" << false << true << "config";
+  QTest::newRow("start directory removed") << "removed"
+                                           << "set" << false << true << "config";
+  QTest::newRow("started in /") << "root"
+                                << "unset" << false << true << "config";
 }
 
 void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives() {
@@ -447,9 +472,9 @@ void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives() {
   CWendaxDlg& dlg = fixture.Start();
   QCOMPARE(dlg.DefaultFilePath(), readFrom == "start" ? strInStart : strInConfig);
   const bool bRead = readFrom == "start" ? inStart : inConfig;
-  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT),
-           !bRead ? QString() : readFrom == "start" ? QStringLiteral("from the start directory")
-                                                    : QStringLiteral("from the configuration folder"));
+  QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), !bRead                ? QString()
+                                           : readFrom == "start" ? QStringLiteral("from the start directory")
+                                                                 : QStringLiteral("from the configuration folder"));
   fixture.Type(IDC_SEARCH_TEXT, "saved");
   fixture.Press(IDCANCEL);
   QVERIFY(!dlg.isVisible());

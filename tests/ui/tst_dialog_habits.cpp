@@ -159,18 +159,22 @@ void TestDialogHabits::saysWhatASilentRuleDid_data() {
   QTest::addColumn<QString>("what");
   QTest::addColumn<QString>("status");
   QTest::newRow("a directory refused by Check type")
-      << "directory" << "Not added: docs is a directory, and Check type is on (untick it to add a directory)";
-  QTest::newRow("a name already listed") << "repeat" << "Already in the list: A.TXT";
-  QTest::newRow("a path row updated by Add")
-      << "update" << "Already in the list: docs; its Mask and Levels are updated";
+      << "directory"
+      << "Not added: docs is a directory, and Check type is on (untick it to add a directory)";
+  QTest::newRow("a name already listed") << "repeat"
+                                         << "Already in the list: A.TXT";
+  QTest::newRow("a path row updated by Add") << "update"
+                                             << "Already in the list: docs; its Mask and Levels are updated";
   QTest::newRow("a directory with a selected file row's Mask and Levels")
       << "after a file row"
       << "Added: docs, but its Mask is empty and its Levels 0, as a selected file row leaves them: it matches no file";
-  QTest::newRow("a directory with Levels 0")
-      << "levels 0" << "Added: docs with Levels 0: only the files directly in it are searched";
+  QTest::newRow("a directory with Levels 0") << "levels 0"
+                                             << "Added: docs with Levels 0: only the files directly in it are searched";
   QTest::newRow("a static expansion that adds nothing")
-      << "static" << "No file from docs added: none below it matches the Mask and Check type, or all are listed";
-  QTest::newRow("a search of the selection") << "selection" << "; searched 1 of 2 rows: the selection";
+      << "static"
+      << "No file from docs added: none below it matches the Mask and Check type, or all are listed";
+  QTest::newRow("a search of the selection") << "selection"
+                                             << "; searched 1 of 2 rows: the selection";
   QTest::newRow("a run that finds no file to search")
       << "no file"
       << "No file to search was found in the rows searched; a path row's Mask is empty, which matches no file; "
@@ -319,8 +323,7 @@ void TestDialogHabits::keepsTheWindowAndTheListForTheNextStart() {
   for (int nCol = 0; nCol < 4; ++nCol) nSum += next.m_resultList.GetColumnWidth(nCol);
   QCOMPARE(nSum, next.m_resultList.GetClientWidth());
   const QSettings file(CUserSettings::DefaultFilePath(), QSettings::IniFormat);
-  QCOMPARE(file.value("column-widths").toString(),
-           QStringLiteral("70,%1,%2,55").arg(nFileWidth).arg(nContentWidth));
+  QCOMPARE(file.value("column-widths").toString(), QStringLiteral("70,%1,%2,55").arg(nFileWidth).arg(nContentWidth));
   QCOMPARE(file.value("sort-column").toInt(), 3);
 }
 

@@ -82,11 +82,16 @@ void TestPlatformLanguage::refusesInTheLocalesLanguage_data() {
   QTest::addColumn<QString>("floatRefusal");
   QTest::addColumn<QString>("unsignedRefusal");
 
-  QTest::newRow("de_DE") << "de_DE" << "de" << kGermanFloat << kGermanUnsigned;
-  QTest::newRow("de_AT, by its language") << "de_AT" << "de" << kGermanFloat << kGermanUnsigned;
-  QTest::newRow("en_US") << "en_US" << "" << kEnglishFloat << kEnglishUnsigned;
-  QTest::newRow("C") << "C" << "" << kEnglishFloat << kEnglishUnsigned;
-  QTest::newRow("fr_FR, untranslated") << "fr_FR" << "" << kEnglishFloat << kEnglishUnsigned;
+  QTest::newRow("de_DE") << "de_DE"
+                         << "de" << kGermanFloat << kGermanUnsigned;
+  QTest::newRow("de_AT, by its language") << "de_AT"
+                                          << "de" << kGermanFloat << kGermanUnsigned;
+  QTest::newRow("en_US") << "en_US"
+                         << "" << kEnglishFloat << kEnglishUnsigned;
+  QTest::newRow("C") << "C"
+                     << "" << kEnglishFloat << kEnglishUnsigned;
+  QTest::newRow("fr_FR, untranslated") << "fr_FR"
+                                       << "" << kEnglishFloat << kEnglishUnsigned;
 }
 
 void TestPlatformLanguage::refusesInTheLocalesLanguage() {

@@ -114,15 +114,14 @@ void TestResultActions::opensTheRowAtItsLine_data() {
   QTest::addColumn<Words>("started");  // "@" stands for the file's absolute path
   // A name with a line feed can only be found below a path row; the
   // others are typed, relative, as file rows: "-n.txt" among them.
-  const QByteArray kNames[] = {"with space.txt", "it's \"q\".txt", "$(touch pwned).txt", "-n.txt",
-                               "docs/a\nb.txt"};
+  const QByteArray kNames[] = {"with space.txt", "it's \"q\".txt", "$(touch pwned).txt", "-n.txt", "docs/a\nb.txt"};
   for (const QByteArray& name : kNames) {
     const QByteArray tag = name.toPercentEncoding();
     QTest::addRow("gedit, %s", tag.constData()) << name << "gedit +%l %f" << Words{"gedit", "+2", "@"};
     QTest::addRow("kate, %s", tag.constData()) << name << "kate --line %l %f" << Words{"kate", "--line", "2", "@"};
     QTest::addRow("code, %s", tag.constData()) << name << "code --goto %f:%l" << Words{"code", "--goto", "@:2"};
-    QTest::addRow("xterm, %s", tag.constData()) << name << "xterm -e vim +%l %f"
-                                                << Words{"xterm", "-e", "vim", "+2", "@"};
+    QTest::addRow("xterm, %s", tag.constData())
+        << name << "xterm -e vim +%l %f" << Words{"xterm", "-e", "vim", "+2", "@"};
   }
 }
 
@@ -166,20 +165,21 @@ void TestResultActions::opensWithoutAnOpenCommand_data() {
   QTest::addColumn<QString>("desktopId");  // the desktop's default for plain text
   QTest::addColumn<bool>("editorOnPath");  // whether its program is on the search path
   QTest::addColumn<QString>("file");
-  QTest::addColumn<QString>("command");    // the open command
+  QTest::addColumn<QString>("command");  // the open command
   QTest::addColumn<int>("kind");
   QTest::addColumn<Words>("started");
   const int kLine = static_cast<int>(OpenKind::kLineEditor);
   const int kDesktop = static_cast<int>(OpenKind::kDesktop);
-  QTest::newRow("the desktop's editor, told the line")
-      << "org.gnome.gedit.desktop" << true << "a.txt" << "" << kLine << Words{"gedit", "+2", "@"};
-  QTest::newRow("the desktop's editor, not installed")
-      << "org.gnome.gedit.desktop" << false << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("an editor whose line syntax is not known")
-      << "org.xfce.mousepad.desktop" << true << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("no default editor") << "" << false << "a.txt" << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("HTML in the browser, open command or not")
-      << "org.gnome.gedit.desktop" << true << "page.htm" << "gedit +%l %f" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("the desktop's editor, told the line") << "org.gnome.gedit.desktop" << true << "a.txt"
+                                                       << "" << kLine << Words{"gedit", "+2", "@"};
+  QTest::newRow("the desktop's editor, not installed") << "org.gnome.gedit.desktop" << false << "a.txt"
+                                                       << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("an editor whose line syntax is not known") << "org.xfce.mousepad.desktop" << true << "a.txt"
+                                                            << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("no default editor") << "" << false << "a.txt"
+                                     << "" << kDesktop << Words{"xdg-open", "@"};
+  QTest::newRow("HTML in the browser, open command or not") << "org.gnome.gedit.desktop" << true << "page.htm"
+                                                            << "gedit +%l %f" << kDesktop << Words{"xdg-open", "@"};
 }
 
 void TestResultActions::opensWithoutAnOpenCommand() {
@@ -267,8 +267,8 @@ void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
   dlg.ResultActions()->OnExportAllRows();
   QCOMPARE(ReadBytes(strTsvFile), strTsv);
   QCOMPARE(ReadBytes(strJsonFile), strJson);
-  QCOMPARE(dlg.RunStatus()->text(), QString::fromStdString("Exported " + std::to_string(lines.size()) +
-                                                           " rows to " + strJsonFile));
+  QCOMPARE(dlg.RunStatus()->text(),
+           QString::fromStdString("Exported " + std::to_string(lines.size()) + " rows to " + strJsonFile));
   // A cancelled Save dialog writes nothing.
   fixture.Platform().FileDialogs().QueueSaveAnswer(std::nullopt);
   dlg.ResultActions()->OnExportAllRows();
@@ -408,9 +408,9 @@ void TestResultActions::opensTheRowMenuInsteadOfTheWindowMenu() {
   }
   QTRY_VERIFY(menuWatch.Seen());
   QCOMPARE(strMenu, QStringLiteral("resultRowMenu"));
-  QCOMPARE(items, QStringList({"&Open at the line", "Open containing &folder", "-", "Copy line &text",
-                               "Copy file &name", "&Copy selected rows", "&Export all rows...", "-",
-                               "E&xplain score"}));
+  QCOMPARE(items,
+           QStringList({"&Open at the line", "Open containing &folder", "-", "Copy line &text", "Copy file &name",
+                        "&Copy selected rows", "&Export all rows...", "-", "E&xplain score"}));
   QCOMPARE(enabled, QList<bool>({true, true, true, true, true, true, true}));
   // The row under the click became the current one, for the menu's commands.
   QCOMPARE(list.currentIndex().row(), 1);

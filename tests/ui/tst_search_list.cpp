@@ -147,35 +147,36 @@ void TestSearchList::addsTypedNames_data() {
   QTest::addColumn<std::vector<std::string>>("rows");  // "@" stands for the start directory
   QTest::addColumn<QString>("maskShown");
 
-  QTest::newRow("relative text file stays relative")
-      << "docs/a.txt" << true << false << "*.*" << "99" << std::vector<std::string>{"docs/a.txt"} << "*.*";
-  QTest::newRow("type refuses a csv file")
-      << "docs/d.csv" << true << false << "*.*" << "99" << std::vector<std::string>{} << "*.*";
-  QTest::newRow("csv file without type test")
-      << "docs/d.csv" << false << false << "*.*" << "99" << std::vector<std::string>{"docs/d.csv"} << "*.*";
-  QTest::newRow("type refuses a plain directory")
-      << "docs" << true << false << "*.*" << "99" << std::vector<std::string>{} << "*.*";
-  QTest::newRow("directory as a path row")
-      << "docs" << false << false << "*.txt" << "3" << std::vector<std::string>{"docs|*.txt|3"} << "*.txt";
-  QTest::newRow("path row keeps an empty mask")
-      << "docs" << false << false << "" << "1" << std::vector<std::string>{"docs||1"} << "";
+  QTest::newRow("relative text file stays relative") << "docs/a.txt" << true << false << "*.*"
+                                                     << "99" << std::vector<std::string>{"docs/a.txt"} << "*.*";
+  QTest::newRow("type refuses a csv file") << "docs/d.csv" << true << false << "*.*"
+                                           << "99" << std::vector<std::string>{} << "*.*";
+  QTest::newRow("csv file without type test") << "docs/d.csv" << false << false << "*.*"
+                                              << "99" << std::vector<std::string>{"docs/d.csv"} << "*.*";
+  QTest::newRow("type refuses a plain directory") << "docs" << true << false << "*.*"
+                                                  << "99" << std::vector<std::string>{} << "*.*";
+  QTest::newRow("directory as a path row") << "docs" << false << false << "*.txt"
+                                           << "3" << std::vector<std::string>{"docs|*.txt|3"} << "*.txt";
+  QTest::newRow("path row keeps an empty mask") << "docs" << false << false << ""
+                                                << "1" << std::vector<std::string>{"docs||1"} << "";
   QTest::newRow("directory with a text name passes the type test")
-      << "docs.htm" << true << false << "*.*" << "2" << std::vector<std::string>{"docs.htm|*.*|2"} << "*.*";
+      << "docs.htm" << true << false << "*.*"
+      << "2" << std::vector<std::string>{"docs.htm|*.*|2"} << "*.*";
   QTest::newRow("static files with the type test")
-      << "docs" << true << true << "*.*" << "99"
-      << std::vector<std::string>{"@/docs/a.txt", "@/docs/b.HTM", "@/docs/sub/c.html", "@/docs/sub/deep/e.txt"}
+      << "docs" << true << true << "*.*"
+      << "99" << std::vector<std::string>{"@/docs/a.txt", "@/docs/b.HTM", "@/docs/sub/c.html", "@/docs/sub/deep/e.txt"}
       << "*.*";
   QTest::newRow("static files one level down")
-      << "docs" << true << true << "*.*" << "1"
-      << std::vector<std::string>{"@/docs/a.txt", "@/docs/b.HTM", "@/docs/sub/c.html"} << "*.*";
-  QTest::newRow("static files by mask")
-      << "docs/" << false << true << "*.txt" << "99"
-      << std::vector<std::string>{"@/docs/a.txt", "@/docs/sub/deep/e.txt"} << "*.txt";
+      << "docs" << true << true << "*.*"
+      << "1" << std::vector<std::string>{"@/docs/a.txt", "@/docs/b.HTM", "@/docs/sub/c.html"} << "*.*";
+  QTest::newRow("static files by mask") << "docs/" << false << true << "*.txt"
+                                        << "99" << std::vector<std::string>{"@/docs/a.txt", "@/docs/sub/deep/e.txt"}
+                                        << "*.txt";
   QTest::newRow("static files with an empty mask take every file")
-      << "docs" << false << true << "" << "0"
-      << std::vector<std::string>{"@/docs/README", "@/docs/a.txt", "@/docs/b.HTM", "@/docs/d.csv"} << "*.*";
-  QTest::newRow("static files that match nothing")
-      << "docs" << false << true << "*.pdf" << "99" << std::vector<std::string>{} << "*.pdf";
+      << "docs" << false << true << ""
+      << "0" << std::vector<std::string>{"@/docs/README", "@/docs/a.txt", "@/docs/b.HTM", "@/docs/d.csv"} << "*.*";
+  QTest::newRow("static files that match nothing") << "docs" << false << true << "*.pdf"
+                                                   << "99" << std::vector<std::string>{} << "*.pdf";
 }
 
 void TestSearchList::addsTypedNames() {
@@ -233,8 +234,8 @@ void TestSearchList::asksAboutANameThatIsNeither_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<std::vector<std::string>>("rows");
 
-  QTest::newRow("Yes adds a file row as typed") << "later/notes.txt" << int(IDYES)
-                                                << std::vector<std::string>{"later/notes.txt"};
+  QTest::newRow("Yes adds a file row as typed")
+      << "later/notes.txt" << int(IDYES) << std::vector<std::string>{"later/notes.txt"};
   QTest::newRow("No adds nothing") << "later/notes.txt" << int(IDNO) << std::vector<std::string>{};
   QTest::newRow("Yes still tests the type") << "later/notes" << int(IDYES) << std::vector<std::string>{};
 }
@@ -351,9 +352,8 @@ void TestSearchList::browseAddsTheChosenFilesInOrder() {
   QCOMPARE(CurrentDirectory(), strDocs);
   const std::vector<FileDialogRecord>& requests = fixture.Platform().FileDialogs().Records();
   QCOMPARE(requests.size(), std::size_t{1});
-  QCOMPARE(requests[0].strFilter,
-           std::string("All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
-                       "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
+  QCOMPARE(requests[0].strFilter, std::string("All types (*.TXT;*.HTM)|*.htm;*.html;*.txt|Text files (*.TXT)|*.txt|"
+                                              "HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
   QCOMPARE(requests[0].nFlags, OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
 
   // A relative name typed now is found in the chosen files' folder.
@@ -410,10 +410,10 @@ void TestSearchList::takesNamesDroppedFromAFileManager() {
   CWendaxDlg& dlg = fixture.Start();
   fixture.Tick(IDC_CHECK_TYPE, false);
   QMimeData dropped;
-  dropped.setData(QStringLiteral("text/uri-list"),
-                  QByteArray::fromStdString("file://" + fixture.Dir().Path() + "/docs\r\n" +
-                                            "https://example.org/page.htm\r\n" +
-                                            "file://" + fixture.Dir().Path() + "/docs/sub/c.html\r\n"));
+  dropped.setData(
+      QStringLiteral("text/uri-list"),
+      QByteArray::fromStdString("file://" + fixture.Dir().Path() + "/docs\r\n" + "https://example.org/page.htm\r\n" +
+                                "file://" + fixture.Dir().Path() + "/docs/sub/c.html\r\n"));
   const QPoint point = dlg.m_searchList.GetWindow()->geometry().center();
   QDragEnterEvent enter(point, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&dlg, &enter);
@@ -424,8 +424,8 @@ void TestSearchList::takesNamesDroppedFromAFileManager() {
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string("https://example.org/page.htm"));
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("File/Path could not be set ! Proceed next file ?"));
-  QCOMPARE(fixture.Rows(), std::vector<std::string>({fixture.Dir() / "docs|*.*|99",
-                                                     fixture.Dir() / "docs/sub/c.html"}));
+  QCOMPARE(fixture.Rows(),
+           std::vector<std::string>({fixture.Dir() / "docs|*.*|99", fixture.Dir() / "docs/sub/c.html"}));
 }
 
 void TestSearchList::opensDoubleClickedRows_data() {
@@ -502,9 +502,9 @@ void TestSearchList::startsTheRealEditorWithTheNameAsOneArgument() {
   QFETCH(QByteArray, name);
   const wendax::testing::CTempDir bin;
   const std::string strOut = bin / "arguments";
-  const std::string strEditor = bin.WriteFile(CFileOpener::TextEditors().front(),
-                                              "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" > '" + strOut +
-                                                  ".part' && mv '" + strOut + ".part' '" + strOut + "'\n");
+  const std::string strEditor =
+      bin.WriteFile(CFileOpener::TextEditors().front(), "#!/bin/sh\nprintf '%s\\0' \"$#\" \"$@\" > '" + strOut +
+                                                            ".part' && mv '" + strOut + ".part' '" + strOut + "'\n");
   QVERIFY(::chmod(strEditor.c_str(), 0755) == 0);
   const CSearchPathFirst path(bin.Path());
 
@@ -643,8 +643,10 @@ void TestSearchList::refusesNamesTheDefaultFileCannotKeep() {
   QCOMPARE(box.style, MB_OK | MB_ICONERROR);
   std::string strShown = strFile;
   strShown.replace(strShown.find(name.contains('\n') ? '\n' : '\x1A'), 1, name.contains('\n') ? "\\x0A" : "\\x1A");
-  QCOMPARE(box.strText, "This name cannot be kept in the defaultfile (a line feed or the byte 0x1A in a name would "
-                        "change the file's lines), so it was not added:\n" + strShown);
+  QCOMPARE(box.strText,
+           "This name cannot be kept in the defaultfile (a line feed or the byte 0x1A in a name would "
+           "change the file's lines), so it was not added:\n" +
+               strShown);
 }
 
 void TestSearchList::expandsWithoutTheNamesTheDefaultFileCannotKeep() {

@@ -124,10 +124,9 @@ void Answer(CDialogFixture& fixture, int nAnswer) {
   boxes.AnswerAsked(boxes.OpenAsked().front(), nAnswer);
 }
 
-const std::vector<int> kLockedControls = {IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH,
-                                          IDC_BROWSE,      IDC_ADD,       IDC_DELETE,      IDC_DELETE_ALL,
-                                          IDC_LEVELS,      IDC_MASK,      IDC_CHECK_TYPE,  IDC_OEM_CONVERT,
-                                          IDC_STATIC_FILES};
+const std::vector<int> kLockedControls = {IDC_SEARCH_TEXT, IDC_THRESHOLD,   IDC_SEARCH_LIST, IDC_FILE_PATH, IDC_BROWSE,
+                                          IDC_ADD,         IDC_DELETE,      IDC_DELETE_ALL,  IDC_LEVELS,    IDC_MASK,
+                                          IDC_CHECK_TYPE,  IDC_OEM_CONVERT, IDC_STATIC_FILES};
 
 bool AllEnabled(const CWendaxDlg& dlg, bool bEnabled) {
   for (const int nId : kLockedControls) {
@@ -259,8 +258,8 @@ void TestSearchRun::showsRowsAndCountsWhileRunning() {
   // The hits so far, newest first as the run hands them over, and the rows
   // and files so far; the controls that would change the run are locked.
   QVERIFY(dlg.IsRunning());
-  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|three.txt|hello, world!|4",
-                                                      "56.8|three.txt|hello wrld|3", "100.0|three.txt|hello world|1"}));
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|three.txt|hello, world!|4", "56.8|three.txt|hello wrld|3",
+                                                      "100.0|three.txt|hello world|1"}));
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("3/2"));
   QCOMPARE(GoText(dlg), QStringLiteral("Stop"));
   QVERIFY(AllEnabled(dlg, false));
@@ -271,8 +270,9 @@ void TestSearchRun::showsRowsAndCountsWhileRunning() {
   Answer(fixture, IDYES);
   QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ended.count(), 1);
-  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|later.txt|hello world!|1", "100.0|three.txt|hello world|1",
-                                                      "100.0|three.txt|hello, world!|4", "56.8|three.txt|hello wrld|3"}));
+  QCOMPARE(ResultRows(dlg),
+           std::vector<std::string>({"100.0|later.txt|hello world!|1", "100.0|three.txt|hello world|1",
+                                     "100.0|three.txt|hello, world!|4", "56.8|three.txt|hello wrld|3"}));
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("4"));
   QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
   QVERIFY(AllEnabled(dlg, true));
@@ -284,11 +284,10 @@ void TestSearchRun::searchesTheSelectedRowsInListOrder_data() {
   QTest::addColumn<std::vector<std::string>>("searched");
 
   // Row 5 is a gone path row, selected each time, at which the run waits.
-  QTest::newRow("two of five, selected from the bottom") << std::vector<int>{5, 3, 1}
-                                                         << std::vector<std::string>{"r1.txt", "r3.txt"};
-  QTest::newRow("none selected: all five") << std::vector<int>{}
-                                           << std::vector<std::string>{"r0.txt", "r1.txt", "r2.txt", "r3.txt",
-                                                                       "r4.txt"};
+  QTest::newRow("two of five, selected from the bottom")
+      << std::vector<int>{5, 3, 1} << std::vector<std::string>{"r1.txt", "r3.txt"};
+  QTest::newRow("none selected: all five")
+      << std::vector<int>{} << std::vector<std::string>{"r0.txt", "r1.txt", "r2.txt", "r3.txt", "r4.txt"};
 }
 
 void TestSearchRun::searchesTheSelectedRowsInListOrder() {
@@ -491,11 +490,16 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
 void TestSearchRun::stops_data() {
   QTest::addColumn<QString>("when");
   QTest::addColumn<QString>("how");
-  QTest::newRow("at once, by the button") << "at once" << "button";
-  QTest::newRow("at once, by Alt+G") << "at once" << "shortcut";
-  QTest::newRow("while asking, by the button") << "asking" << "button";
-  QTest::newRow("while asking, by Esc") << "asking" << "escape";
-  QTest::newRow("after the first rows, by Esc") << "rows" << "escape";
+  QTest::newRow("at once, by the button") << "at once"
+                                          << "button";
+  QTest::newRow("at once, by Alt+G") << "at once"
+                                     << "shortcut";
+  QTest::newRow("while asking, by the button") << "asking"
+                                               << "button";
+  QTest::newRow("while asking, by Esc") << "asking"
+                                        << "escape";
+  QTest::newRow("after the first rows, by Esc") << "rows"
+                                                << "escape";
 }
 
 void TestSearchRun::stops() {
@@ -505,7 +509,8 @@ void TestSearchRun::stops() {
   // Enough files that a run is still going after its first rows.
   for (int n = 0; n < 400; ++n) {
     std::string text;
-    for (int nLine = 0; nLine < 300; ++nLine) text += nLine % 10 == 0 ? "hello world " + std::to_string(n) + "\n" : "some other line\n";
+    for (int nLine = 0; nLine < 300; ++nLine)
+      text += nLine % 10 == 0 ? "hello world " + std::to_string(n) + "\n" : "some other line\n";
     fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt", text);
   }
   fixture.Dir().WriteFile("first.txt", "hello world\n");
@@ -570,8 +575,8 @@ void TestSearchRun::stops() {
 void TestSearchRun::startsAnewRightAfterAStop() {
   CDialogFixture fixture;
   for (int n = 0; n < 200; ++n) {
-    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt", "hello world\nnot this\nhello, world " +
-                                                                       std::to_string(n) + "\n");
+    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt",
+                            "hello world\nnot this\nhello, world " + std::to_string(n) + "\n");
   }
   CWendaxDlg& dlg = fixture.Start();
   fixture.Tick(IDC_CHECK_TYPE, false);

@@ -84,14 +84,13 @@ void VerifyAboutBox(const ShownDialog& shown, const QString& strConfig) {
   QCOMPARE(shown.size, QSize(DialogUnitsToPixelsX(shown.units, 207), DialogUnitsToPixelsY(shown.units, 112)));
   QVERIFY(shown.bHasIcon);
   QVERIFY(shown.bOkIsDefault);
-  QCOMPARE(shown.texts, QStringList({"Wendax, Version 0.21 (0x01)", "",
-                                     "If you use this product, I would be pleased if you could send me \n"
-                                     "some advice for improvements. I hope that I will have the time\n"
-                                     "to implement them in short or long.",
-                                     "Free software, GNU GPL version 3 or later.",
-                                     "It comes with ABSOLUTELY NO WARRANTY.",
-                                     "Settings: " + strConfig + "/wendax.conf\nDefault file: " + strConfig +
-                                         "/wendxl02.txt"}));
+  QCOMPARE(shown.texts,
+           QStringList({"Wendax, Version 0.21 (0x01)", "",
+                        "If you use this product, I would be pleased if you could send me \n"
+                        "some advice for improvements. I hope that I will have the time\n"
+                        "to implement them in short or long.",
+                        "Free software, GNU GPL version 3 or later.", "It comes with ABSOLUTELY NO WARRANTY.",
+                        "Settings: " + strConfig + "/wendax.conf\nDefault file: " + strConfig + "/wendxl02.txt"}));
 }
 
 }  // namespace
@@ -229,11 +228,10 @@ void TestWendaxDlg::followsTheTabOrder() {
   dlg.show();
   QVERIFY(QTest::qWaitForWindowActive(&dlg));
   QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(IDC_SEARCH_TEXT));
-  const std::vector<int> expected = {IDC_THRESHOLD, IDC_GO, IDC_SEARCH_LIST, IDC_FILE_PATH,
-                                     IDC_BROWSE, IDC_ADD, IDC_DELETE, IDC_DELETE_ALL,
-                                     IDC_LEVELS, IDC_MASK, IDC_CHECK_TYPE, IDC_OEM_CONVERT,
-                                     IDC_STATIC_FILES, IDOK, IDCANCEL, IDC_RESULT_LIST,
-                                     IDC_SEARCH_TEXT};
+  const std::vector<int> expected = {IDC_THRESHOLD,   IDC_GO,          IDC_SEARCH_LIST,  IDC_FILE_PATH, IDC_BROWSE,
+                                     IDC_ADD,         IDC_DELETE,      IDC_DELETE_ALL,   IDC_LEVELS,    IDC_MASK,
+                                     IDC_CHECK_TYPE,  IDC_OEM_CONVERT, IDC_STATIC_FILES, IDOK,          IDCANCEL,
+                                     IDC_RESULT_LIST, IDC_SEARCH_TEXT};
   std::vector<int> order;
   for (std::size_t n = 0; n < expected.size(); ++n) {
     QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
@@ -270,7 +268,8 @@ void TestWendaxDlg::startsWithTheDefaults() {
   QCOMPARE(dlg.m_searchList.GetWindow(), dlg.GetDlgItem(IDC_SEARCH_LIST));
   QAbstractItemModel* pModel = dlg.m_resultList.GetWindow()->model();
   QStringList titles;
-  for (int nCol = 0; nCol < pModel->columnCount(); ++nCol) titles.append(pModel->headerData(nCol, Qt::Horizontal).toString());
+  for (int nCol = 0; nCol < pModel->columnCount(); ++nCol)
+    titles.append(pModel->headerData(nCol, Qt::Horizontal).toString());
   QCOMPARE(titles, QStringList({"%", "Filename", "Content", "Line"}));
 
   char szCurrent[4096] = {};
@@ -331,18 +330,30 @@ void TestWendaxDlg::exchangesTheNumberFields_data() {
   // search text field says "typed" and the mask field "*.txt".
   const QString kFloat = QString(kRefusedFloatMessage);
   const QString kUnsigned = QString(kRefusedUnsignedMessage);
-  QTest::newRow("0") << "0" << "99" << 0.0f << 99u << "" << 0;
-  QTest::newRow("0.0") << "0.0" << "99" << 0.0f << 99u << "" << 0;
-  QTest::newRow(".0") << ".0" << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
-  QTest::newRow("-0") << "-0" << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
-  QTest::newRow("empty threshold") << "" << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
-  QTest::newRow("blank 12.5 blank") << " 12.5 " << "99" << 12.5f << 99u << "" << 0;
-  QTest::newRow("decimal comma") << "12,5" << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
-  QTest::newRow("levels -1") << "40" << "-1" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
-  QTest::newRow("levels 5x") << "40" << "5x" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
-  QTest::newRow("levels 007") << "40" << "007" << 40.0f << 7u << "" << 0;
-  QTest::newRow("empty levels") << "40" << "" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
-  QTest::newRow("both refused") << "x" << "y" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
+  QTest::newRow("0") << "0"
+                     << "99" << 0.0f << 99u << "" << 0;
+  QTest::newRow("0.0") << "0.0"
+                       << "99" << 0.0f << 99u << "" << 0;
+  QTest::newRow(".0") << ".0"
+                      << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
+  QTest::newRow("-0") << "-0"
+                      << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
+  QTest::newRow("empty threshold") << ""
+                                   << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
+  QTest::newRow("blank 12.5 blank") << " 12.5 "
+                                    << "99" << 12.5f << 99u << "" << 0;
+  QTest::newRow("decimal comma") << "12,5"
+                                 << "99" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
+  QTest::newRow("levels -1") << "40"
+                             << "-1" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
+  QTest::newRow("levels 5x") << "40"
+                             << "5x" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
+  QTest::newRow("levels 007") << "40"
+                              << "007" << 40.0f << 7u << "" << 0;
+  QTest::newRow("empty levels") << "40"
+                                << "" << 40.0f << 99u << kUnsigned << IDC_LEVELS;
+  QTest::newRow("both refused") << "x"
+                                << "y" << 50.0f << 99u << kFloat << IDC_THRESHOLD;
 }
 
 void TestWendaxDlg::exchangesTheNumberFields() {

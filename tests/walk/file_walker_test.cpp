@@ -60,11 +60,11 @@ TEST_P(SampleTreeDepth, ListsEachFileOnceDepthFirst) {
   EXPECT_TRUE(outcome.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, SampleTreeDepth,
-    testing::Values(DepthCase{0, {"a1", "a2"}}, DepthCase{1, {"a1", "a2", "X/x1", "W/w1"}},
-                    DepthCase{2, {"a1", "a2", "X/x1", "X/Y/y1", "W/w1"}}, DepthCase{3, kWholeSampleTree},
-                    DepthCase{-1, {"a1", "a2"}}, DepthCase{99, kWholeSampleTree}));
+INSTANTIATE_TEST_SUITE_P(Depths, SampleTreeDepth,
+                         testing::Values(DepthCase{0, {"a1", "a2"}}, DepthCase{1, {"a1", "a2", "X/x1", "W/w1"}},
+                                         DepthCase{2, {"a1", "a2", "X/x1", "X/Y/y1", "W/w1"}},
+                                         DepthCase{3, kWholeSampleTree}, DepthCase{-1, {"a1", "a2"}},
+                                         DepthCase{99, kWholeSampleTree}));
 
 TEST(FileWalker, StopsTwentyNineLevelsBelowTheStart) {
   const CTempTree tree;
@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TreeCase{"dot names", MakeDotTree, {".dotfile", "sub/f", "sub/.x"}},
                     TreeCase{"empty directories", MakeEmptyDirTree, {"onlysub/s1/s3/deep", "zz/last"}},
                     TreeCase{"directories only", MakeNothingButDirs, {}},
-                    TreeCase{"symbolic links", MakeLinkTree, {"target.txt", "link_to_file", "dir/in", "a/fa", "a/b/fb"}},
+                    TreeCase{
+                        "symbolic links", MakeLinkTree, {"target.txt", "link_to_file", "dir/in", "a/fa", "a/b/fb"}},
                     TreeCase{"FIFOs", MakeSpecialFileTree, {"plain", "sub/plain2"}}));
 
 TEST(FileWalker, OneFileDirectoryGivesThatFile) {
@@ -211,9 +212,9 @@ TEST(FileWalker, PathsLongerThanPathMaxAreKeptWhole) {
 
 struct StartCase {
   const char* pszTitle;
-  bool bFromTreeRoot;   // the process's current directory is the tree's root
-  const char* pszStart; // relative to the current directory or absolute
-  bool bSetStart;       // false: Init with no start directory, from the current one
+  bool bFromTreeRoot;    // the process's current directory is the tree's root
+  const char* pszStart;  // relative to the current directory or absolute
+  bool bSetStart;        // false: Init with no start directory, from the current one
 };
 
 void PrintTo(const StartCase& startCase, std::ostream* pOut) { *pOut << startCase.pszTitle; }
@@ -246,16 +247,15 @@ TEST_P(StartSpelling, FilePathsAreAbsoluteAndTheCurrentDirectoryStays) {
   EXPECT_EQ(ProcessCurrentDir(), strCwdBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, StartSpelling,
-    testing::Values(StartCase{"absolute", false, "ROOT/S", true},
-                    StartCase{"absolute with trailing slash", false, "ROOT/S/", true},
-                    StartCase{"absolute with dot and doubled slashes", false, "ROOT//S/./", true},
-                    StartCase{"absolute through dotdot", false, "ROOT/S/X/../../S", true},
-                    StartCase{"relative", true, "S", true},
-                    StartCase{"relative with dot slash and trailing slash", true, "./S/", true},
-                    StartCase{"relative through dotdot", true, "S/X/Y/../../../S", true},
-                    StartCase{"current directory by default", false, "", false}));
+INSTANTIATE_TEST_SUITE_P(Spellings, StartSpelling,
+                         testing::Values(StartCase{"absolute", false, "ROOT/S", true},
+                                         StartCase{"absolute with trailing slash", false, "ROOT/S/", true},
+                                         StartCase{"absolute with dot and doubled slashes", false, "ROOT//S/./", true},
+                                         StartCase{"absolute through dotdot", false, "ROOT/S/X/../../S", true},
+                                         StartCase{"relative", true, "S", true},
+                                         StartCase{"relative with dot slash and trailing slash", true, "./S/", true},
+                                         StartCase{"relative through dotdot", true, "S/X/Y/../../../S", true},
+                                         StartCase{"current directory by default", false, "", false}));
 
 struct BadStartCase {
   const char* pszTitle;

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(ExampleTable, MaskMatcherTable, testing::ValuesIn(Examp
 
 // Only 'A' to 'Z' fold; the bytes 0x80 to 0xFF match only themselves; a
 // wildcard in the name is an ordinary byte that meets the mask's byte.
+// One case a line (clang-format would run them together):
+// clang-format off
 const MaskCase kByteRows[] = {
     {"*.txt", "A.TXT", 1},
     {"*.TxT", "B.tXt", 1},
@@ -55,6 +57,7 @@ const MaskCase kByteRows[] = {
     {"*.*", "*abc", 0},
     {"*.*", "*.abc", 1},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(CaseAndBytes, MaskMatcherTable, testing::ValuesIn(kByteRows));
 
 TEST(MaskMatcher, WithoutAMaskMatchesNothing) {

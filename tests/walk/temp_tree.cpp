@@ -93,9 +93,7 @@ CTempTree::~CTempTree() {
   }
 }
 
-std::string CTempTree::Path(const std::string& strRelative) const {
-  return m_strRoot + "/" + strRelative;
-}
+std::string CTempTree::Path(const std::string& strRelative) const { return m_strRoot + "/" + strRelative; }
 
 void CTempTree::MakeParents(const std::string& strRelative) const {
   for (std::size_t nSlash = strRelative.find('/'); nSlash != std::string::npos;

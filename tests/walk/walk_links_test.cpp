@@ -38,8 +38,8 @@ void MakeDotDotTree(const CTempTree& tree) {
 
 struct StartCase {
   const char* pszTitle;
-  const char* pszStart;   // relative to the tree's root, or absolute with ROOT
-  const char* pszNamed;   // the directory the paths begin with, relative to the root
+  const char* pszStart;  // relative to the tree's root, or absolute with ROOT
+  const char* pszNamed;  // the directory the paths begin with, relative to the root
 };
 
 void PrintTo(const StartCase& startCase, std::ostream* pOut) { *pOut << startCase.pszTitle; }
@@ -62,14 +62,13 @@ TEST_P(StartThroughLink, NamesTheFilesOfTheDirectoryThatWasOpened) {
   EXPECT_TRUE(outcome.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, StartThroughLink,
-    testing::Values(StartCase{"absolute, dotdot after a link", "ROOT/r/deep/..", "r/real"},
-                    StartCase{"relative, dotdot after a link", "r/deep/..", "r/real"},
-                    StartCase{"dotdot after a link, then a name", "r/deep/../../real", "r/real"},
-                    // A link the user named keeps its name.
-                    StartCase{"a link to the directory", "r/link", "r/link"},
-                    StartCase{"dotdot without a link", "r/real/sub/..", "r/real"}));
+INSTANTIATE_TEST_SUITE_P(Starts, StartThroughLink,
+                         testing::Values(StartCase{"absolute, dotdot after a link", "ROOT/r/deep/..", "r/real"},
+                                         StartCase{"relative, dotdot after a link", "r/deep/..", "r/real"},
+                                         StartCase{"dotdot after a link, then a name", "r/deep/../../real", "r/real"},
+                                         // A link the user named keeps its name.
+                                         StartCase{"a link to the directory", "r/link", "r/link"},
+                                         StartCase{"dotdot without a link", "r/real/sub/..", "r/real"}));
 
 // A tree with links to directories: one beside the tree's own, one out of
 // it, and two back up the tree (a loop).

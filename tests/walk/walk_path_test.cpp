@@ -27,21 +27,15 @@ TEST_P(LexicalPath, IsAbsoluteAndTidy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LexicalPath,
-                         testing::Values(PathCase{"/", "/ignored", "/"},
-                                         PathCase{"//", "/ignored", "/"},
-                                         PathCase{"/a/b", "/ignored", "/a/b"},
-                                         PathCase{"/a//b/./c/", "/x", "/a/b/c"},
-                                         PathCase{"/a/../b", "/x", "/b"},
-                                         PathCase{"/../..", "/x", "/"},
+                         testing::Values(PathCase{"/", "/ignored", "/"}, PathCase{"//", "/ignored", "/"},
+                                         PathCase{"/a/b", "/ignored", "/a/b"}, PathCase{"/a//b/./c/", "/x", "/a/b/c"},
+                                         PathCase{"/a/../b", "/x", "/b"}, PathCase{"/../..", "/x", "/"},
                                          PathCase{"/a/b/../../..", "/x", "/"},
                                          PathCase{"sub", "/home/u", "/home/u/sub"},
                                          PathCase{"./sub/", "/home/u", "/home/u/sub"},
-                                         PathCase{".", "/home/u", "/home/u"},
-                                         PathCase{"..", "/home/u", "/home"},
-                                         PathCase{"../../..", "/home/u", "/"},
-                                         PathCase{"sub", "/", "/sub"},
-                                         PathCase{"...", "/d", "/d/..."},
-                                         PathCase{"..x/.y", "/d", "/d/..x/.y"}));
+                                         PathCase{".", "/home/u", "/home/u"}, PathCase{"..", "/home/u", "/home"},
+                                         PathCase{"../../..", "/home/u", "/"}, PathCase{"sub", "/", "/sub"},
+                                         PathCase{"...", "/d", "/d/..."}, PathCase{"..x/.y", "/d", "/d/..x/.y"}));
 
 TEST(JoinPath, AddsOneSeparatorOnly) {
   EXPECT_EQ(JoinPath("/", "f"), "/f");

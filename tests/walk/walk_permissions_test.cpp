@@ -137,9 +137,7 @@ TEST(WalkPermissions, LockedDirectoriesAreReportedAndSiblingsWalked) {
   const std::vector<DepthCase> cases = {
       // open1 is at the maximum depth: its subdirectories are never opened,
       // so locked_deeper is not tried and not reported.
-      {1,
-       {"top", "open1/f1", "open2/f2"},
-       {"locked_none", "locked_read_only", "locked_search_only"}},
+      {1, {"top", "open1/f1", "open2/f2"}, {"locked_none", "locked_read_only", "locked_search_only"}},
       {2,
        {"top", "open1/f1", "open1/sub/deep", "open2/f2"},
        {"locked_none", "locked_read_only", "locked_search_only", "open1/locked_deeper"}},

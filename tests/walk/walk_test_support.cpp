@@ -35,9 +35,8 @@ bool IsInSubtree(const std::string& strDir, const std::string& strFileDir) {
 
 WalkOutcome WalkAllFiles(CFileWalker& walker, int nDepth) {
   WalkOutcome outcome;
-  walker.SetErrorHandler([&outcome](const std::string& strPath, int nErrno) {
-    outcome.errors.emplace_back(strPath, nErrno);
-  });
+  walker.SetErrorHandler(
+      [&outcome](const std::string& strPath, int nErrno) { outcome.errors.emplace_back(strPath, nErrno); });
   walker.Init("*.*", nDepth);
   std::string strName;
   while (walker.NextFile(strName) == 1) {
@@ -114,8 +113,8 @@ testing::AssertionResult IsDepthFirstFilesFirst(const std::vector<std::string>& 
       return testing::AssertionFailure() << "the files below '" << strDir << "' are not contiguous";
     }
     if (bHasOwn && nFirstDeeper < nLastOwn) {
-      return testing::AssertionFailure()
-             << relativePaths[nFirstDeeper] << " comes before a file of '" << strDir << "' itself";
+      return testing::AssertionFailure() << relativePaths[nFirstDeeper] << " comes before a file of '" << strDir
+                                         << "' itself";
     }
   }
   return testing::AssertionSuccess();
@@ -146,7 +145,8 @@ std::string ProcessCurrentDir() {
   return strDir;
 }
 
-CCurrentDirGuard::CCurrentDirGuard(const std::string& strDir) : m_nSavedFd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+CCurrentDirGuard::CCurrentDirGuard(const std::string& strDir)
+    : m_nSavedFd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   EXPECT_EQ(chdir(strDir.c_str()), 0) << strDir << ": " << std::strerror(errno);
 }
 
