@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  build-essential cmake ninja-build pkg-config
+  # build, and the check of the sources' format
+  build-essential cmake ninja-build pkg-config clang-format-14
   # the dialog, and the translation of its platform texts (lupdate, lrelease)
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools
   # wendax-cli: git's ignore rules (--ignore-vcs), JSON lines (--merge), and

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs each fuzz target for a short, fixed time (WENDAX_FUZZ_SECONDS,
-# default 30), then builds Wendax twice, optimised and under
+# Checks that every C++ file is formatted as .clang-format says, runs each
+# fuzz target for a short, fixed time (WENDAX_FUZZ_SECONDS, default 30),
+# then builds Wendax twice, optimised and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in
 # both builds; last, the tests of the threads of a search run (the engine's
 # parallel and background searches, the dialog's run and stop) under
@@ -9,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+echo "== format"
+scripts/check-format.sh
 
 echo "== fuzz targets, ${WENDAX_FUZZ_SECONDS:-30} s each"
 fuzz/run.sh "${WENDAX_FUZZ_SECONDS:-30}"
