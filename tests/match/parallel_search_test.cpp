@@ -101,10 +101,10 @@ RunResult RunWith(const std::vector<SearchListRow>& rows, int nThreads, bool bGo
   return result;
 }
 
-void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = true, float fThreshold = 50.0f,
-                           const SearchOptions& options = SearchOptions()) {
-  const RunResult single = RunWith(rows, 1, bGoOn, fThreshold, options);
-  ASSERT_GT(single.summary.nRows, 0);
+// Runs `rows` on 2, 3 and 8 threads and expects the summary and the calls
+// of `single`, the same run on one thread.
+void ExpectRunsLike(const RunResult& single, const std::vector<SearchListRow>& rows, bool bGoOn, float fThreshold,
+                    const SearchOptions& options) {
   for (const int nThreads : {2, 3, 8}) {
     const RunResult parallel = RunWith(rows, nThreads, bGoOn, fThreshold, options);
     EXPECT_EQ(parallel.summary.nRows, single.summary.nRows) << nThreads << " threads";
@@ -115,6 +115,13 @@ void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = 
       ASSERT_EQ(parallel.calls[i], single.calls[i]) << "call " << i << " with " << nThreads << " threads";
     }
   }
+}
+
+void ExpectSameAsOneThread(const std::vector<SearchListRow>& rows, bool bGoOn = true, float fThreshold = 50.0f,
+                           const SearchOptions& options = SearchOptions()) {
+  const RunResult single = RunWith(rows, 1, bGoOn, fThreshold, options);
+  ASSERT_GT(single.summary.nRows, 0);
+  ExpectRunsLike(single, rows, bGoOn, fThreshold, options);
 }
 
 class ParallelSearch : public ::testing::Test {
@@ -318,16 +325,7 @@ class ParallelSearchTrees : public ::testing::TestWithParam<unsigned> {
     const std::vector<SearchListRow> rows = Rows();
     const RunResult single = RunWith(rows, 1, bGoOn, options.fThreshold, options);
     ASSERT_GT(single.summary.nFilesHandedOver, 0);
-    for (const int nThreads : {2, 3, 8}) {
-      const RunResult parallel = RunWith(rows, nThreads, bGoOn, options.fThreshold, options);
-      EXPECT_EQ(parallel.summary.nRows, single.summary.nRows) << nThreads << " threads";
-      EXPECT_EQ(parallel.summary.nFilesHandedOver, single.summary.nFilesHandedOver) << nThreads << " threads";
-      EXPECT_EQ(parallel.summary.bStopped, single.summary.bStopped) << nThreads << " threads";
-      ASSERT_EQ(parallel.calls.size(), single.calls.size()) << nThreads << " threads";
-      for (std::size_t i = 0; i < single.calls.size(); ++i) {
-        ASSERT_EQ(parallel.calls[i], single.calls[i]) << "call " << i << " with " << nThreads << " threads";
-      }
-    }
+    ExpectRunsLike(single, rows, bGoOn, options.fThreshold, options);
   }
 
   CTempDir m_dir;
