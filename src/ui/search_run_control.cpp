@@ -27,21 +27,30 @@ CSearchRunControl::~CSearchRunControl() { Stop(); }
 
 void CSearchRunControl::Stop() {
   m_bStopped = true;
-  m_pTimer->stop();
-  if (m_pWake) m_pWake->setEnabled(false);
   m_search.Stop();
 }
 
 void CSearchRunControl::TakeNews() {
-  if (m_bStopped) return;
-  CBackgroundSearch::News news = m_search.Take();
-  if (news.bOver) {
-    // The last news: nothing more is to come.
-    m_bStopped = true;
-    m_pTimer->stop();
-    if (m_pWake) m_pWake->setEnabled(false);
+  if (m_bStopped) {
+    WatchThreads();
+    return;
   }
+  CBackgroundSearch::News news = m_search.Take();
+  // The last news: nothing more is to come.
+  if (news.bOver) m_bStopped = true;
   m_fnNews(std::move(news));
+}
+
+// The timer and the descriptor go on after the stop, since the run's
+// thread wakes the descriptor as it ends; its news is no one's any more.
+void CSearchRunControl::WatchThreads() {
+  if (m_bThreadsOverTold) return;
+  static_cast<void>(m_search.Take());
+  if (!m_search.IsOver()) return;
+  m_bThreadsOverTold = true;
+  m_pTimer->stop();
+  if (m_pWake) m_pWake->setEnabled(false);
+  emit ThreadsOver();
 }
 
 }  // namespace wendax

@@ -5,6 +5,10 @@
 // not to wait for (its first hits, a question, its end), and handed to the
 // dialog. So the window never waits for the run, and its controls change
 // at most about ten times a second however many hits a second come.
+//
+// A stopped run tells nothing more, but the object stays until the run's
+// threads have ended (ThreadsOver), so that its owner knows when nothing
+// of the run is left.
 
 #include <chrono>
 #include <functional>
@@ -23,6 +27,8 @@ class QTimer;
 namespace wendax {
 
 class CSearchRunControl final : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr std::chrono::milliseconds kNewsInterval{100};
 
@@ -37,19 +43,31 @@ class CSearchRunControl final : public QObject {
   // The answer to the question about a path row.
   void Answer(bool bGoOn) { m_search.Answer(bGoOn); }
 
-  // Ends the run: no news comes any more.
+  // Ends the run: no news comes any more. ThreadsOver follows once the
+  // run's threads have ended.
   void Stop();
+
+  // Whether the run's threads have ended.
+  bool AreThreadsOver() const { return m_search.IsOver(); }
 
   // Since the run started.
   std::chrono::nanoseconds Elapsed() const { return std::chrono::nanoseconds(m_elapsed.nsecsElapsed()); }
 
+ signals:
+  // The run's threads have ended, after Stop or the last news; from the
+  // event loop, once.
+  void ThreadsOver();
+
  private:
   void TakeNews();
+  // After the stop: waits for the run's threads to end.
+  void WatchThreads();
 
   QElapsedTimer m_elapsed;
   CBackgroundSearch m_search;
   NewsHandler m_fnNews;
   bool m_bStopped = false;
+  bool m_bThreadsOverTold = false;
   // After m_search, so that they go before its descriptor does.
   std::unique_ptr<QTimer> m_pTimer;
   std::unique_ptr<QSocketNotifier> m_pWake;

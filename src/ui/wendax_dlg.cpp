@@ -473,6 +473,11 @@ void CWendaxDlg::AskAboutPath(const std::string& strPath) {
       });
 }
 
+bool CWendaxDlg::HasRunThreads() const {
+  const QList<CSearchRunControl*> runs = findChildren<CSearchRunControl*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(runs.begin(), runs.end(), [](const CSearchRunControl* pRun) { return !pRun->AreThreadsOver(); });
+}
+
 void CWendaxDlg::StopRun() {
   if (m_pRun == nullptr) return;
   m_pRun->Stop();
@@ -485,9 +490,16 @@ void CWendaxDlg::EndRun(bool bStopped) {
   if (m_nAskedBox != 0) Platform().MessageBoxes().CloseAsked(m_nAskedBox);
   m_nAskedBox = 0;
   const std::chrono::nanoseconds elapsed = m_pRun->Elapsed();
-  m_pRun->Stop();
-  m_pRun->deleteLater();  // this may be its news handler
+  CSearchRunControl* pEnded = m_pRun;
   m_pRun = nullptr;
+  pEnded->Stop();
+  // It goes once the run's threads have ended, later (this may be its news
+  // handler).
+  if (pEnded->AreThreadsOver()) {
+    pEnded->deleteLater();
+  } else {
+    connect(pEnded, &CSearchRunControl::ThreadsOver, pEnded, &QObject::deleteLater);
+  }
 
   const int nRows = m_resultList.GetItemCount();
   // Capitals: the one-line control shows no descenders.

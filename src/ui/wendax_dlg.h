@@ -86,6 +86,9 @@ class CWendaxDlg : public CDialog {
 
   // Whether a search run goes on.
   bool IsRunning() const { return m_pRun != nullptr; }
+  // Whether threads of a run go on: the run going on, or one stopped whose
+  // threads have not noticed yet.
+  bool HasRunThreads() const;
 
   // The status line below the result rows (how far a run has come, how
   // long it took); null before the first run.

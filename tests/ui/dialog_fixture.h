@@ -81,8 +81,17 @@ class CDialogFixture {
   // Lets the event loop run until the search run going on has ended (at
   // once when none does); false when it did not end within a minute.
   bool WaitForRunEnd() {
-    for (int nTick = 0; nTick < 6000 && m_pDlg->IsRunning(); ++nTick) QTest::qWait(10);
-    return !m_pDlg->IsRunning();
+    return QTest::qWaitFor([this] { return !m_pDlg->IsRunning(); }, kLongestWait);
+  }
+
+  // Lets the event loop run until no thread of a run goes on any more (the
+  // threads of a stopped run end at their next check), and then takes what
+  // is left in the event queue; false when they did not end within a
+  // minute. After it, nothing of a run can come any more.
+  bool WaitForRunThreads() {
+    if (!QTest::qWaitFor([this] { return !m_pDlg->HasRunThreads(); }, kLongestWait)) return false;
+    QCoreApplication::processEvents();
+    return true;
   }
 
   // Types `strName` into File/Path and presses "&Add".
@@ -116,6 +125,9 @@ class CDialogFixture {
   }
 
  private:
+  // What a wait on the dialog allows before it counts as failed.
+  static constexpr int kLongestWait = 60000;
+
   CTempDir m_startDir;
   CTempDir m_configDir;
   std::string m_strPreviousDir;

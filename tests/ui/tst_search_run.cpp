@@ -110,12 +110,9 @@ CWendaxDlg& StartHeld(CDialogFixture& fixture, const std::vector<std::string>& r
 // Lets the event loop run until the run asks about a path row (the box is
 // up); false when it never does.
 bool WaitForQuestion(CDialogFixture& fixture) {
-  for (int nTick = 0; nTick < 6000; ++nTick) {
-    if (!fixture.Platform().MessageBoxes().OpenAsked().empty()) return true;
-    if (!fixture.Dlg().IsRunning()) return false;
-    QTest::qWait(10);
-  }
-  return false;
+  const auto asked = [&fixture] { return !fixture.Platform().MessageBoxes().OpenAsked().empty(); };
+  static_cast<void>(QTest::qWaitFor([&] { return asked() || !fixture.Dlg().IsRunning(); }, 60000));
+  return asked();
 }
 
 // Answers the open question as the user would.
@@ -529,21 +526,19 @@ void TestSearchRun::stops() {
   fixture.Add("last.txt");
   fixture.Type(IDC_SEARCH_TEXT, "hello world");
 
-  // The whole run, for comparison.
-  fixture.Platform().MessageBoxes().QueueAnswers({IDYES, IDYES});
+  // The whole run, for comparison, going on after each gone path row.
+  fixture.Platform().MessageBoxes().QueueAnswers(when == "asking" ? std::vector<int>{IDYES, IDYES}
+                                                                  : std::vector<int>{IDYES});
   fixture.Press(IDC_GO);
   QVERIFY(fixture.WaitForRunEnd());
   const std::vector<std::string> whole = ResultRows(dlg);
   QCOMPARE(whole.size(), std::size_t{2 + 400 * 30});
-  fixture.Platform().MessageBoxes().SetScripted(true);  // drops an answer left over
 
   fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
   fixture.Press(IDC_GO);
   QVERIFY(dlg.IsRunning());
   if (when == "asking") QVERIFY(WaitForQuestion(fixture));
-  if (when == "rows") {
-    for (int nTick = 0; nTick < 6000 && dlg.m_resultList.GetItemCount() == 0; ++nTick) QTest::qWait(1);
-  }
+  if (when == "rows") QVERIFY(QTest::qWaitFor([&dlg] { return dlg.m_resultList.GetItemCount() > 0; }, 60000));
   QVERIFY(dlg.IsRunning());
   if (how == "button") fixture.Press(IDC_GO);
   if (how == "shortcut") QTest::keyClick(dlg.focusWidget(), Qt::Key_G, Qt::AltModifier);
@@ -562,7 +557,7 @@ void TestSearchRun::stops() {
   QVERIFY(AllEnabled(dlg, true));
   QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Stopped after ")));
   // Whatever the run's threads find after the stop never reaches the list.
-  QTest::qWait(300);
+  QVERIFY(fixture.WaitForRunThreads());
   QCOMPARE(ResultRows(dlg), stopped);
   QVERIFY(!QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
 
@@ -617,8 +612,7 @@ void TestSearchRun::enterDuringARunStartsNothing() {
   }
   QVERIFY(dlg.IsRunning());
   Answer(fixture, IDYES);
-  QVERIFY(fixture.WaitForRunEnd());
-  QTest::qWait(200);
+  QVERIFY(fixture.WaitForRunThreads());
   QCOMPARE(ended.count(), 1);
   QVERIFY(!dlg.IsRunning());
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "b.txt"}));
@@ -645,7 +639,7 @@ void TestSearchRun::closingDuringARunSavesOnce() {
   QCOMPARE(saved.contents.settings.strSearch, std::string("hello world"));
   // Written once: nothing writes it again as the run's threads end.
   QVERIFY(QFile::remove(strDefaultFile));
-  QTest::qWait(300);
+  QVERIFY(fixture.WaitForRunThreads());
   QVERIFY(!QFile::exists(strDefaultFile));
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
 }
