@@ -16,8 +16,9 @@ packages=(
   # wendax-cli's tests: real repositories, JSON readers, GNU parallel for
   # sharded runs, and the shells its completions are typed at
   git jq python3 perl parallel zsh fish
-  # driving the real dialog in the end-to-end test
-  xvfb xauth xdotool
+  # driving the real dialog in the end-to-end test, and reading its window
+  # over the accessibility bus
+  xvfb xauth xdotool dbus at-spi2-core python3-gi
   # fuzzing: clang's libFuzzer and sanitizer runtimes, llvm-symbolizer for traces
   clang libclang-rt-14-dev llvm-14
   # the Debian package, its manual page, the checks of its desktop files, and

@@ -10,16 +10,34 @@
 # default file it wrote, wendxl02.txt in the configuration folder (not in
 # the start directory), line by line.
 #
+# Between the steps it waits for what the window shows (a button's text, the
+# status line), read over the accessibility bus as a screen reader reads it
+# (accessible.py), never for a fixed time: so it runs on a session bus of
+# its own.
+#
 #   e2e_dialog.sh PATH_TO_WENDAX
 set -euo pipefail
 
 wendax=${1:?usage: e2e_dialog.sh PATH_TO_WENDAX}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "e2e_dialog: $tool is not installed; scripts/install-deps.sh installs it (packages xvfb, xdotool)" >&2
+    echo "e2e_dialog: $tool is not installed; scripts/install-deps.sh installs it" \
+      "(packages xvfb, xdotool, dbus, at-spi2-core)" >&2
     exit 1
   fi
 done
+# The session bus, and the accessibility bus that it starts, keep their
+# sockets in XDG_RUNTIME_DIR: one of the test's own, so that runs side by
+# side never meet.
+if [ -z "${WENDAX_E2E_OWN_BUS:-}" ]; then
+  runtime=$(mktemp -d)
+  status=0
+  XDG_RUNTIME_DIR=$runtime WENDAX_E2E_OWN_BUS=1 dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+accessible() { /usr/bin/python3 "$here/accessible.py" "$@"; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -55,6 +73,8 @@ chmod 555 "$work/start"
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3, so
 # runs side by side never race for one.
+# The file is there before Xvfb is, so that it can be read at once.
+: >"$work/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
@@ -67,6 +87,8 @@ done
 [ -n "$display" ] || fail "Xvfb did not start"
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
+# The window's widgets on the accessibility bus, for accessible.py.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The program's own settings go to the test's folder, not the user's.
 export XDG_CONFIG_HOME="$work/config"
 
@@ -78,12 +100,13 @@ window=$(timeout 30 xdotool search --sync --name "^Wendax 0\.21$" | head -n 1) |
 [ -n "$window" ] || fail "the window \"Wendax 0.21\" did not appear"
 # Without a window manager the window gets the focus from xdotool.
 xdotool windowfocus --sync "$window"
-sleep 0.5
+accessible wait "push button" "GO" >/dev/null || fail "the window shows no button GO"
 
+# The keys go to the window in order, and each is handled before the next
+# is; only what the run does beside the window needs a wait.
 step() {
   kill -0 "$app_pid" 2>/dev/null || fail "wendax ended before: $*"
   "$@"
-  sleep 0.4
 }
 
 # The search text field has the focus at start.
@@ -94,7 +117,9 @@ step xdotool type --delay 30 "$docs"
 step xdotool key alt+t          # "Check &type" off, and the focus on it
 step xdotool key alt+a          # "&Add"
 step xdotool key alt+g          # "&GO"
-sleep 1
+# "Found:" shows the rows so far as ROWS/FILES during the run, the rows
+# alone at its end.
+accessible wait-beside "Found:" label "2" >/dev/null || fail "the run did not end with 2 rows found"
 # The focus is back on "Check &type" after the run; past OemConvert,
 # Static files and the two exit buttons comes the result list, last in
 # the tab order. Enter on its top row opens it.
