@@ -3,7 +3,9 @@
 # fuzz target for a short, fixed time (WENDAX_FUZZ_SECONDS, default 30),
 # then builds Wendax twice, optimised and under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test in
-# both builds; last, the tests of the threads of a search run (the engine's
+# both builds (the tests of a search run's threads and of the dialog five
+# times over in the optimised one, so that a test that fails by timing
+# shows itself); last, the tests of the threads of a search run (the engine's
 # parallel and background searches, the dialog's run and stop) under
 # ThreadSanitizer. Stops with a non-zero status at the first step that fails.
 set -euo pipefail
@@ -23,6 +25,10 @@ for preset in release asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
   ctest --preset "$preset" --parallel "$jobs"
+  if [ "$preset" = release ]; then
+    echo "== release: the tests of a search run's threads and of the dialog, five times each"
+    ctest --preset release-repeat --parallel "$jobs"
+  fi
 done
 
 echo "== tsan: configure, build and run the tests of a search run's threads"
