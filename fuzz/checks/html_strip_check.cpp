@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "match/html_strip.h"
+#include "text/html_strip.h"
 
 namespace wendax::fuzz {
 

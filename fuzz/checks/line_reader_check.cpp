@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "match/text_reader.h"
+#include "read/text_reader.h"
 
 namespace wendax::fuzz {
 

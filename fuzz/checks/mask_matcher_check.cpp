@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "walk/mask_matcher.h"
+#include "text/mask_matcher.h"
 
 namespace wendax::fuzz {
 

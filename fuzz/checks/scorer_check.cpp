@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "match/fuzzy_matcher.h"
-#include "match/read_batch.h"
+#include "read/read_batch.h"
 
 namespace wendax::fuzz {
 

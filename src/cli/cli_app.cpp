@@ -26,11 +26,11 @@
 #include "cli/merge.h"
 #include "cli/messages.h"
 #include "cli/run_report.h"
-#include "match/file_type.h"
-#include "match/search_options.h"
-#include "match/search_run.h"
 #include "output/hit_printer.h"
+#include "run/search_options.h"
+#include "run/search_run.h"
 #include "searchlist/default_file.h"
+#include "text/file_type.h"
 #include "vcs/vcs_ignore.h"
 
 namespace wendax {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "match/thread_count.h"
+#include "run/thread_count.h"
 
 namespace wendax {
 

@@ -7,7 +7,7 @@
 
 #include "cli/hit_keepers.h"
 #include "cli/run_report.h"
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 #include "searchlist/path_entry.h"
 
 namespace wendax {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "match/hit_order.h"
+#include "hits/hit_order.h"
 
 namespace wendax {
 

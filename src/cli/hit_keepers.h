@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <string>
 
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 #include "output/hit_printer.h"
 
 namespace wendax {

@@ -11,8 +11,8 @@
 #include <queue>
 #include <set>
 
-#include "match/hit_order.h"
-#include "match/search_sink.h"
+#include "hits/hit_order.h"
+#include "hits/search_sink.h"
 #include "output/base64.h"
 
 namespace wendax {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/run_report.h"
-#include "match/hit.h"
+#include "hits/hit.h"
 #include "output/hit_printer.h"
 
 namespace wendax {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/messages.h"
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 
 namespace wendax {
 

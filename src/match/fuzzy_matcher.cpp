@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "match/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace wendax {
 

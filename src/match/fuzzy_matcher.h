@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "match/read_batch.h"
 #include "match/window_scorer.h"
+#include "read/read_batch.h"
 
 namespace wendax {
 

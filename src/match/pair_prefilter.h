@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "match/read_batch.h"
+#include "read/read_batch.h"
 
 namespace wendax {
 

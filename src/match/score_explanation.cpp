@@ -5,7 +5,7 @@
 #include <charconv>
 #include <initializer_list>
 
-#include "match/search_sink.h"
+#include "match/score_text.h"
 
 namespace wendax {
 

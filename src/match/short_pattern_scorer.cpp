@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "match/ascii_case.h"
-#include "match/batch_slice.h"
 #include "match/fuzzy_matcher.h"
+#include "read/batch_slice.h"
+#include "text/ascii_case.h"
 
 // Every helper below that takes or gives a vector is always inlined, so that
 // it is compiled as part of the AVX2 or the plain copy of WindowsInLine: a

@@ -39,7 +39,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "match/read_batch.h"
+#include "read/read_batch.h"
 
 namespace wendax {
 

@@ -60,8 +60,8 @@
 #include <vector>
 
 #include "match/pair_prefilter.h"
-#include "match/read_batch.h"
 #include "match/short_pattern_scorer.h"
+#include "read/read_batch.h"
 
 namespace wendax {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 
 namespace wendax {
 

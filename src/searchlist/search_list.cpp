@@ -6,9 +6,9 @@
 #include <iterator>
 #include <utility>
 
-#include "match/ascii_case.h"
-#include "match/file_type.h"
 #include "searchlist/text_mode_lines.h"
+#include "text/ascii_case.h"
+#include "text/file_type.h"
 
 namespace wendax {
 

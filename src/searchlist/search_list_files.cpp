@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "match/file_type.h"
+#include "text/file_type.h"
 #include "walk/walk_filter.h"
 
 namespace wendax {

@@ -10,8 +10,8 @@
 
 #include "searchlist/path_entry.h"
 #include "searchlist/search_list.h"
+#include "text/mask_matcher.h"
 #include "walk/file_walker.h"
-#include "walk/mask_matcher.h"
 #include "walk/walk_options.h"
 
 namespace wendax {

@@ -17,13 +17,13 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "match/file_type.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog.h"
 #include "platform/text_codec.h"
 #include "searchlist/search_list_names.h"
+#include "text/file_type.h"
 #include "ui/result_list.h"
 #include "ui/user_settings.h"
 

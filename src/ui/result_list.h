@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "match/hit_record.h"
-#include "match/search_sink.h"
+#include "hits/hit_record.h"
+#include "hits/search_sink.h"
 #include "output/hit_printer.h"
 #include "platform/list_ctrl.h"
 #include "ui/result_list_model.h"

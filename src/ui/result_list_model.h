@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 #include "platform/list_view_model.h"
 #include "ui/result_rows.h"
 

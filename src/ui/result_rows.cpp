@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "match/hit_order.h"
+#include "hits/hit_order.h"
 
 namespace wendax {
 

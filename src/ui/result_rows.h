@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "match/hit_record.h"
-#include "match/search_sink.h"
+#include "hits/hit_record.h"
+#include "hits/search_sink.h"
 
 namespace wendax {
 

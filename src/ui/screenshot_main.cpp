@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QImage>
 
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 #include "platform/list_ctrl.h"
 #include "ui/about_dlg.h"
 #include "ui/wendax_dlg.h"

@@ -19,7 +19,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
-#include "match/background_search.h"
+#include "run/background_search.h"
 
 class QSocketNotifier;
 class QTimer;

@@ -24,9 +24,6 @@
 #include <QShortcut>
 #include <QStringListModel>
 
-#include "match/file_type.h"
-#include "match/search_options.h"
-#include "match/search_run.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_constants.h"
 #include "platform/file_dialogs.h"
@@ -34,10 +31,13 @@
 #include "platform/text_codec.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_text.h"
+#include "run/search_options.h"
+#include "run/search_run.h"
 #include "searchlist/default_file.h"
 #include "searchlist/default_file_location.h"
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
+#include "text/file_type.h"
 #include "ui/about_dlg.h"
 #include "ui/resource_ids.h"
 #include "ui/result_actions.h"

@@ -17,9 +17,9 @@
 
 #include <QIcon>
 
-#include "match/background_search.h"
 #include "platform/dialog.h"
 #include "platform/tool_tip_ctrl.h"
+#include "run/background_search.h"
 #include "searchlist/default_file_location.h"
 #include "searchlist/path_entry.h"
 #include "searchlist/search_list.h"

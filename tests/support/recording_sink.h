@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "match/search_sink.h"
+#include "hits/search_sink.h"
 
 namespace wendax::testing {
 

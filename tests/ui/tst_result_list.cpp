@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "match/hit_record.h"
-#include "match/search_sink.h"
+#include "hits/hit_record.h"
+#include "hits/search_sink.h"
 #include "platform/drawing.h"
 #include "platform/list_view_widget.h"
 #include "ui/result_list.h"

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "match/hit_record.h"
+#include "hits/hit_record.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_opener.h"
 #include "platform/text_codec.h"

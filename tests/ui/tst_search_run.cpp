@@ -34,7 +34,7 @@
 #include "../support/run_program.h"
 #include "../support/sparse_file.h"
 #include "dialog_fixture.h"
-#include "match/hit_record.h"
+#include "hits/hit_record.h"
 #include "platform/data_exchange.h"
 #include "searchlist/default_file.h"
 

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "match/hit_record.h"
-#include "match/search_sink.h"
+#include "hits/hit_record.h"
+#include "hits/search_sink.h"
 #include "platform/data_exchange.h"
 #include "platform/dialog_builder.h"
 #include "platform/list_box_widget.h"

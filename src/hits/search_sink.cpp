@@ -1,0 +1,58 @@
+// Hit batches, and a sink's default handling of a batch.
+
+#include "hits/search_sink.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace wendax {
+
+void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
+  hits.push_back(Entry{nLine, nScore, dScore, strTexts.size(), text.size()});
+  strTexts.append(text);
+}
+
+void HitBatch::KeepBest(std::size_t nCount) {
+  if (hits.size() <= nCount) return;
+  std::vector<std::size_t> order(hits.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto better = [this](std::size_t nFirst, std::size_t nSecond) {
+    const Entry& first = hits[nFirst];
+    const Entry& second = hits[nSecond];
+    if (first.nScore != second.nScore) return first.nScore > second.nScore;
+    if (first.nLine != second.nLine) return first.nLine < second.nLine;
+    return nFirst < nSecond;
+  };
+  std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nCount), order.end(), better);
+  order.resize(nCount);
+  std::sort(order.begin(), order.end());
+  std::vector<Entry> kept;
+  std::string strKeptTexts;
+  kept.reserve(nCount);
+  for (const std::size_t nIndex : order) {
+    Entry entry = hits[nIndex];
+    const std::string_view text = Text(entry);
+    entry.nTextBegin = strKeptTexts.size();
+    strKeptTexts.append(text);
+    kept.push_back(entry);
+  }
+  nDropped += hits.size() - nCount;
+  hits = std::move(kept);
+  strTexts = std::move(strKeptTexts);
+}
+
+void AppendToBatches(std::vector<HitBatch>& batches, const Hit& hit) {
+  if (batches.empty() || batches.back().strFile != hit.strFile) batches.emplace_back().strFile = hit.strFile;
+  batches.back().Add(hit);
+}
+
+void CSearchSink::OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) {
+  int nRows = nRowsBefore;
+  for (const HitBatch::Entry& entry : batch.hits) {
+    OnHit(batch.HitOf(entry));
+    OnProgress(++nRows, nFilesHandedOver);
+  }
+}
+
+}  // namespace wendax

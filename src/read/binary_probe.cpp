@@ -1,0 +1,29 @@
+// The NUL-byte probe of a file's start.
+
+#include "read/binary_probe.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "read/utf16_decoder.h"
+
+namespace wendax {
+
+bool IsBinaryFile(int nFd, std::uint64_t nSizeWhenOpened) {
+  const std::unique_ptr<char[]> buffer(new char[kBinaryProbeSize]);
+  std::size_t nHave = 0;
+  while (nHave < kBinaryProbeSize && (nSizeWhenOpened == 0 || nHave < nSizeWhenOpened)) {
+    const ssize_t nRead = ::pread(nFd, buffer.get() + nHave, kBinaryProbeSize - nHave, static_cast<off_t>(nHave));
+    if (nRead < 0 && errno == EINTR) continue;
+    if (nRead <= 0) break;
+    nHave += static_cast<std::size_t>(nRead);
+  }
+  ByteOrder order = ByteOrder::kLittleEndian;
+  if (Utf16ByteOrderOf(reinterpret_cast<const unsigned char*>(buffer.get()), nHave, order)) return false;
+  return std::memchr(buffer.get(), '\0', nHave) != nullptr;
+}
+
+}  // namespace wendax

@@ -1,0 +1,115 @@
+#pragma once
+// CFileSearcher: searches one file at a time for the lines that score above
+// the threshold, and reports them to the sink.
+//
+// A file is typed by its name when Check type is on (files of no known type
+// are not opened at all); otherwise every file is text. Each read of the file
+// is prepared by its type (text converted from DOS when OemConvert is on,
+// HTML stripped of its tags) and scored; a score strictly above the threshold
+// makes a hit. The hit's nScore is the score rounded to float times 100,
+// truncated (and its text, where it is shown, "%.1f" of that float). With options.bWholeLines the
+// file is read in whole lines (CWholeLineReader) and lines of any length are
+// scored; with options.bSkipBinaryFiles a file whose start holds a NUL byte
+// is passed over (IsBinaryFile). A file read to its end is reported with
+// its counts after its hits.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hits/search_sink.h"
+#include "match/fuzzy_matcher.h"
+#include "read/open_file.h"
+#include "read/text_reader.h"
+#include "read/whole_line_reader.h"
+#include "run/search_options.h"
+#include "searchlist/search_list_files.h"
+
+namespace wendax {
+
+// Opens a file of a search list as OpenRegularFile does: a walked file
+// relative to the directory that listed it, a file row by its name.
+OpenedFile OpenListedFile(const ListedFile& file);
+
+// What the search of a byte range of a file found out besides its hits.
+struct RangeSearch {
+  std::int64_t nReads = 0;     // reads in the range: the next range's lines count on from here
+  bool bEndedAtCtrlZ = false;  // the file's text ended in this range
+  int nErrno = 0;              // a failed read, or 0
+  std::uint64_t nBytes = 0;    // bytes taken from the range
+};
+
+class CFileSearcher {
+ public:
+  // `matcher` holds the run's pattern, set before the searcher is made; all
+  // three outlive the searcher.
+  CFileSearcher(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink)
+      : m_matcher(matcher),
+        m_options(options),
+        m_sink(sink),
+        m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {
+    m_reader.SetStopToken(options.stopToken);
+  }
+
+  // Searches `file` (see OpenListedFile), whose hits carry file.strPath.
+  // `nFilesHandedOver` is the number of files handed over before this one.
+  // A file that is not regular is reported to the sink and not read.
+  // Returns 1 when it added a hit, else 0.
+  int SearchFile(const ListedFile& file, int nFilesHandedOver);
+
+  // Searches the file named `strFile` (relative names from the process's
+  // current directory).
+  int SearchFile(const std::string& strFile, int nFilesHandedOver) {
+    return SearchFile(ListedFile{strFile, WalkedFile{}, 0}, nFilesHandedOver);
+  }
+
+  // Searches the open `nFd` under the name `strFile` as a file of `nType`.
+  int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
+
+  // Whether the file `opened` is to be passed over as binary; if so, the
+  // sink has been told.
+  bool PassesOverAsBinary(const OpenedFile& opened, const std::string& strFile);
+
+  // Searches the bytes [nBegin, nEnd) of the text file open as `nFd` under
+  // the name `strFile`, as one piece of a file split at line feeds (see
+  // CTextReader::RestartRange). Hits carry line numbers counted from 1 in
+  // the range and report progress with 0 files handed over; a failed read
+  // is returned, not reported.
+  RangeSearch SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
+                          bool bEndsFile);
+
+  // Hits reported so far by this searcher.
+  int Rows() const { return m_nRows; }
+
+ private:
+  void PrepareLine(std::string& strLine, int nType);
+  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);       // returns the reads
+  std::int64_t SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the lines
+  // Whether the file being read is converted from UTF-16 (known once its
+  // first read is in).
+  bool IsTranscoded() const;
+  // Whether lines of nType are prepared in a copy before they are scored.
+  bool IsPrepared(int nType) const;
+  // `read` prepared by nType, in m_strLine.
+  std::string_view Prepared(std::string_view read, int nType);
+  // Reports line nLine of the file, of score dScore, as a hit.
+  void ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
+                 int nFilesHandedOver);
+
+  const CFuzzyMatcher& m_matcher;
+  const SearchOptions& m_options;
+  CSearchSink& m_sink;
+  HitRule m_hitRule;  // the threshold as the matcher tests it
+  int m_nRows = 0;
+  bool m_bInTag = false;
+  std::string m_strLine;  // reused for every prepared read
+  ReadBatch m_batch;      // reused for every batch of plain reads
+  std::vector<CFuzzyMatcher::BatchHit> m_batchHits;
+  CTextReader m_reader{-1};                              // its buffer is reused for every file
+  std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed
+  std::string m_strScored;  // the scored text of a line longer than the scorer's tables take
+};
+
+}  // namespace wendax
