@@ -39,9 +39,7 @@ struct BatchedHitPlace {
 
 // The order SortHitsForDisplay gives the hits of `batches`, which are in
 // the order found (each batch's file name in strFile; one name may have
-// several batches). Works on the batches as they are: the names are ranked,
-// each name's hits taken in line order (which is mostly the order found),
-// and a counting pass by score, which keeps that order, does the rest.
+// several batches): DisplayOrder over the batches' hits.
 std::vector<BatchedHitPlace> DisplayOrderOfBatches(const std::vector<HitBatch>& batches);
 
 }  // namespace wendax
