@@ -6,19 +6,11 @@
 
 #include <climits>
 
+#include "text/ascii_case.h"
+
 namespace wendax {
 
 namespace {
-
-char LowerAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool EqualsAsciiNoCase(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t n = 0; n < first.size(); ++n) {
-    if (LowerAscii(first[n]) != LowerAscii(second[n])) return false;
-  }
-  return true;
-}
 
 int HexValue(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -55,7 +47,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 std::optional<std::string> LocalPathOfFileUri(std::string_view strUri, std::string_view strHostName) {
   constexpr std::string_view kScheme = "file:";
-  if (strUri.size() < kScheme.size() || !EqualsAsciiNoCase(strUri.substr(0, kScheme.size()), kScheme)) {
+  if (strUri.size() < kScheme.size() || !EqualsIgnoringAsciiCase(strUri.substr(0, kScheme.size()), kScheme)) {
     return std::nullopt;
   }
   std::string_view rest = strUri.substr(kScheme.size());
@@ -66,8 +58,8 @@ std::optional<std::string> LocalPathOfFileUri(std::string_view strUri, std::stri
     const std::size_t nSlash = rest.find('/');
     if (nSlash == std::string_view::npos) return std::nullopt;
     const std::string_view host = rest.substr(0, nSlash);
-    if (!host.empty() && !EqualsAsciiNoCase(host, "localhost") &&
-        (strHostName.empty() || !EqualsAsciiNoCase(host, strHostName))) {
+    if (!host.empty() && !EqualsIgnoringAsciiCase(host, "localhost") &&
+        (strHostName.empty() || !EqualsIgnoringAsciiCase(host, strHostName))) {
       return std::nullopt;
     }
     rest.remove_prefix(nSlash);

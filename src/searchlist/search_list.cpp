@@ -20,14 +20,6 @@ constexpr std::size_t kMaxAnnouncedStretches = 32;
 
 }  // namespace
 
-bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (LowerAscii(first[i]) != LowerAscii(second[i])) return false;
-  }
-  return true;
-}
-
 bool HasPathRowWithEmptyMask(const std::vector<SearchListRow>& rows) {
   return std::any_of(rows.begin(), rows.end(),
                      [](const SearchListRow& row) { return row.pathEntry && row.pathEntry->strMask.empty(); });

@@ -22,12 +22,9 @@
 #include <vector>
 
 #include "searchlist/path_entry.h"
+#include "text/ascii_case.h"
 
 namespace wendax {
-
-// True when the two texts are equal with ASCII letters compared without
-// case: the rule by which the search list refuses a repeated row.
-bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second);
 
 // Is told of the changes of a search list, after appends and around removals.
 class CSearchListObserver {

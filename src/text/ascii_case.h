@@ -3,6 +3,9 @@
 // 26 capitals become their small letters; every other byte, those above
 // 0x7F included, stays as it is.
 
+#include <cstddef>
+#include <string_view>
+
 namespace wendax {
 
 constexpr bool IsAsciiUpper(unsigned char byte) { return byte >= 'A' && byte <= 'Z'; }
@@ -14,5 +17,15 @@ constexpr unsigned char LowerAscii(unsigned char byte) {
 }
 
 constexpr char LowerAscii(char ch) { return static_cast<char>(LowerAscii(static_cast<unsigned char>(ch))); }
+
+// True when the two texts are equal with ASCII letters compared without
+// case.
+constexpr bool EqualsIgnoringAsciiCase(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (LowerAscii(first[i]) != LowerAscii(second[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace wendax
