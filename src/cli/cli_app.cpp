@@ -30,6 +30,7 @@
 #include "run/search_options.h"
 #include "run/search_run.h"
 #include "searchlist/default_file.h"
+#include "searchlist/search_list_names.h"
 #include "text/file_type.h"
 #include "vcs/vcs_ignore.h"
 
@@ -162,12 +163,12 @@ std::optional<SearchListRow> RowForOperand(const std::string& strName, const Def
                                            CRunReport& report) {
   SearchListRow row{strName, std::nullopt};
   if (strName == "-") return row;
-  struct stat status {};
-  if (::stat(strName.c_str(), &status) != 0) {
-    report.Failed(strName, std::strerror(errno));
+  const NameProbe probe = ProbeName(strName);
+  if (probe.kind == NameKind::kMissing) {
+    report.Failed(strName, std::strerror(probe.nErrno));
     return std::nullopt;
   }
-  if (S_ISDIR(status.st_mode)) row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
+  if (probe.kind == NameKind::kDirectory) row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
   return row;
 }
 
@@ -246,9 +247,8 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
     if (!row) continue;
     rows.push_back(std::move(*row));
     if (!rows.back().IsPathRow() && !IsSearchedByType(strName, settings.bCheckType && strName != "-")) {
-      report.Notice(strName,
-                    "not searched: only *.txt, *.htm and *.html files are; "
-                    "use -a to search every file as text");
+      report.Notice(strName, "not searched: only " + SearchedTypesText("and") +
+                                 " files are; use -a to search every file as text");
     }
   }
   // Standard input is searched only when no name was given at all.

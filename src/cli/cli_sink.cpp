@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/file_type.h"
+
 namespace wendax {
 
 void CCliSink::OnHit(const Hit& hit) {
@@ -70,8 +72,8 @@ void ReportEmptyPathRow(CRunReport& report, const SearchListRow& row, const Path
     report.Notice(row.strText, "no file found to search (mask '" + row.pathEntry->strMask + "', levels " +
                                    std::to_string(row.pathEntry->nLevels) + ")");
   } else if (bCheckType && walk.nTypedFiles == 0) {
-    report.Notice(row.strText, "none of its " + std::to_string(walk.nFiles) +
-                                   " files is a *.txt, *.htm or *.html file; use -a to search every file as text");
+    report.Notice(row.strText, "none of its " + std::to_string(walk.nFiles) + " files is a " + SearchedTypesText("or") +
+                                   " file; use -a to search every file as text");
   }
 }
 

@@ -12,6 +12,12 @@
 
 namespace wendax {
 
+NameProbe ProbeName(const std::string& strName) {
+  struct stat info {};
+  if (::stat(strName.c_str(), &info) != 0) return NameProbe{NameKind::kMissing, errno};
+  return NameProbe{S_ISDIR(info.st_mode) ? NameKind::kDirectory : NameKind::kFile, 0};
+}
+
 bool OpensAsReadableFile(const std::string& strName) {
   // A directory opens for reading too on Linux: fstat tells it apart.
   const int nFd = ::open(strName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -27,23 +33,6 @@ bool OpensAsDirectory(const std::string& strName) {
   if (nFd < 0) return false;
   ::close(nFd);
   return true;
-}
-
-std::string CurrentDirectory() {
-  std::string strBuffer(256, '\0');
-  while (::getcwd(strBuffer.data(), strBuffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::string();
-    strBuffer.resize(strBuffer.size() * 2);
-  }
-  strBuffer.resize(std::char_traits<char>::length(strBuffer.c_str()));
-  return strBuffer;
-}
-
-std::string MakeAbsolutePath(const std::string& strName, const std::string& strCurrentDir) {
-  if (!strName.empty() && strName.front() == '/') return strName;
-  if (strCurrentDir.empty()) return "./" + strName;
-  if (strCurrentDir.back() == '/') return strCurrentDir + strName;
-  return strCurrentDir + "/" + strName;
 }
 
 }  // namespace wendax

@@ -3,6 +3,8 @@
 
 #include "text/file_type.h"
 
+#include <iterator>
+
 #include "text/ascii_case.h"
 #include "text/mask_matcher.h"
 
@@ -22,13 +24,23 @@ std::string_view LastComponent(std::string_view name) {
 
 int ClassifyFile(std::string_view name) {
   const std::string_view fileName = LastComponent(name);
-  CMaskMatcher matcher("*.txt");
-  if (matcher.Matches(fileName)) return FILETYPE_TEXT;
-  matcher.SetMask("*.htm");
-  if (matcher.Matches(fileName)) return FILETYPE_HTML;
-  matcher.SetMask("*.html");
-  if (matcher.Matches(fileName)) return FILETYPE_HTML;
+  CMaskMatcher matcher;
+  for (const TypeMask& typeMask : kTypeMasks) {
+    matcher.SetMask(typeMask.pszMask);
+    if (matcher.Matches(fileName)) return typeMask.type;
+  }
   return FILETYPE_NONE;
+}
+
+std::string SearchedTypesText(std::string_view strConjunction, bool bAsMasks) {
+  std::string strText;
+  const std::size_t nTypes = std::size(kTypeMasks);
+  for (std::size_t i = 0; i < nTypes; ++i) {
+    if (i > 0) strText += i + 1 == nTypes ? " " + std::string(strConjunction) + " " : ", ";
+    const std::string_view mask = kTypeMasks[i].pszMask;
+    strText += bAsMasks ? mask : mask.substr(1);
+  }
+  return strText;
 }
 
 }  // namespace wendax

@@ -516,7 +516,8 @@ void CWendaxDlg::EndRun(bool bStopped) {
     // Why nothing was searched, as far as the settings tell.
     strStatus = "No file to search was found in the rows searched";
     if (m_bRunHasEmptyMask) strStatus += "; a path row's Mask is empty, which matches no file";
-    if (m_bCheckType != 0) strStatus += "; Check type is on: only .txt, .htm and .html files are searched";
+    if (m_bCheckType != 0)
+      strStatus += "; Check type is on: only " + SearchedTypesText("and", false) + " files are searched";
   }
   if (!m_strRunScope.empty()) strStatus += "; searched " + m_strRunScope;
   ShowRunStatus(strStatus, false);
@@ -693,9 +694,10 @@ void CWendaxDlg::ShowAddOutcome(const std::string& strName, const AddResult& add
                                 const std::optional<PathEntry>& entry) {
   switch (added.outcome) {
     case AddOutcome::kRefusedByType:
-      ShowStatus(OpensAsDirectory(strName)
+      ShowStatus(ProbeName(strName).kind == NameKind::kDirectory
                      ? "Not added: " + strName + " is a directory, and Check type is on (untick it to add a directory)"
-                     : "Not added: " + strName + " is no .txt, .htm or .html file, and Check type is on");
+                     : "Not added: " + strName + " is no " + SearchedTypesText("or", false) +
+                           " file, and Check type is on");
       return;
     case AddOutcome::kAlreadyListed: {
       const int nRow = m_searchList.Rows().Find(strName);

@@ -140,8 +140,8 @@ int CDirWalker::SetStartDirectory(const std::string& strDir, WalkNaming naming) 
 }
 
 void CDirWalker::OpenCurrentDirAsStart() {
-  std::string strCwd;
-  if (!CurrentWorkingDirectory(strCwd)) {
+  std::string strCwd = CurrentDirectory();
+  if (strCwd.empty()) {
     ReportError(".", errno);
     return;
   }

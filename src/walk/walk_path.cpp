@@ -87,36 +87,12 @@ std::string LexicalAbsolutePath(std::string_view strPath, std::string_view strBa
   return strResult;
 }
 
-std::string JoinPath(std::string_view strDir, std::string_view strName) {
-  std::string strResult(strDir);
-  if (strResult.empty() || strResult.back() != '/') {
-    strResult += '/';
-  }
-  strResult += strName;
-  return strResult;
-}
-
-int CurrentWorkingDirectory(std::string& strDir) {
-  // Grow the buffer until the whole path fits; paths have no fixed limit here.
-  std::string strBuffer(256, '\0');
-  for (;;) {
-    if (getcwd(strBuffer.data(), strBuffer.size()) != nullptr) {
-      strBuffer.resize(strBuffer.find('\0'));
-      strDir = std::move(strBuffer);
-      return 1;
-    }
-    if (errno != ERANGE) {
-      return 0;
-    }
-    strBuffer.assign(strBuffer.size() * 2, '\0');
-  }
-}
-
 int DirectoryPathOf(int nDirFd, const std::string& strGiven, std::string& strPath) {
   struct stat opened {};
   if (::fstat(nDirFd, &opened) != 0) return 0;
   std::string strBase = "/";
-  const bool bBaseKnown = (!strGiven.empty() && strGiven.front() == '/') || CurrentWorkingDirectory(strBase);
+  if (strGiven.empty() || strGiven.front() != '/') strBase = CurrentDirectory();
+  const bool bBaseKnown = !strBase.empty();
   if (bBaseKnown) {
     // Dropping "." and empty components never changes what a name leads
     // to; only ".." after a symbolic link does.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/path_names.h"
+
 namespace wendax {
 
 // `strPath` made absolute and tidy without touching the file system: a
@@ -13,14 +15,6 @@ namespace wendax {
 // the root), and symbolic links are left unresolved. The result has no
 // trailing '/' unless it is the root "/".
 std::string LexicalAbsolutePath(std::string_view strPath, std::string_view strBase);
-
-// `strDir` and `strName` joined by one '/', with none added when the
-// directory already ends in '/' (the root).
-std::string JoinPath(std::string_view strDir, std::string_view strName);
-
-// The process's current directory, of any length. Returns 1, or 0 with errno
-// set (for example when the current directory has been removed).
-int CurrentWorkingDirectory(std::string& strDir);
 
 // The absolute path of the directory open as `nDirFd`, which was opened by
 // the name `strGiven` (a relative name from the process's current
