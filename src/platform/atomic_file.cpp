@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/path_names.h"
+
 namespace wendax {
 
 namespace {
@@ -18,17 +20,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryAttempts = 8;
 constexpr std::size_t kTemporarySuffixLength = 6;  // the "XXXXXX" of mkostemp
-
-std::string FolderOf(const std::string& strPath) {
-  const std::size_t nSlash = strPath.rfind('/');
-  if (nSlash == std::string::npos) return ".";
-  return nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
-}
-
-std::string BaseNameOf(const std::string& strPath) {
-  const std::size_t nSlash = strPath.rfind('/');
-  return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
 
 std::string ReasonOf(const char* pszStep, int nErrno) { return std::string(pszStep) + ": " + std::strerror(nErrno); }
 

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 
 #include "platform/text_codec.h"
+#include "text/path_names.h"
 
 namespace wendax {
 
@@ -30,9 +31,8 @@ std::vector<std::string_view> SplitAt(std::string_view text, char chSeparator) {
 
 // Makes the folder of `strPath` (everything before its last '/') current.
 void ChangeToFolderOf(const std::string& strPath) {
-  const std::size_t nSlash = strPath.rfind('/');
-  if (nSlash == std::string::npos) return;
-  const std::string strFolder = nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
+  if (strPath.find('/') == std::string::npos) return;
+  const std::string strFolder = FolderOf(strPath);
   // Like the dialog it stands for, a folder that cannot be entered leaves
   // the current directory as it is.
   [[maybe_unused]] const int nResult = ::chdir(strFolder.c_str());

@@ -24,6 +24,7 @@
 #include "platform/text_codec.h"
 #include "searchlist/search_list_names.h"
 #include "text/file_type.h"
+#include "text/path_names.h"
 #include "ui/result_list.h"
 #include "ui/user_settings.h"
 
@@ -123,8 +124,7 @@ void CResultActions::OnOpenFolder() {
   const int nRow = CurrentRow();
   if (nRow < 0) return;
   const std::string strPath = AbsolutePathOf(m_list.GetHitRecord(nRow).strFile);
-  const std::size_t nSlash = strPath.rfind('/');
-  const std::string strFolder = nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
+  const std::string strFolder = FolderOf(strPath);
   const OpenOutcome outcome = m_dialog.Platform().FileOpener().OpenWithDesktopApplication(strFolder);
   if (!outcome.bStarted) {
     m_dialog.MessageBox(

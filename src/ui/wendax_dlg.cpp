@@ -38,6 +38,7 @@
 #include "searchlist/search_list_files.h"
 #include "searchlist/search_list_names.h"
 #include "text/file_type.h"
+#include "text/path_names.h"
 #include "ui/about_dlg.h"
 #include "ui/resource_ids.h"
 #include "ui/result_actions.h"
@@ -885,7 +886,7 @@ bool CWendaxDlg::SaveDefaultFile(const std::string& strPath) {
   const std::optional<std::string> bytes = FormatDefaultFile(settings, m_searchList.Rows().Rows(), &strReason);
   // The configuration folder is made when the file first goes there.
   const bool bFolderReady = m_defaultFile.bInStartDir || strPath != m_defaultFile.strPath ||
-                            MakeConfigDirectory(strPath.substr(0, strPath.rfind('/')), strReason);
+                            MakeConfigDirectory(FolderOf(strPath), strReason);
   AtomicWriteError error;
   if (bytes && bFolderReady) {
     if (WriteFileAtomically(strPath, *bytes, error)) return true;
