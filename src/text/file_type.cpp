@@ -36,9 +36,13 @@ std::string SearchedTypesText(std::string_view strConjunction, bool bAsMasks) {
   std::string strText;
   const std::size_t nTypes = std::size(kTypeMasks);
   for (std::size_t i = 0; i < nTypes; ++i) {
-    if (i > 0) strText += i + 1 == nTypes ? " " + std::string(strConjunction) + " " : ", ";
+    if (i > 0 && i + 1 == nTypes) {
+      strText.append(" ").append(strConjunction).append(" ");
+    } else if (i > 0) {
+      strText.append(", ");
+    }
     const std::string_view mask = kTypeMasks[i].pszMask;
-    strText += bAsMasks ? mask : mask.substr(1);
+    strText.append(bAsMasks ? mask : mask.substr(1));
   }
   return strText;
 }
