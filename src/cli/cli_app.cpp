@@ -59,9 +59,9 @@ int WriteWhole(std::FILE* out, const MessageStream& err, const std::string& text
 // that fails ends the listing.
 class CFileListVisitor final : public CRunFileVisitor {
  public:
-  CFileListVisitor(bool bCheckType, char chSeparator, const std::vector<SearchListRow>& rows, std::FILE* out,
-                   CRunReport& report)
-      : m_bCheckType(bCheckType),
+  CFileListVisitor(const PathRowWording& wording, char chSeparator, const std::vector<SearchListRow>& rows,
+                   std::FILE* out, CRunReport& report)
+      : m_wording(wording),
         m_chSeparator(chSeparator),
         m_rows(rows),
         m_out(out),
@@ -71,7 +71,7 @@ class CFileListVisitor final : public CRunFileVisitor {
   void OnFile(const ListedFile& file) override {
     const std::string& strFile = file.strPath;
     if (m_nWriteErrno != 0) return;
-    if (!IsSearchedByType(strFile, m_bCheckType && strFile != "-")) return;
+    if (!IsSearchedByType(strFile, m_wording.bCheckType && strFile != "-")) return;
     std::string strLine = ForTerminal(strFile, m_shown.bTerminal, m_shown.charset);
     strLine += m_chSeparator;
     if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size())
@@ -87,16 +87,14 @@ class CFileListVisitor final : public CRunFileVisitor {
     return true;
   }
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
-    if (const SearchListRow* pRow = FindPathRow(m_rows, strPath)) {
-      ReportEmptyPathRow(m_report, *pRow, walk, m_bCheckType);
-    }
+    ReportEmptyPathRow(m_report, m_rows, strPath, walk, m_wording);
   }
 
   bool Listed() const { return m_bListed; }
   int WriteErrno() const { return m_nWriteErrno; }
 
  private:
-  bool m_bCheckType;
+  PathRowWording m_wording;
   char m_chSeparator;
   const std::vector<SearchListRow>& m_rows;
   std::FILE* m_out;
@@ -106,12 +104,15 @@ class CFileListVisitor final : public CRunFileVisitor {
   int m_nWriteErrno = 0;
 };
 
-// Colours on a terminal unless NO_COLOR is set to anything; --color=always
-// and --color=never decide by themselves.
+// Colours on a terminal that can show them (TERM is set, and not "dumb"),
+// unless NO_COLOR is set to anything; --color=always and --color=never
+// decide by themselves.
 bool UseColor(ColorChoice choice, bool bTerminal) {
   if (choice != ColorChoice::kAuto) return choice == ColorChoice::kAlways;
   const char* pszNoColor = std::getenv("NO_COLOR");
-  return bTerminal && (pszNoColor == nullptr || *pszNoColor == '\0');
+  const char* pszTerm = std::getenv("TERM");
+  const bool bTermShowsColor = pszTerm != nullptr && *pszTerm != '\0' && std::strcmp(pszTerm, "dumb") != 0;
+  return bTerminal && bTermShowsColor && (pszNoColor == nullptr || *pszNoColor == '\0');
 }
 
 int UsageError(const MessageStream& err, const std::string& strError) {
@@ -158,9 +159,10 @@ int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, co
 // A command-line name as a search-list row: a directory is a path row with
 // the mask and levels in effect, anything else a file row. A name that does
 // not exist gives no row: it is reported at once, instead of being passed
-// over quietly by the type check.
+// over quietly by the type check. So does a directory under --max-depth 0,
+// which names only the files to search.
 std::optional<SearchListRow> RowForOperand(const std::string& strName, const DefaultFileSettings& settings,
-                                           CRunReport& report) {
+                                           bool bWalkDirectories, CRunReport& report) {
   SearchListRow row{strName, std::nullopt};
   if (strName == "-") return row;
   const NameProbe probe = ProbeName(strName);
@@ -168,7 +170,13 @@ std::optional<SearchListRow> RowForOperand(const std::string& strName, const Def
     report.Failed(strName, std::strerror(probe.nErrno));
     return std::nullopt;
   }
-  if (probe.kind == NameKind::kDirectory) row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
+  if (probe.kind == NameKind::kDirectory) {
+    if (!bWalkDirectories) {
+      report.Notice(strName, "not searched: a directory, and --max-depth 0 searches only the files named");
+      return std::nullopt;
+    }
+    row.pathEntry = PathEntry{settings.nLevels, settings.strMask};
+  }
   return row;
 }
 
@@ -236,14 +244,18 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   if (options.fThreshold) settings.fThreshold = *options.fThreshold;
   if (options.strMask) settings.strMask = *options.strMask;
   if (options.nLevels) settings.nLevels = *options.nLevels;
+  // ripgrep's depth N walks N - 1 levels below each DIR.
+  if (options.nMaxDepth && *options.nMaxDepth > 0) settings.nLevels = *options.nMaxDepth - 1;
+  const bool bWalkDirectories = !options.nMaxDepth || *options.nMaxDepth > 0;
   if (options.bAllTypes) settings.bCheckType = false;
   if (options.bOemConvert) settings.bOemConvert = true;
   if (options.strSearch) settings.strSearch = *options.strSearch;
 
   CRunReport report(err, options.bNoMessages);
   std::vector<SearchListRow> rows = contents.list.Rows();
+  const PathRowWording wording{settings.bCheckType, rows.size(), options.nMaxDepth.has_value()};
   for (const std::string& strName : options.operands) {
-    std::optional<SearchListRow> row = RowForOperand(strName, settings, report);
+    std::optional<SearchListRow> row = RowForOperand(strName, settings, bWalkDirectories, report);
     if (!row) continue;
     rows.push_back(std::move(*row));
     if (!rows.back().IsPathRow() && !IsSearchedByType(strName, settings.bCheckType && strName != "-")) {
@@ -251,8 +263,18 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
                                  " files are; use -a to search every file as text");
     }
   }
-  // Standard input is searched only when no name was given at all.
-  if (rows.empty() && options.operands.empty()) rows.push_back(SearchListRow{"-", std::nullopt});
+  // With no name given at all, -r searches the current directory, naming
+  // its files by their paths below it, as grep does; otherwise standard
+  // input is searched.
+  WalkNaming naming = WalkNaming::kAsGiven;
+  if (rows.empty() && options.operands.empty()) {
+    if (options.bRecursive && bWalkDirectories) {
+      rows.push_back(SearchListRow{".", PathEntry{settings.nLevels, settings.strMask}});
+      naming = WalkNaming::kBelowStart;
+    } else if (!options.bRecursive) {
+      rows.push_back(SearchListRow{"-", std::nullopt});
+    }
+  }
 
   // Walked files are named as their directory was written; with
   // --ignore-vcs, what git ignores is left out of the walks.
@@ -260,11 +282,11 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   if (options.bIgnoreVcs) pVcsFilters = std::make_unique<CVcsIgnoreFilters>();
   SearchOptions searchOptions = MakeSearchOptions(SearchSettings{
       settings.fThreshold, settings.bCheckType, settings.bOemConvert, options.bFollowLinks, options.nJobs});
-  searchOptions.walk.bNamesAsGiven = true;
+  searchOptions.walk.naming = naming;
   searchOptions.walk.pFilters = pVcsFilters.get();
 
   if (options.bListFiles) {
-    CFileListVisitor visitor(settings.bCheckType, options.bNullSeparated ? '\0' : '\n', rows, out, report);
+    CFileListVisitor visitor(wording, options.bNullSeparated ? '\0' : '\n', rows, out, report);
     VisitRunFiles(rows, visitor, searchOptions.walk);
     if (WriteErrorStatus(out, err, visitor.WriteErrno()) != 0 || report.HadFailure()) return 2;
     return visitor.Listed() ? 0 : 1;
@@ -280,7 +302,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   }
 
   searchOptions.bDashIsStandardInput = true;
-  searchOptions.bSkipBinaryFiles = options.bAllTypes && !options.bBinary;
+  searchOptions.bSkipBinaryFiles = options.bNoBinary || (options.bAllTypes && !options.bBinary);
   searchOptions.bWholeLines = options.bWholeLines;
 
   KeepChoice choice;
@@ -296,7 +318,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   std::stop_source runStop;
   searchOptions.stopToken = runStop.get_token();
   const std::unique_ptr<CHitKeeper> keeper = MakeHitKeeper(choice, runStop);
-  CCliSink sink(*keeper, report, rows, settings.bCheckType);
+  CCliSink sink(*keeper, report, rows, wording);
   RunSearch(settings.strSearch, rows, searchOptions, sink);
 
   // The file name goes with each line unless --no-filename; -c, as grep,

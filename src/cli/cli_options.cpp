@@ -64,10 +64,10 @@ constexpr RefusedOption kRefusedOptions[] = {
     {'B', "before-context", kNoContext},
 };
 
-// Short options: ours, grep's taken as what the program always does
-// (i n r R), and the refused ones (without arguments, so that the refusal
-// comes first).
-constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRhvwxEFGPoCAB";
+// Short options: ours, grep's taken as what the program always does (i n)
+// or as grep means them (r R I), and the refused ones (without arguments,
+// so that the refusal comes first).
+constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRIhvwxEFGPoCAB";
 
 // What is wrong with options that parse one by one but not together, or "".
 std::string RefusedCombination(const CliOptions& options) {
@@ -231,6 +231,8 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_LEVELS:
       case 'a':
       case 'L':
+      case 'R':
+      case 'I':
       case 'j':
       case OPT_OEM:
       case OPT_PROFILE:
@@ -249,13 +251,17 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
         break;
       case 'g': options.strMask = strArgument; break;
       case 'd':
+        options.nMaxDepth = ParseLevels(strArgument);
+        options.nLevels.reset();
+        if (!options.nMaxDepth) {
+          return fail("invalid depth '" + strArgument +
+                      "': a whole number from 0 is expected (-d is --max-depth, not grep's --directories)");
+        }
+        break;
       case OPT_LEVELS:
         options.nLevels = ParseLevels(strArgument);
-        if (!options.nLevels) {
-          std::string strError = "invalid levels '" + strArgument + "': a whole number from 0 is expected";
-          if (nOption == 'd') strError += " (-d is --max-depth, not grep's --directories)";
-          return fail(strError);
-        }
+        options.nMaxDepth.reset();
+        if (!options.nLevels) return fail("invalid levels '" + strArgument + "': a whole number from 0 is expected");
         break;
       case 'a': options.bAllTypes = true; break;
       case 'j':
@@ -291,10 +297,17 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case 's': options.bNoMessages = true; break;
       case 'H': options.fileNames = FileNameChoice::kAlways; break;
       case OPT_NO_FILENAME: options.fileNames = FileNameChoice::kNever; break;
-      case 'i':  // case never matters
-      case 'n':  // lines are always numbered
-      case 'r':  // directories are always walked
-      case 'R': break;
+      case 'i':         // case never matters
+      case 'n': break;  // lines are always numbered
+      case 'R':         // as grep -R: links to directories are followed too
+        options.bFollowLinks = true;
+        options.bRecursive = true;
+        break;
+      case 'r': options.bRecursive = true; break;  // directories are always walked
+      case 'I':                                    // as grep -I: binary files are passed over
+        options.bNoBinary = true;
+        options.bBinary = false;
+        break;
       case 'h': return fail("-h is not taken, since grep and ripgrep read it differently: use --no-filename or --help");
       case OPT_OEM: options.bOemConvert = true; break;
       case OPT_PROFILE: options.strProfile = strArgument; break;
@@ -305,7 +318,10 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_VERSION: options.bVersion = true; return result;
       case '0': options.bNullSeparated = true; break;
       case 'L': options.bFollowLinks = true; break;
-      case OPT_BINARY: options.bBinary = true; break;
+      case OPT_BINARY:
+        options.bBinary = true;
+        options.bNoBinary = false;
+        break;
       case OPT_IGNORE_VCS: options.bIgnoreVcs = true; break;
       case OPT_WHOLE_LINES: options.bWholeLines = true; break;
       case OPT_STATS: options.bStats = true; break;

@@ -37,10 +37,15 @@ struct CliOptions {
   // Settings; unset ones come from --profile or the built-in defaults.
   std::optional<float> fThreshold;
   std::optional<std::string> strMask;
+  // How deep each DIR is walked, as given last: --levels counts the levels
+  // entered below it (the dialog's Levels, 0: its own files), -d/--max-depth
+  // as ripgrep counts (1: its own files, 0: none).
   std::optional<std::uint32_t> nLevels;
+  std::optional<std::uint32_t> nMaxDepth;
   bool bAllTypes = false;
   bool bOemConvert = false;
-  bool bFollowLinks = false;             // -L: walk symbolic links to directories too
+  bool bFollowLinks = false;             // -L, -R: walk symbolic links to directories too
+  bool bRecursive = false;               // -r, -R: with no FILE or DIR, search the current directory
   std::optional<std::string> strSearch;  // from -e or the first operand
   std::optional<std::string> strProfile;
   std::optional<int> nJobs;  // -j: threads that read and score files
@@ -60,6 +65,7 @@ struct CliOptions {
   FileNameChoice fileNames = FileNameChoice::kDefault;
   bool bNoMessages = false;  // -s: no messages about files
   bool bBinary = false;      // with -a, search binary files too
+  bool bNoBinary = false;    // -I: pass over binary files, also those of a searched type
   bool bIgnoreVcs = false;   // leave out what version control ignores
   bool bWholeLines = false;  // read and score each line whole
   bool bStats = false;       // counts and speed on stderr at the end

@@ -2,12 +2,21 @@
 
 #include "cli/cli_sink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "text/file_type.h"
 
 namespace wendax {
+
+CCliSink::CCliSink(CHitKeeper& keeper, CRunReport& report, const std::vector<SearchListRow>& rows,
+                   const PathRowWording& wording)
+    : m_keeper(keeper), m_report(report), m_rows(rows), m_wording(wording) {
+  for (const SearchListRow& row : rows) {
+    if (!row.IsPathRow()) m_namedFiles.insert(row.strText);
+  }
+}
 
 void CCliSink::OnHit(const Hit& hit) {
   m_keeper.Keep(hit);
@@ -42,8 +51,10 @@ void CCliSink::OnFileSearched(const std::string& strFile, const FileReadCounts& 
 }
 
 void CCliSink::OnBinaryFileSkipped(const std::string& strFile) {
-  static_cast<void>(strFile);
   m_report.BinaryFileSkipped();
+  // A file named on purpose is not passed over without a word; the binary
+  // files of a walk are, as grep and ripgrep pass them over.
+  if (m_namedFiles.count(strFile) != 0) m_report.Note("binary file skipped: " + strFile);
 }
 
 void CCliSink::OnDirectoryError(const std::string& strPath, int nErrno) {
@@ -57,23 +68,27 @@ bool CCliSink::OnPathUnavailable(const std::string& strPath, int nErrno) {
 
 void CCliSink::OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
   m_report.SpecialFilesSkipped(walk.nSpecialFiles);
-  if (const SearchListRow* pRow = FindPathRow(m_rows, strPath)) ReportEmptyPathRow(m_report, *pRow, walk, m_bCheckType);
+  ReportEmptyPathRow(m_report, m_rows, strPath, walk, m_wording);
 }
 
-const SearchListRow* FindPathRow(const std::vector<SearchListRow>& rows, const std::string& strPath) {
-  for (const SearchListRow& row : rows) {
-    if (row.IsPathRow() && row.strText == strPath) return &row;
-  }
-  return nullptr;
-}
-
-void ReportEmptyPathRow(CRunReport& report, const SearchListRow& row, const PathRowWalk& walk, bool bCheckType) {
+void ReportEmptyPathRow(CRunReport& report, const std::vector<SearchListRow>& rows, const std::string& strPath,
+                        const PathRowWalk& walk, const PathRowWording& wording) {
+  const auto found = std::find_if(rows.begin(), rows.end(), [&strPath](const SearchListRow& candidate) {
+    return candidate.IsPathRow() && candidate.strText == strPath;
+  });
+  if (found == rows.end()) return;
+  const SearchListRow& row = *found;
+  const bool bMaxDepth =
+      wording.bMaxDepth && static_cast<std::size_t>(found - rows.begin()) >= wording.nFirstOperandRow;
   if (walk.nFiles == 0) {
-    report.Notice(row.strText, "no file found to search (mask '" + row.pathEntry->strMask + "', levels " +
-                                   std::to_string(row.pathEntry->nLevels) + ")");
-  } else if (bCheckType && walk.nTypedFiles == 0) {
-    report.Notice(row.strText, "none of its " + std::to_string(walk.nFiles) + " files is a " + SearchedTypesText("or") +
-                                   " file; use -a to search every file as text");
+    const std::string strDepth = bMaxDepth ? "max-depth " + std::to_string(row.pathEntry->nLevels + 1ull)
+                                           : "levels " + std::to_string(row.pathEntry->nLevels);
+    report.Notice(row.strText, "no file found to search (mask '" + row.pathEntry->strMask + "', " + strDepth + ")");
+  } else if (wording.bCheckType && walk.nTypedFiles == 0) {
+    const std::string strFiles =
+        walk.nFiles == 1 ? "its one file is not" : "none of its " + std::to_string(walk.nFiles) + " files is";
+    report.Notice(row.strText,
+                  strFiles + " a " + SearchedTypesText("or") + " file; use -a to search every file as text");
   }
 }
 

@@ -2,7 +2,9 @@
 // The sink of wendax-cli's search: hits go to the keeper chosen by the
 // command line, everything else to the run's report.
 
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/hit_keepers.h"
@@ -12,12 +14,21 @@
 
 namespace wendax {
 
+// How the notices about the run's path rows word them.
+struct PathRowWording {
+  // A path row without a file of a searched type gets a notice.
+  bool bCheckType = true;
+  // The rows from this one on are the command line's; with bMaxDepth their
+  // depth is told as -d/--max-depth gave it, else as levels.
+  std::size_t nFirstOperandRow = 0;
+  bool bMaxDepth = false;
+};
+
 class CCliSink final : public CSearchSink {
  public:
-  // `rows` are the run's rows, for what the notices about path rows say;
-  // with bCheckType, a path row without a file of a searched type gets one.
-  CCliSink(CHitKeeper& keeper, CRunReport& report, const std::vector<SearchListRow>& rows, bool bCheckType)
-      : m_keeper(keeper), m_report(report), m_rows(rows), m_bCheckType(bCheckType) {}
+  // `rows` are the run's rows, for what the notices about them say.
+  CCliSink(CHitKeeper& keeper, CRunReport& report, const std::vector<SearchListRow>& rows,
+           const PathRowWording& wording);
 
   void OnHit(const Hit& hit) override;
   void OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOver) override;
@@ -34,14 +45,13 @@ class CCliSink final : public CSearchSink {
   CHitKeeper& m_keeper;
   CRunReport& m_report;
   const std::vector<SearchListRow>& m_rows;
-  bool m_bCheckType;
+  PathRowWording m_wording;
+  std::unordered_set<std::string> m_namedFiles;  // the file rows' names
 };
 
-// The notices about a path row whose walk found nothing to search, shared
-// by the search and --files; `row` is the row walked.
-void ReportEmptyPathRow(CRunReport& report, const SearchListRow& row, const PathRowWalk& walk, bool bCheckType);
-
-// The row of `rows` whose text is `strPath`, for the notices, or null.
-const SearchListRow* FindPathRow(const std::vector<SearchListRow>& rows, const std::string& strPath);
+// The notices about the path row `strPath` of `rows` when its walk found
+// nothing to search, shared by the search and --files.
+void ReportEmptyPathRow(CRunReport& report, const std::vector<SearchListRow>& rows, const std::string& strPath,
+                        const PathRowWalk& walk, const PathRowWording& wording);
 
 }  // namespace wendax

@@ -15,7 +15,8 @@ Each FILE is searched as given; each DIR is walked to --levels directory
 levels (at most 29) and its files whose names match --mask are searched,
 named as the DIR was written followed by the path below it. Directories
 whose names begin with a dot are not entered. With no FILE or DIR, standard
-input is searched (as the file named '-'). Only regular files are read: a
+input is searched (as the file named '-'), or with -r the current directory,
+its files named by their paths below it. Only regular files are read: a
 FIFO, a device or a socket is reported and passed over. A file that begins
 with a UTF-16 byte order mark is converted to UTF-8 before its lines are
 scored.
@@ -33,9 +34,12 @@ Options:
                            negative values list every line
   -g, --mask MASK          wildcard mask for the files below each DIR
                            (default "*.*", every file)
-  -d, --max-depth N, --levels N
-                           directory levels walked below each DIR
-                           (default 99)
+      --levels N           directory levels walked below each DIR, as the
+                           dialog counts them: 0 searches the DIR's own
+                           files (default 99; at most 29 take effect)
+  -d, --max-depth N        the depth walked as ripgrep counts it: 1 searches
+                           each DIR's own files (--levels 0), 2 also its
+                           subdirectories' files, and so on; 0 walks no DIR
   -a, --all-types          search every file as text; by default only *.txt
                            and *.htm/*.html files are searched, HTML with its
                            tags removed. Files whose first 64 KiB hold a NUL
@@ -46,6 +50,12 @@ Options:
                            DIR (a link back to a directory being walked is
                            reported, not followed); by default links to
                            files are followed and links to directories not
+  -r, --recursive          with no FILE or DIR, search the current directory
+                           (DIRs are always walked)
+  -R, --dereference-recursive
+                           -r and -L together
+  -I                       pass over binary files (see -a), also those of a
+                           searched type; the last of -I and --binary counts
       --ignore-vcs         leave out the directories .git, .hg and .svn and
                            what git ignores: .gitignore files, the
                            repository's info/exclude and core.excludesFile,
@@ -104,12 +114,13 @@ Options:
                            {"score":..,"file":"..","line":..,"text":".."}
       --color[=WHEN]       highlight the score and the file name: WHEN is
                            'auto' (the default, also for --color alone: on a
-                           terminal, unless the NO_COLOR environment variable
-                           is set), 'always' or 'never'
+                           terminal whose TERM is set and not 'dumb', unless
+                           the NO_COLOR environment variable is set),
+                           'always' or 'never'
       --help               show this help and exit
       --version            show the version and exit
-  -i, -n, -r, -R           taken and passed over: case is always ignored,
-                           lines always numbered, directories always walked
+  -i, -n                   taken and passed over: case is always ignored,
+                           lines always numbered
   --                       end of options
 
 grep's -v, -w, -x, -E, -F, -G, -P, -o, -C, -A and -B have no meaning here

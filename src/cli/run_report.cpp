@@ -3,17 +3,33 @@
 #include "cli/run_report.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <string>
 
 namespace wendax {
 
+namespace {
+
+// "1 file", "2 files": a count and what it counts.
+std::string Counted(std::uint64_t nCount, const char* pszWhat) {
+  return std::to_string(nCount) + " " + pszWhat + (nCount == 1 ? "" : "s");
+}
+
+// A walk named below the current directory gives that directory no name.
+std::string Shown(const std::string& strName) { return strName.empty() ? std::string(".") : strName; }
+
+}  // namespace
+
 void CRunReport::Failed(const std::string& strName, const std::string& strReason) {
   m_bFailed = true;
-  if (!m_bNoMessages) ReportError(m_err, strName, strReason);
+  if (!m_bNoMessages) ReportError(m_err, Shown(strName), strReason);
 }
 
 void CRunReport::Notice(const std::string& strName, const std::string& strText) {
-  if (!m_bNoMessages) ReportError(m_err, strName, strText);
+  if (!m_bNoMessages) ReportError(m_err, Shown(strName), strText);
+}
+
+void CRunReport::Note(const std::string& strText) {
+  if (!m_bNoMessages) ReportMessage(m_err, strText);
 }
 
 void CRunReport::FileSearched(const FileReadCounts& counts) {
@@ -30,21 +46,12 @@ void CRunReport::PrintStats(double dSeconds) const {
   const std::uint64_t nSpecial = m_nSpecial + m_nNotRegular;
   const std::uint64_t nSkipped = m_nBinary + m_nUnreadable + nSpecial + nByType;
   const double dMegabytesPerSecond = static_cast<double>(m_nBytes) / 1e6 / std::max(dSeconds, 1e-9);
-  std::fprintf(m_err.pFile,
-               "%" PRIu64
-               " files searched\n"
-               "%" PRIu64 " files skipped (%" PRIu64 " binary, %" PRIu64 " unreadable, %" PRIu64 " special, %" PRIu64
-               " by type)\n"
-               "%" PRIu64
-               " lines\n"
-               "%" PRIu64
-               " bytes\n"
-               "%" PRIu64
-               " hits\n"
-               "%.3f seconds\n"
-               "%.1f MB/s\n",
-               m_nSearched, nSkipped, m_nBinary, m_nUnreadable, nSpecial, nByType, m_nLines, m_nBytes, m_nHits,
-               dSeconds, dMegabytesPerSecond);
+  const std::string strStats = Counted(m_nSearched, "file") + " searched\n" + Counted(nSkipped, "file") + " skipped (" +
+                               std::to_string(m_nBinary) + " binary, " + std::to_string(m_nUnreadable) +
+                               " unreadable, " + std::to_string(nSpecial) + " special, " + std::to_string(nByType) +
+                               " by type)\n" + Counted(m_nLines, "line") + "\n" + Counted(m_nBytes, "byte") + "\n" +
+                               Counted(m_nHits, "hit") + "\n";
+  std::fprintf(m_err.pFile, "%s%.3f seconds\n%.1f MB/s\n", strStats.c_str(), dSeconds, dMegabytesPerSecond);
 }
 
 }  // namespace wendax

@@ -21,6 +21,8 @@ class CRunReport {
   void Failed(const std::string& strName, const std::string& strReason);
   // Something worth knowing about a file or directory, but no failure.
   void Notice(const std::string& strName, const std::string& strText);
+  // The same, said as a whole: "wendax-cli: TEXT".
+  void Note(const std::string& strText);
 
   // Counts.
   void FileSearched(const FileReadCounts& counts);

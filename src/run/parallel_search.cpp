@@ -322,8 +322,7 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
   row->walk.bFollowLinks = walk.bFollowLinks;
   row->walk.nMaxDepth = CDirWalker::EffectiveDepth(PathRowDepth(*listRow.pathEntry));
   row->rowFiles.emplace(*listRow.pathEntry);
-  std::unique_ptr<CListedDir> listed = CListedDir::OpenStart(
-      listRow.strText, walk.bNamesAsGiven ? WalkNaming::kAsGiven : WalkNaming::kAbsolute, row->walk);
+  std::unique_ptr<CListedDir> listed = CListedDir::OpenStart(listRow.strText, walk.naming, row->walk);
   if (!listed) {
     row->bUnavailable = true;
     row->nErrno = errno;

@@ -22,7 +22,7 @@ bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOp
                  const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
                  PathRowWalk* pWalked) {
   CFileWalker walker;
-  if (!walker.SetStartDirectory(strDir, walk.bNamesAsGiven ? WalkNaming::kAsGiven : WalkNaming::kAbsolute)) {
+  if (!walker.SetStartDirectory(strDir, walk.naming)) {
     return false;
   }
   walker.SetFollowLinks(walk.bFollowLinks);

@@ -9,8 +9,9 @@
 namespace wendax {
 
 std::string JoinPath(std::string_view strDir, std::string_view strName) {
+  if (strDir.empty()) return std::string(strName);
   std::string strResult(strDir);
-  if (strResult.empty() || strResult.back() != '/') strResult += '/';
+  if (strResult.back() != '/') strResult += '/';
   strResult += strName;
   return strResult;
 }

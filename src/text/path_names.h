@@ -10,7 +10,8 @@
 namespace wendax {
 
 // `strDir` and `strName` joined by one '/', with none added when the
-// directory already ends in '/' (the root).
+// directory already ends in '/' (the root); an empty `strDir` (the start of a
+// walk named below its start) gives `strName` alone.
 std::string JoinPath(std::string_view strDir, std::string_view strName);
 
 // The folder of `strPath`: everything before its last '/', "/" when that is

@@ -80,7 +80,7 @@ DirStream OpenDirStream(int nDirFd) {
 int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id) {
   const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
   if (nFd < 0) return -1;
-  strPath = strDir;
+  strPath = naming == WalkNaming::kBelowStart ? std::string() : strDir;
   if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) return CloseFailed(nFd);
   if (!IdentityOf(nFd, id)) return CloseFailed(nFd);
   return nFd;

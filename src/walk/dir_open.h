@@ -17,6 +17,10 @@ namespace wendax {
 enum class WalkNaming {
   kAbsolute,  // from the absolute path of the start directory as opened (see DirectoryPathOf)
   kAsGiven,   // from the start directory exactly as it was written: "docs/", "../x", "."
+  // The paths below the start directory alone ("a.txt", "sub/b.txt"): the
+  // start directory's own name is "", as when the current directory is
+  // searched without being named.
+  kBelowStart,
 };
 
 // A directory's identity, for telling a loop.

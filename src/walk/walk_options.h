@@ -1,6 +1,8 @@
 #pragma once
 // How the directory of a path row is walked, and what its walk met.
 
+#include "walk/dir_open.h"
+
 namespace wendax {
 
 class CWalkFilterFactory;
@@ -8,10 +10,11 @@ class CWalkFilterFactory;
 struct WalkOptions {
   // Whether symbolic links to directories below the directory are walked.
   bool bFollowLinks = false;
-  // Name each walked file by the row's text as written, then the path below
-  // it ("docs/a.txt", "./a.txt"), instead of by the absolute path of the
-  // directory opened (see WalkNaming).
-  bool bNamesAsGiven = false;
+  // How each walked file is named: by the absolute path of the directory
+  // opened, by the row's text as written and the path below it
+  // ("docs/a.txt", "./a.txt"), or by the path below it alone (see
+  // WalkNaming).
+  WalkNaming naming = WalkNaming::kAbsolute;
   // Leaves out what its filters exclude (null: nothing); outlives the walk.
   const CWalkFilterFactory* pFilters = nullptr;
 };

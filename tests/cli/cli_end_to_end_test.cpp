@@ -49,9 +49,12 @@ TEST_F(CliFixture, ListsHitsBestFirstAsTabSeparatedRows) {
 }
 
 TEST_F(CliFixture, OptionsChangeMaskLevelsTypesAndScoreFormat) {
-  const ProgramResult shallow = Cli({"-d", "0", "-g", "*.txt", "hello world", Tree()});
+  // -d counts as ripgrep does, --levels as the dialog: one apart.
+  const ProgramResult shallow = Cli({"-d", "1", "-g", "*.txt", "hello world", Tree()});
   EXPECT_EQ(Lines(shallow.strOut).size(), 2u) << shallow.strOut;
   EXPECT_EQ(Cli({"--levels", "0", "--mask", "*.txt", "hello world", Tree()}).strOut, shallow.strOut);
+  EXPECT_EQ(Cli({"--levels", "5", "-d", "1", "-g", "*.txt", "hello world", Tree()}).strOut, shallow.strOut);
+  EXPECT_EQ(Cli({"-d", "1", "--levels", "0", "-g", "*.txt", "hello world", Tree()}).strOut, shallow.strOut);
 
   // With -a every file is text: the .csv is searched, HTML keeps its tags.
   const ProgramResult allTypes = Cli({"-a", "-t", "99", "hello world", Tree()});
@@ -80,7 +83,7 @@ TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
       {{}, "wendax-cli: no search text given\n"},
       {{"-t", "abc", "x"}, "wendax-cli: invalid threshold 'abc'"},
       {{"--levels", "-1", "x"}, "wendax-cli: invalid levels '-1'"},
-      {{"-d", "skip", "x"}, "wendax-cli: invalid levels 'skip': a whole number from 0 is expected (-d is --max-depth"},
+      {{"-d", "skip", "x"}, "wendax-cli: invalid depth 'skip': a whole number from 0 is expected (-d is --max-depth"},
       {{"--bogus", "x"}, "unrecognized option '--bogus'"},
       {{"x", "-t"}, "option requires an argument -- 't'"},
       {{"", "file"}, "wendax-cli: the search text is empty"},
@@ -130,7 +133,7 @@ TEST_F(CliFixture, FilesListsWhatARunWouldSearchInRunOrder) {
   const ProgramResult result = Cli({"--files", Tree("data.csv"), Tree("sub"), Tree("notes.txt")});
   EXPECT_EQ(result.nExitStatus, 0);
   EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{Tree("sub/deep.txt"), Tree("notes.txt")}));
-  const ProgramResult all = Cli({"--files", "-a", "-d", "0", Tree()});
+  const ProgramResult all = Cli({"--files", "-a", "-d", "1", Tree()});
   EXPECT_EQ(Lines(all.strOut).size(), 3u) << all.strOut;
 }
 
@@ -188,17 +191,30 @@ TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   EXPECT_EQ(Cli({"--color", "-t", "99", "hello", strFile}).strOut, strPlain);  // alone: auto, as with grep
   EXPECT_EQ(Cli({"--json", "--color=always", "-t", "99", "hello", strFile}).strOut.find('\x1B'), std::string::npos);
 
-  // On a terminal: colours unless NO_COLOR is set or --color=never given.
-  const std::string strShown = testing::RunInTerminal(withOptions({}), {"NO_COLOR"});
-  EXPECT_NE(strShown.find("\x1B[1;32m100.0\x1B[m"), std::string::npos) << strShown;
-  const std::string strNoColor = testing::RunInTerminal(withOptions({}), {"NO_COLOR=1"});
-  EXPECT_EQ(strNoColor.find('\x1B'), std::string::npos) << strNoColor;
-  const std::string strNever = testing::RunInTerminal(withOptions({"--color=never"}), {"NO_COLOR"});
-  EXPECT_EQ(strNever.find('\x1B'), std::string::npos) << strNever;
-  const std::string strAlways = testing::RunInTerminal(withOptions({"--color=always"}), {"NO_COLOR=1"});
-  EXPECT_NE(strAlways.find("\x1B[35m"), std::string::npos) << strAlways;
-  const std::string strAuto = testing::RunInTerminal(withOptions({"--color"}), {"NO_COLOR"});
-  EXPECT_NE(strAuto.find("\x1B[35m"), std::string::npos) << strAuto;
+  // On a terminal: colours unless NO_COLOR is set, the terminal shows none
+  // (TERM unset or "dumb"), or --color=never is given.
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> environment;
+    bool bColoured;
+  } terminalCases[] = {
+      {{}, {"NO_COLOR", "TERM=xterm"}, true},
+      {{"--color"}, {"NO_COLOR", "TERM=xterm"}, true},
+      {{}, {"NO_COLOR=1", "TERM=xterm"}, false},
+      {{}, {"NO_COLOR", "TERM=dumb"}, false},
+      {{}, {"NO_COLOR", "TERM"}, false},
+      {{"--color=never"}, {"NO_COLOR", "TERM=xterm"}, false},
+      {{"--color=always"}, {"NO_COLOR=1", "TERM=dumb"}, true},
+  };
+  for (const auto& terminalCase : terminalCases) {
+    const std::string strScreen = testing::RunInTerminal(withOptions(terminalCase.options), terminalCase.environment);
+    if (terminalCase.bColoured) {
+      EXPECT_NE(strScreen.find("\x1B[1;32m100.0\x1B[m"), std::string::npos) << strScreen;
+      EXPECT_NE(strScreen.find("\x1B[35m"), std::string::npos) << strScreen;
+    } else {
+      EXPECT_EQ(strScreen.find('\x1B'), std::string::npos) << strScreen;
+    }
+  }
 
   const ProgramResult bad = Cli({"--color=sometimes", "x"});
   EXPECT_EQ(bad.nExitStatus, 2);

@@ -3,9 +3,11 @@
 // directory was written; binary files are told from text.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,16 +127,25 @@ TEST_F(CliHabits, GrepsOptionsDoWhatGrepUsersExpect) {
            0},
           // -g is the mask and -d the levels, as ripgrep's --glob and --max-depth.
           {{"-g", "*.htm", "hello world", "tree"}, "100.0\ttree/page.htm\t1\t Hello  World  \n", "", 0},
-          {{"-d", "0", "-g", "*.txt", "-m", "1", "hello world", "tree"}, strNotes, "", 0},
-          {{"--max-depth", "0", "--mask", "deep.txt", "hello world", "tree"},
+          {{"-d", "1", "-g", "*.txt", "-m", "1", "hello world", "tree"}, strNotes, "", 0},
+          {{"--max-depth", "1", "--mask", "deep.txt", "hello world", "tree"},
+           "",
+           "wendax-cli: tree: no file found to search (mask 'deep.txt', max-depth 1)\n",
+           1},
+          {{"--levels", "0", "--mask", "deep.txt", "hello world", "tree"},
            "",
            "wendax-cli: tree: no file found to search (mask 'deep.txt', levels 0)\n",
            1},
+          // Depth 0 walks no directory: only the files named are searched.
+          {{"-d", "0", "-t", "99", "hello world", "tree", "low/a.txt", "tree/notes.txt"},
+           strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
+           "wendax-cli: tree: not searched: a directory, and --max-depth 0 searches only the files named\n",
+           0},
           // A directory that yields nothing to search says so.
           {{"hello world", "empty"}, "", "wendax-cli: empty: no file found to search (mask '*.*', levels 99)\n", 1},
           {{"hello world", "csv"},
            "",
-           "wendax-cli: csv: none of its 1 files is a *.txt, *.htm or *.html file; use -a to search every file as "
+           "wendax-cli: csv: its one file is not a *.txt, *.htm or *.html file; use -a to search every file as "
            "text\n",
            1},
           {{"-a", "hello world", "csv"}, "100.0\tcsv/only.csv\t1\thello world\n", "", 0},
@@ -251,17 +262,31 @@ TEST_F(CliHabits, WithAllTypesAFileWhoseFirst64KiBHoldANulIsPassedOverAsBinary) 
     return Cli(args);
   };
 
-  const ProgramResult allTypes = run({"-a"});
-  EXPECT_EQ(allTypes.strOut, "bin/at-65536.txt\nbin/utf16.txt\n");
-  EXPECT_EQ(
-      allTypes.strErr.rfind("2 files searched\n2 files skipped (2 binary, 0 unreadable, 0 special, 0 by type)\n", 0),
-      0u)
-      << allTypes.strErr;
-  EXPECT_EQ(allTypes.nExitStatus, 0);
+  // Named files passed over as binary are named on stderr, unless -s.
+  const std::string strSkipped =
+      "wendax-cli: binary file skipped: bin/at-0.txt\nwendax-cli: binary file skipped: bin/at-65535.txt\n";
+  const std::string strCounts = "2 files searched\n2 files skipped (2 binary, 0 unreadable, 0 special, 0 by type)\n";
+  const std::string strTexts = "bin/at-65536.txt\nbin/utf16.txt\n";
   // --binary, or the type check's own reading, searches them all.
   const std::string strAll = "bin/at-0.txt\nbin/at-65535.txt\nbin/at-65536.txt\nbin/utf16.txt\n";
-  EXPECT_EQ(run({"-a", "--binary"}).strOut, strAll);
-  EXPECT_EQ(run({}).strOut, strAll);
+  const struct {
+    std::vector<std::string> options;
+    std::string strOut;
+    std::string strErrStart;
+  } cases[] = {
+      {{"-a"}, strTexts, strSkipped + strCounts},
+      {{"-a", "-s"}, strTexts, strCounts},
+      {{"-I"}, strTexts, strSkipped + strCounts},  // grep's -I: of every type
+      {{"-a", "--binary", "-I"}, strTexts, strSkipped + strCounts},
+      {{"-a", "-I", "--binary"}, strAll, "4 files searched\n"},
+      {{}, strAll, "4 files searched\n"},
+  };
+  for (const auto& testCase : cases) {
+    const ProgramResult result = run(testCase.options);
+    EXPECT_EQ(result.strOut, testCase.strOut) << ::testing::PrintToString(testCase.options);
+    EXPECT_EQ(result.strErr.rfind(testCase.strErrStart, 0), 0u) << result.strErr;
+    EXPECT_EQ(result.nExitStatus, 0);
+  }
 }
 
 TEST_F(CliHabits, AFileThatReportsNoSizeIsProbedByWhatItHolds) {
@@ -270,7 +295,7 @@ TEST_F(CliHabits, AFileThatReportsNoSizeIsProbedByWhatItHolds) {
   // process's command line is such a file, its arguments ended by NULs.
   const ProgramResult probed = Cli({"-a", "-l", "--stats", "-t", "0", "wendax", "/proc/self/cmdline"});
   EXPECT_EQ(probed.strOut, "");
-  EXPECT_NE(probed.strErr.find("1 files skipped (1 binary,"), std::string::npos) << probed.strErr;
+  EXPECT_NE(probed.strErr.find("1 file skipped (1 binary,"), std::string::npos) << probed.strErr;
   EXPECT_EQ(Cli({"-a", "--binary", "-l", "-t", "0", "wendax", "/proc/self/cmdline"}).strOut, "/proc/self/cmdline\n");
 }
 
@@ -298,6 +323,34 @@ TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
       << byType.strErr;
 }
 
+TEST_F(CliHabits, RecursiveOptionsSearchTheCurrentDirectoryAndFollowLinksAsGrepDoes) {
+  ASSERT_EQ(::symlink("../low", (m_dir / "tree/linked").c_str()), 0);
+  const std::string strTree = m_dir / "tree";
+  // The names --files lists, in any order: a directory lists as it likes.
+  const auto files = [&](std::vector<std::string> args, const std::string& strInput = "") {
+    args.insert(args.begin(), "--files");
+    std::vector<std::string> names = testing::Lines(testing::Cli(std::move(args), strInput, strTree).strOut);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  // With no name, -r searches the current directory and names its files
+  // below it, whatever comes on standard input; without -r, standard input
+  // is what is searched.
+  EXPECT_EQ(files({"-r"}, "ignored\n"), (Names{"notes.txt", "page.htm", "sub/deep.txt"}));
+  EXPECT_EQ(files({}, "read\n"), (Names{"-"}));
+  const ProgramResult fromInput = testing::Cli({"-t", "99", "read"}, "read\n", strTree);
+  EXPECT_EQ(fromInput.strOut, "100.0\t-\t1\tread\n");
+  // -R follows links to directories, as grep -R; -r and a DIR do not.
+  EXPECT_EQ(files({"-R"}), (Names{"linked/a.txt", "notes.txt", "page.htm", "sub/deep.txt"}));
+  EXPECT_EQ(files({"-r", "."}), (Names{"./notes.txt", "./page.htm", "./sub/deep.txt"}));
+  EXPECT_EQ(files({"-R", "."}), (Names{"./linked/a.txt", "./notes.txt", "./page.htm", "./sub/deep.txt"}));
+  // Depth counts from the current directory as from a DIR.
+  EXPECT_EQ(files({"-r", "-d", "1"}), (Names{"notes.txt", "page.htm"}));
+  const ProgramResult hits = testing::Cli({"-r", "-t", "99", "hello world"}, "", strTree + "/sub");
+  EXPECT_EQ(hits.strOut, "100.0\tdeep.txt\t2\thello world\n");
+}
+
 TEST_F(CliHabits, QuietEndsTheRunAtTheFirstHit) {
   // On one thread the files are read in their order: the hit in the first
   // decides the outcome, so the others are never read, and the unreadable
@@ -308,7 +361,7 @@ TEST_F(CliHabits, QuietEndsTheRunAtTheFirstHit) {
       Cli({"-j", "1", "--stats", "-a", "-q", "hello world", "first.txt", "second.txt", "/proc/self/mem"});
   EXPECT_EQ(quiet.nExitStatus, 0) << quiet.strErr;
   EXPECT_EQ(quiet.strOut, "");
-  EXPECT_EQ(quiet.strErr.rfind("1 files searched\n", 0), 0u) << quiet.strErr;
+  EXPECT_EQ(quiet.strErr.rfind("1 file searched\n", 0), 0u) << quiet.strErr;
   EXPECT_EQ(quiet.strErr.find("/proc/self/mem"), std::string::npos) << quiet.strErr;
 
   // Without a hit there is nothing to end early for: every file is read.

@@ -336,19 +336,21 @@ TEST_P(ParallelSearchTrees, TellEveryCallAsOneThreadDoes) {
     const char* pszName;
     bool bCheckType;
     bool bFollowLinks;
-    bool bNamesAsGiven;
+    WalkNaming naming;
     float fThreshold;
   };
-  for (const Case& test : {Case{"by type", true, false, false, 50.0f}, Case{"every file", false, false, true, 30.0f},
-                           Case{"links followed", false, true, false, 50.0f},
-                           Case{"most lines, links followed", true, true, true, 20.0f}}) {
+  for (const Case& test : {Case{"by type", true, false, WalkNaming::kAbsolute, 50.0f},
+                           Case{"every file", false, false, WalkNaming::kAsGiven, 30.0f},
+                           Case{"links followed", false, true, WalkNaming::kAbsolute, 50.0f},
+                           Case{"most lines, links followed", true, true, WalkNaming::kAsGiven, 20.0f},
+                           Case{"named below each directory", false, false, WalkNaming::kBelowStart, 30.0f}}) {
     SCOPED_TRACE(test.pszName);
     SearchOptions options;
     options.bCheckType = test.bCheckType;
     options.bSkipBinaryFiles = !test.bCheckType;
     options.fThreshold = test.fThreshold;
     options.walk.bFollowLinks = test.bFollowLinks;
-    options.walk.bNamesAsGiven = test.bNamesAsGiven;
+    options.walk.naming = test.naming;
     ExpectSameAsOneThread(options);
   }
 }

@@ -23,7 +23,7 @@ TEST(MakeSearchOptions, TakesTheSettingsAndLeavesTheRestAsDefault) {
   EXPECT_EQ(options.bSkipBinaryFiles, defaults.bSkipBinaryFiles);
   EXPECT_EQ(options.bWholeLines, defaults.bWholeLines);
   EXPECT_EQ(options.nBestHitsPerFile, defaults.nBestHitsPerFile);
-  EXPECT_EQ(options.walk.bNamesAsGiven, defaults.walk.bNamesAsGiven);
+  EXPECT_EQ(options.walk.naming, defaults.walk.naming);
   EXPECT_EQ(options.walk.pFilters, nullptr);
   EXPECT_FALSE(options.stopToken.stop_possible());
 }

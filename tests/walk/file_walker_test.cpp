@@ -12,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temp_tree.h"
@@ -376,19 +377,24 @@ class CNamesFilter final : public CWalkFilter {
 TEST(FileWalker, NamesFilesAfterTheStartAsGivenAndLeavesOutWhatItsFilterExcludes) {
   const CTempTree tree;
   MakeSampleTree(tree);
-  CNamesFilter filter({"Y", "a2"});
-  CFileWalker walker;
-  ASSERT_EQ(walker.SetStartDirectory(tree.Path("S") + "/X/../", WalkNaming::kAsGiven), 1);
-  walker.SetFilter(&filter);
-  walker.Init("*.*", 99);
-  std::vector<std::string> files;
-  std::string strName;
-  while (walker.NextFile(strName) == 1) files.push_back(walker.CurrentFilePath());
   const std::string strGiven = tree.Path("S") + "/X/../";
-  EXPECT_EQ(AsSet(files), (PathSet{strGiven + "a1", strGiven + "X/x1", strGiven + "W/w1"}));
-  // Y is never entered, so Z and their files are never asked about.
-  EXPECT_EQ(AsSet(filter.m_entered), (PathSet{"0:", "1:X", "1:W"}));
-  EXPECT_EQ(filter.m_asked, (PathSet{"0:a1", "0:a2", "0:X/", "0:W/", "1:x1", "1:Y/", "1:w1"}));
+  // As written, the start's name leads each path; below the start, no
+  // name does.
+  for (const auto& [naming, strPrefix] :
+       {std::pair{WalkNaming::kAsGiven, strGiven}, std::pair{WalkNaming::kBelowStart, std::string()}}) {
+    CNamesFilter filter({"Y", "a2"});
+    CFileWalker walker;
+    ASSERT_EQ(walker.SetStartDirectory(strGiven, naming), 1);
+    walker.SetFilter(&filter);
+    walker.Init("*.*", 99);
+    std::vector<std::string> files;
+    std::string strName;
+    while (walker.NextFile(strName) == 1) files.push_back(walker.CurrentFilePath());
+    EXPECT_EQ(AsSet(files), (PathSet{strPrefix + "a1", strPrefix + "X/x1", strPrefix + "W/w1"}));
+    // Y is never entered, so Z and their files are never asked about.
+    EXPECT_EQ(AsSet(filter.m_entered), (PathSet{"0:", "1:X", "1:W"}));
+    EXPECT_EQ(filter.m_asked, (PathSet{"0:a1", "0:a2", "0:X/", "0:W/", "1:x1", "1:Y/", "1:w1"}));
+  }
 }
 
 }  // namespace

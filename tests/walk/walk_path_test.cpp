@@ -41,6 +41,7 @@ TEST(JoinPath, AddsOneSeparatorOnly) {
   EXPECT_EQ(JoinPath("/", "f"), "/f");
   EXPECT_EQ(JoinPath("/a", "f"), "/a/f");
   EXPECT_EQ(JoinPath("/a/", "f"), "/a/f");
+  EXPECT_EQ(JoinPath("", "f"), "f");
 }
 
 }  // namespace
