@@ -104,8 +104,21 @@ CheckFinding MakePieceSocket(std::string_view bytes, const std::vector<std::size
 // How the reads are taken from the reader.
 enum class Taking { kView, kString, kBatches };
 
-// The reads of one batch, checked to lie in its span in order.
-CheckFinding TakeBatch(const ReadBatch& batch, std::vector<std::string>& texts) {
+// What was taken from a reader: each read's text, and the line in the file
+// it lies on, as an editor counts lines (line feeds before it, plus 1).
+struct TakenReads {
+  std::vector<std::string> texts;
+  std::vector<std::uint64_t> fileLines;
+
+  void Clear() {
+    texts.clear();
+    fileLines.clear();
+  }
+};
+
+// The reads of one batch, checked to lie in its span in order; the first
+// lies on nFileLine, and each that ends at a line feed moves the next on.
+CheckFinding TakeBatch(const ReadBatch& batch, std::uint64_t nFileLine, TakenReads& taken) {
   if (batch.Size() == 0) return "NextReads gives an empty batch";
   std::size_t nAfterLast = 0;
   for (std::size_t k = 0; k < batch.Size(); ++k) {
@@ -115,7 +128,9 @@ CheckFinding TakeBatch(const ReadBatch& batch, std::vector<std::string>& texts) 
     }
     nAfterLast = std::size_t{range.nBegin} + range.nLength;
     if (batch.Text(k).find('\0') != std::string_view::npos) return "A batch's read holds a NUL";
-    texts.emplace_back(batch.Text(k));
+    taken.texts.emplace_back(batch.Text(k));
+    taken.fileLines.push_back(nFileLine);
+    if (k + 1 < batch.Size() && batch.EndsAtLineFeed(k)) ++nFileLine;
   }
   return {};
 }
@@ -123,8 +138,10 @@ CheckFinding TakeBatch(const ReadBatch& batch, std::vector<std::string>& texts) 
 // Every read `reader` hands out from `nBytes` bytes until it is finished,
 // through either of its NextRead overloads or NextReads; then one more call
 // must say that it is finished. No reading gives more reads than bytes and
-// one.
-CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes, std::vector<std::string>& texts) {
+// one. The file lines count on from nFirstFileLine, by the reader's count
+// of cut reads (CutReads).
+CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes, TakenReads& taken,
+                          std::uint64_t nFirstFileLine = 1) {
   std::string_view text;
   std::string strText;
   ReadBatch batch;
@@ -136,14 +153,19 @@ CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes
     }
     return false;
   };
+  std::vector<std::string>& texts = taken.texts;
   const std::size_t nBefore = texts.size();
+  std::uint64_t nCutBefore = reader.CutReads();
   while (next()) {
+    const std::uint64_t nFileLine = nFirstFileLine + (texts.size() - nBefore) - nCutBefore;
     if (taking == Taking::kBatches) {
-      CheckFinding finding = TakeBatch(batch, texts);
+      CheckFinding finding = TakeBatch(batch, nFileLine, taken);
       if (!finding.empty()) return finding;
     } else {
       texts.emplace_back(taking == Taking::kString ? std::string_view(strText) : text);
+      taken.fileLines.push_back(nFileLine);
     }
+    nCutBefore = reader.CutReads();
     if (texts.size() - nBefore > nBytes + 1) {
       return "The reader gives more reads than the " + std::to_string(nBytes) + " bytes allow";
     }
@@ -153,17 +175,20 @@ CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes
   return {};
 }
 
-CheckFinding CompareReads(const char* pszHow, const std::vector<std::string>& expected,
-                          const std::vector<std::string>& actual) {
-  for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-    if (expected[i] != actual[i]) {
-      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " is " + Escaped(actual[i]) + ", expected " +
-             Escaped(expected[i]);
+CheckFinding CompareReads(const char* pszHow, const TakenReads& expected, const TakenReads& actual) {
+  for (std::size_t i = 0; i < expected.texts.size() && i < actual.texts.size(); ++i) {
+    if (expected.texts[i] != actual.texts[i]) {
+      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " is " + Escaped(actual.texts[i]) +
+             ", expected " + Escaped(expected.texts[i]);
+    }
+    if (expected.fileLines[i] != actual.fileLines[i]) {
+      return std::string(pszHow) + ": read " + std::to_string(i + 1) + " lies on line " +
+             std::to_string(actual.fileLines[i]) + " of the file, expected " + std::to_string(expected.fileLines[i]);
     }
   }
-  if (expected.size() != actual.size()) {
-    return std::string(pszHow) + ": " + std::to_string(actual.size()) + " reads, expected " +
-           std::to_string(expected.size());
+  if (expected.texts.size() != actual.texts.size()) {
+    return std::string(pszHow) + ": " + std::to_string(actual.texts.size()) + " reads, expected " +
+           std::to_string(expected.texts.size());
   }
   return {};
 }
@@ -247,15 +272,19 @@ std::vector<std::uint64_t> SplitPoints(std::string_view bytes) {
 
 // The reads of the ranges [bounds[k], bounds[k + 1]) one after the other, as
 // the pieces of a split file are replayed: once a piece's text ended at a
-// 0x1A, the pieces after it are not read.
+// 0x1A, the pieces after it are not read. The file lines of a piece count
+// on from the line feeds of the pieces before, its reads less its cut ones.
 CheckFinding ReadPieces(CTextReader& reader, Taking taking, int nFd, std::string_view bytes,
-                        const std::vector<std::uint64_t>& bounds, std::vector<std::string>& texts) {
+                        const std::vector<std::uint64_t>& bounds, TakenReads& taken) {
+  std::uint64_t nLineFeedsBefore = 0;
   for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
     const bool bLastPiece = k + 2 == bounds.size();
     reader.RestartRange(nFd, bounds[k], bounds[k + 1], bLastPiece);
     const std::string_view piece = bytes.substr(bounds[k], bounds[k + 1] - bounds[k]);
-    CheckFinding finding = ReadToTheEnd(reader, taking, piece.size(), texts);
+    const std::size_t nReadsBefore = taken.texts.size();
+    CheckFinding finding = ReadToTheEnd(reader, taking, piece.size(), taken, nLineFeedsBefore + 1);
     if (!finding.empty()) return finding;
+    nLineFeedsBefore += taken.texts.size() - nReadsBefore - reader.CutReads();
     const bool bHasCtrlZ = piece.find(kCtrlZ) != std::string_view::npos;
     if (reader.EndedAtCtrlZ() != bHasCtrlZ) {
       return "The range [" + std::to_string(bounds[k]) + ", " + std::to_string(bounds[k + 1]) + ") " +
@@ -363,18 +392,23 @@ CheckFinding CheckLineReader(std::string_view input) {
   const ReferenceReading reference = ReferenceReadFile(input);
   CheckFinding finding = CheckReferenceCoversText(reference);
   if (!finding.empty()) return finding;
-  std::vector<std::string> expected;
-  for (const ReferenceRead& read : reference.reads) expected.emplace_back(read.Text());
+  TakenReads expected;
+  std::uint64_t nFileLine = 1;
+  for (const ReferenceRead& read : reference.reads) {
+    expected.texts.emplace_back(read.Text());
+    expected.fileLines.push_back(nFileLine);
+    if (read.bConsumedLineFeed) ++nFileLine;
+  }
 
   CFd file;
   finding = MakeMemoryFile(input, file);
   if (!finding.empty()) return finding;
   CTextReader reader(file.Get());
-  std::vector<std::string> actual;
+  TakenReads actual;
   for (const Taking taking : {Taking::kView, Taking::kBatches}) {
     reader.Restart(file.Get());
     if (::lseek(file.Get(), 0, SEEK_SET) != 0) return ErrnoText("lseek", errno);
-    actual.clear();
+    actual.Clear();
     finding = ReadToTheEnd(reader, taking, input.size(), actual);
     if (finding.empty()) {
       finding =
@@ -405,7 +439,7 @@ CheckFinding CheckLineReader(std::string_view input) {
       finding = MakePieceSocket(input, way.ends, socket);
       if (!finding.empty()) return finding;
       reader.Restart(socket.Get());
-      actual.clear();
+      actual.Clear();
       finding = ReadToTheEnd(reader, way.taking, input.size(), actual);
       if (finding.empty()) finding = CompareReads(way.pszHow, expected, actual);
       if (!finding.empty()) return finding;
@@ -426,7 +460,7 @@ CheckFinding CheckLineReader(std::string_view input) {
   for (const std::vector<std::uint64_t>& bounds : splits) {
     // One by one for the single splits, in batches for all of them at once.
     const Taking taking = bounds.size() > 3 ? Taking::kBatches : Taking::kView;
-    actual.clear();
+    actual.Clear();
     finding = ReadPieces(reader, taking, file.Get(), input, bounds, actual);
     if (finding.empty()) finding = CompareReads(RangesText(bounds).c_str(), expected, actual);
     if (!finding.empty()) return finding;

@@ -4,7 +4,10 @@
 // from a file in one piece, from a socket in small pieces that end anywhere
 // (after each carriage return, or at pseudo-random places), or as byte ranges
 // split at line feeds the way a large file is shared out; and whether the
-// reads are taken one at a time (NextRead) or in batches (NextReads).
+// reads are taken one at a time (NextRead) or in batches (NextReads). Each
+// read must also lie on the reference's line of the file (line feeds before
+// it, plus 1), as the reader's count of reads cut at the 511-byte limit and
+// a batch's gaps tell it.
 //
 // Input layout: the bytes of the file.
 

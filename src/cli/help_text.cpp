@@ -108,10 +108,14 @@ Options:
                            --top, -l, -q, --json, --precise, --color,
                            --no-filename). The runs must have been made with
                            --precise, as TSV or --json; names holding tabs or
-                           line feeds need --json
+                           line feeds need --json, and so does "file_line"
+                           in a merged --json output
       --precise            print the score with all its digits
       --json               print one JSON object a line:
-                           {"score":..,"file":"..","line":..,"text":".."}
+                           {"score":..,"file":"..","line":..,"file_line":..,
+                           "text":".."}; "file_line" is the line an editor
+                           shows it on, counting line feeds, where "line"
+                           counts pieces of 511 bytes
       --color[=WHEN]       highlight the score and the file name: WHEN is
                            'auto' (the default, also for --color alone: on a
                            terminal whose TERM is set and not 'dumb', unless

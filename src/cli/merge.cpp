@@ -103,6 +103,7 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
     }
     if (std::string strError = ReadScore(*m_strScore, hit); !strError.empty()) return strError;
     hit.record.nLine = *m_nLine;
+    hit.nFileLine = m_nFileLine.value_or(0);
     if (!Bytes("file", hit.record.strFile) || !Bytes("text", hit.strText))
       return "bad base64 in \"file_bytes\" or \"text_bytes\"";
     return std::string();
@@ -117,6 +118,7 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
     if (m_nDepth != 1) return Unexpected();
     if (m_strKey == "score") m_strScore = text;
     if (m_strKey == "line") m_nLine = static_cast<std::int64_t>(dValue);
+    if (m_strKey == "file_line") m_nFileLine = static_cast<std::int64_t>(dValue);
     return true;
   }
   // The exact bytes of a field: from its base64 twin when there is one.
@@ -136,6 +138,7 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
   std::string m_strKey;
   std::optional<std::string> m_strScore;
   std::optional<std::int64_t> m_nLine;
+  std::optional<std::int64_t> m_nFileLine;
   std::map<std::string, std::string> m_strings;
   std::string m_strError;
 };

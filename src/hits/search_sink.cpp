@@ -8,8 +8,16 @@
 
 namespace wendax {
 
-void HitBatch::Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
-  hits.push_back(Entry{nLine, nScore, dScore, strTexts.size(), text.size()});
+static_assert(sizeof(HitBatch::Entry) == 40, "an entry is five words");
+
+void HitBatch::Add(std::int64_t nLine, std::int64_t nFileLine, int nScore, double dScore, std::string_view text) {
+  Entry& entry = hits.emplace_back();
+  entry.nLine = nLine;
+  entry.nFileLine = nFileLine;
+  entry.dScore = dScore;
+  entry.nTextBegin = strTexts.size();
+  entry.nTextSize = text.size() & ((std::uint64_t{1} << 48) - 1);
+  entry.nScore = static_cast<std::int16_t>(nScore);
   strTexts.append(text);
 }
 

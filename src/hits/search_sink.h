@@ -17,12 +17,16 @@ namespace wendax {
 // which a search on several threads hands them over, so that the thread
 // receiving them need not copy a line.
 struct HitBatch {
+  // A run may keep millions of entries: the text's size and the score share
+  // one word. No text held in memory reaches 2^48 bytes, and a score in
+  // hundredths is 0 to 10000.
   struct Entry {
     std::int64_t nLine = 0;
-    int nScore = 0;
+    std::int64_t nFileLine = 0;
     double dScore = 0.0;
     std::size_t nTextBegin = 0;  // the line, in strTexts
-    std::size_t nTextSize = 0;
+    std::uint64_t nTextSize : 48 = 0;
+    int nScore : 16 = 0;
   };
 
   std::string strFile;
@@ -32,9 +36,14 @@ struct HitBatch {
   // (SearchOptions::nBestHitsPerFile).
   std::size_t nDropped = 0;
 
-  void Add(std::int64_t nLine, int nScore, double dScore, std::string_view text);
+  void Add(std::int64_t nLine, std::int64_t nFileLine, int nScore, double dScore, std::string_view text);
+  // Adds a hit at read nLine of a file whose lines before it are no longer
+  // than a read, so that its file line is nLine too.
+  void Add(std::int64_t nLine, int nScore, double dScore, std::string_view text) {
+    Add(nLine, nLine, nScore, dScore, text);
+  }
   // Adds `hit`, which must be of strFile.
-  void Add(const Hit& hit) { Add(hit.nLine, hit.nScore, hit.dScore, hit.strText); }
+  void Add(const Hit& hit) { Add(hit.nLine, hit.nFileLine, hit.nScore, hit.dScore, hit.strText); }
   // Keeps the nCount best hits (highest score, then lowest line), in the
   // order found, and counts the others in nDropped.
   void KeepBest(std::size_t nCount);
@@ -42,7 +51,9 @@ struct HitBatch {
     return std::string_view(strTexts).substr(entry.nTextBegin, entry.nTextSize);
   }
   // The hit an entry keeps, naming the batch's bytes.
-  Hit HitOf(const Entry& entry) const { return Hit{strFile, entry.nLine, entry.nScore, entry.dScore, Text(entry)}; }
+  Hit HitOf(const Entry& entry) const {
+    return Hit{strFile, entry.nLine, entry.nFileLine, entry.nScore, entry.dScore, Text(entry)};
+  }
 };
 
 // What reading one file to its end came to.

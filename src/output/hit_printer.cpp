@@ -247,6 +247,11 @@ void AppendHit(std::string& out, const Hit& hit, const PrintStyle& style) {
     out.append("\"line\":");
     AppendNumber(out, hit.nLine);
     out.push_back(',');
+    if (hit.nFileLine > 0) {
+      out.append("\"file_line\":");
+      AppendNumber(out, hit.nFileLine);
+      out.push_back(',');
+    }
     AppendJsonBytesField(out, "text", hit.strText);
     out.append("}\n");
     return;

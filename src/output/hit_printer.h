@@ -37,7 +37,8 @@ inline constexpr char kColorEnd[] = "\x1B[m";
 
 // One result line of a hit, with its line end: the score (FormatScoreText
 // of dScore rounded to float, or all its digits), the file name, the line
-// number and the line; nScore is not read.
+// number and the line; nScore is not read. JSON adds "file_line", the line
+// as an editor counts it, when it is known.
 std::string FormatHit(const Hit& hit, const PrintStyle& style);
 
 // Shows a name or message for a terminal: EscapeControlBytes when

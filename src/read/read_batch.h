@@ -27,6 +27,12 @@ struct ReadBatch {
   std::vector<Range> reads;  // in reading order, ascending, not overlapping
 
   std::size_t Size() const { return reads.size(); }
+  // Whether read k, which is not the last, ended at a line feed: one lies
+  // between it and the next, while a read cut at the length limit is
+  // followed at once by the rest of its line.
+  bool EndsAtLineFeed(std::size_t k) const {
+    return reads[k + 1].nBegin != std::size_t{reads[k].nBegin} + reads[k].nLength;
+  }
   std::string_view Text(std::size_t k) const { return std::string_view(pSpan + reads[k].nBegin, reads[k].nLength); }
 };
 

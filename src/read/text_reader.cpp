@@ -99,6 +99,7 @@ void CTextReader::Restart(int nFd) {
   m_nFileOffsetAtEnd = 0;
   m_nNextHoleCheck = 0;
   m_nSkippedReads = 0;
+  m_nCutReads = 0;
   m_chunks.Restart();
 }
 
@@ -221,6 +222,7 @@ bool CTextReader::NextReads(ReadBatch& batch) {
     if (nStop - nPos >= kMaxReadLength) {  // 511 plain bytes: the rest is the next read
       if (nPos + kMaxReadLength > nLimit) break;
       batch.reads.push_back({static_cast<std::uint32_t>(nPos - nStart), static_cast<std::uint32_t>(kMaxReadLength)});
+      ++m_nCutReads;
       nPos += kMaxReadLength;
       continue;  // the same stop is the first after the new nPos
     }
@@ -288,16 +290,22 @@ int CTextReader::NextByte() {
 
 bool CTextReader::AssembleRead(std::string_view& text) {
   m_strAssembled.clear();
+  bool bCut = true;  // unless a line feed or the end of the text comes first
   while (m_strAssembled.size() < kMaxReadLength) {
     const int nByte = NextByte();
     if (nByte == kEndOfData && (m_nErrno != 0 || m_bStopped)) return false;
     if (nByte == kEndOfData || nByte == kEndOfText) {
       m_bFinished = true;
+      bCut = false;
       break;
     }
-    if (nByte == '\n') break;
+    if (nByte == '\n') {
+      bCut = false;
+      break;
+    }
     m_strAssembled.push_back(static_cast<char>(nByte));
   }
+  if (bCut) ++m_nCutReads;
   const std::size_t nul = m_strAssembled.find('\0');
   text = std::string_view(m_strAssembled).substr(0, nul);
   return true;
@@ -349,6 +357,7 @@ void CTextReader::SkipHole() {
     return;
   }
   m_nSkippedReads += nReads;
+  m_nCutReads += nReads;
   m_nPos = m_nEnd = kFront;
   m_nFileOffsetAtEnd = nResume;
   m_nNextHoleCheck = nHoleEnd;
@@ -396,6 +405,7 @@ bool CTextReader::NextRead(std::string_view& text) {
       if (nEnd == nScan && nScan == kMaxReadLength) {  // 511 bytes without a line end
         text = std::string_view(pText, k);
         m_nPos += nScan;
+        ++m_nCutReads;
         return true;
       }
       if (nEnd < nScan && pRead[nEnd] == '\n') {
@@ -414,6 +424,7 @@ bool CTextReader::NextRead(std::string_view& text) {
   if (nScan == kMaxReadLength) {  // 511 plain bytes: the rest is the next read
     text = std::string_view(pText, nScan);
     m_nPos += nScan;
+    ++m_nCutReads;
     return true;
   }
   // Fewer than 511 bytes are left and the data has ended.

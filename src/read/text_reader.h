@@ -119,6 +119,12 @@ class CTextReader {
   // its line number.
   void SetSkipHoles(bool bSkipHoles) { m_bSkipHoles = bSkipHoles; }
 
+  // Reads so far, those passed over in holes included, that ended at the
+  // kMaxReadLength limit rather than at a line feed. A read's line in the
+  // file as an editor counts it (line feeds before it, plus 1) is its read
+  // number less the cut reads before it.
+  std::uint64_t CutReads() const { return m_nCutReads; }
+
   // The empty reads passed over in holes before the read NextRead returned
   // last (they come before it), and starts counting afresh.
   std::uint64_t TakeSkippedReads() {
@@ -178,6 +184,7 @@ class CTextReader {
   std::uint64_t m_nFileOffsetAtEnd = 0;  // file offset of the buffer's end (m_nEnd)
   std::uint64_t m_nNextHoleCheck = 0;    // no hole is looked for before this offset
   std::uint64_t m_nSkippedReads = 0;
+  std::uint64_t m_nCutReads = 0;
   CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
 };
 

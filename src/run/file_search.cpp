@@ -89,7 +89,10 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
   m_reader.RestartRange(nFd, nBegin, nEnd, bEndsFile);
   m_reader.SetSkipHoles(false);
   RangeSearch range;
-  range.nReads = static_cast<int>(SearchReads(strFile, FILETYPE_TEXT, 0));
+  range.nReads = SearchReads(strFile, FILETYPE_TEXT, 0);
+  // The range ends just after a line feed, or with the file: every read in
+  // it but the cut ones ended at a line feed, its last one included.
+  range.nLineFeeds = range.nReads - static_cast<std::int64_t>(m_reader.CutReads());
   range.bEndedAtCtrlZ = m_reader.EndedAtCtrlZ();
   range.nErrno = m_reader.Errno();
   range.nBytes = m_reader.BytesTaken();
@@ -99,33 +102,53 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
 std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
   // Counted in 64 bits: a sparse file can hold more reads than an int.
   std::int64_t nLine = 0;
+  // The reads before the current one that were cut at the length limit:
+  // a read's line in the file is its number less these. The reader counts
+  // them, skipped reads of holes included (all of them cut), which come
+  // before the read that TakeSkippedReads follows.
+  std::int64_t nCutBefore = 0;
+  const auto takeSkipped = [&] {
+    const auto nSkipped = static_cast<std::int64_t>(m_reader.TakeSkippedReads());
+    nLine += nSkipped;
+    nCutBefore += nSkipped;
+  };
   // Text read without conversion is scored where it stands in the reader's
   // buffer, a batch of reads at a time; other lines are prepared in a copy.
   if (nType != FILETYPE_HTML && !(nType == FILETYPE_TEXT && m_options.bOemConvert)) {
     while (m_reader.NextReads(m_batch)) {
-      nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
+      takeSkipped();
       // A score strictly above the threshold; not-a-number never is. Reads
       // end before any NUL.
       m_matcher.FindHits(m_batch, m_hitRule, m_batchHits);
+      // The hits come in reading order: the cut reads before each are
+      // counted on from one to the next.
+      std::size_t nCounted = 0;
+      std::int64_t nFileLine = nLine + 1 - nCutBefore;  // of read nCounted
       for (const CFuzzyMatcher::BatchHit& hit : m_batchHits) {
-        ReportHit(m_batch.Text(hit.nRead), nLine + 1 + static_cast<std::int64_t>(hit.nRead), hit.dScore, strFile,
-                  nFilesHandedOver);
+        for (; nCounted < hit.nRead; ++nCounted) nFileLine += m_batch.EndsAtLineFeed(nCounted) ? 1 : 0;
+        ReportHit(m_batch.Text(hit.nRead), nLine + 1 + static_cast<std::int64_t>(hit.nRead), nFileLine, hit.dScore,
+                  strFile, nFilesHandedOver);
       }
       nLine += static_cast<std::int64_t>(m_batch.Size());
+      nCutBefore = static_cast<std::int64_t>(m_reader.CutReads());
     }
     return nLine;
   }
   std::string_view read;
   while (m_reader.NextRead(read)) {
-    nLine += static_cast<std::int64_t>(m_reader.TakeSkippedReads());
+    takeSkipped();
     ++nLine;
+    const std::int64_t nFileLine = nLine - nCutBefore;
+    nCutBefore = static_cast<std::int64_t>(m_reader.CutReads());
     // (Whether a file is UTF-16, and so not converted from DOS, is known
     // once its first read is in.)
     const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     // A score strictly above the threshold; not-a-number never is. Reads
     // end before any NUL, and preparing a line adds none.
     double dScore = 0.0;
-    if (m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) ReportHit(line, nLine, dScore, strFile, nFilesHandedOver);
+    if (m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) {
+      ReportHit(line, nLine, nFileLine, dScore, strFile, nFilesHandedOver);
+    }
   }
   return nLine;
 }
@@ -138,8 +161,9 @@ std::int64_t CFileSearcher::SearchWholeLines(const std::string& strFile, int nTy
     ++nLine;
     const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     double dScore = 0.0;
+    // Whole lines are the file's lines: the read number is the file line.
     if (m_matcher.IsHitAnyLength(line, m_hitRule, dScore, m_strScored)) {
-      ReportHit(line, nLine, dScore, strFile, nFilesHandedOver);
+      ReportHit(line, nLine, nLine, dScore, strFile, nFilesHandedOver);
     }
   }
   return nLine;
@@ -160,14 +184,14 @@ std::string_view CFileSearcher::Prepared(std::string_view read, int nType) {
   return m_strLine;
 }
 
-void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
-                              int nFilesHandedOver) {
+void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, std::int64_t nFileLine, double dScore,
+                              const std::string& strFile, int nFilesHandedOver) {
   // A stopped run reports nothing more, not even the rest of a chunk.
   if (m_options.stopToken.stop_requested()) return;
   // The hit names the file name and the line where they are: nothing is
   // copied unless the sink keeps it.
   ++m_nRows;
-  m_sink.OnHit(Hit{strFile, nLine, ScoreInHundredths(static_cast<float>(dScore)), dScore, line});
+  m_sink.OnHit(Hit{strFile, nLine, nFileLine, ScoreInHundredths(static_cast<float>(dScore)), dScore, line});
   m_sink.OnProgress(m_nRows, nFilesHandedOver);
 }
 

@@ -35,10 +35,11 @@ OpenedFile OpenListedFile(const ListedFile& file);
 
 // What the search of a byte range of a file found out besides its hits.
 struct RangeSearch {
-  std::int64_t nReads = 0;     // reads in the range: the next range's lines count on from here
-  bool bEndedAtCtrlZ = false;  // the file's text ended in this range
-  int nErrno = 0;              // a failed read, or 0
-  std::uint64_t nBytes = 0;    // bytes taken from the range
+  std::int64_t nReads = 0;      // reads in the range: the next range's lines count on from here
+  std::int64_t nLineFeeds = 0;  // line feeds in the range: the next range's file lines count on from here
+  bool bEndedAtCtrlZ = false;   // the file's text ended in this range
+  int nErrno = 0;               // a failed read, or 0
+  std::uint64_t nBytes = 0;     // bytes taken from the range
 };
 
 class CFileSearcher {
@@ -74,9 +75,9 @@ class CFileSearcher {
 
   // Searches the bytes [nBegin, nEnd) of the text file open as `nFd` under
   // the name `strFile`, as one piece of a file split at line feeds (see
-  // CTextReader::RestartRange). Hits carry line numbers counted from 1 in
-  // the range and report progress with 0 files handed over; a failed read
-  // is returned, not reported.
+  // CTextReader::RestartRange). Hits carry line numbers (and file lines)
+  // counted from 1 in the range and report progress with 0 files handed
+  // over; a failed read is returned, not reported.
   RangeSearch SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
                           bool bEndsFile);
 
@@ -94,9 +95,10 @@ class CFileSearcher {
   bool IsPrepared(int nType) const;
   // `read` prepared by nType, in m_strLine.
   std::string_view Prepared(std::string_view read, int nType);
-  // Reports line nLine of the file, of score dScore, as a hit.
-  void ReportHit(std::string_view line, std::int64_t nLine, double dScore, const std::string& strFile,
-                 int nFilesHandedOver);
+  // Reports read nLine of the file, on its line nFileLine, of score dScore,
+  // as a hit.
+  void ReportHit(std::string_view line, std::int64_t nLine, std::int64_t nFileLine, double dScore,
+                 const std::string& strFile, int nFilesHandedOver);
 
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;

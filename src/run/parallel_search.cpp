@@ -508,13 +508,18 @@ void CParallelSearch::TellBatch(HitBatch& batch) {
 // failed, the rest of the file is not there.
 void CParallelSearch::TellPieces(File& file) {
   std::int64_t nLineBase = 0;
+  std::int64_t nFileLineBase = 0;
   FileReadCounts counts;
   bool bFailed = false;
   for (const std::unique_ptr<Piece>& piece : file.pieces) {
-    for (HitBatch::Entry& entry : piece->found.batch.hits) entry.nLine += nLineBase;
+    for (HitBatch::Entry& entry : piece->found.batch.hits) {
+      entry.nLine += nLineBase;
+      entry.nFileLine += nFileLineBase;
+    }
     piece->found.batch.strFile = file.strPath;
     TellBatch(piece->found.batch);
     nLineBase += piece->range.nReads;
+    nFileLineBase += piece->range.nLineFeeds;
     counts.nBytes += piece->range.nBytes;
     bFailed = piece->range.nErrno != 0;
     if (bFailed) m_sink.OnUnreadable(file.strPath, piece->range.nErrno);

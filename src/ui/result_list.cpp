@@ -61,7 +61,9 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
   PrintStyle style;
   style.format = format;
   const DisplaySortKey key = rows.Key(nFound);
-  AppendHit(out, Hit{rows.File(nFound), key.nLine, key.nScore, rows.Score(nFound), rows.Text(nFound)}, style);
+  AppendHit(out,
+            Hit{rows.File(nFound), key.nLine, rows.FileLine(nFound), key.nScore, rows.Score(nFound), rows.Text(nFound)},
+            style);
 }
 
 void CResultList::FitContentColumn() {

@@ -22,6 +22,9 @@ std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
     // nothing is copied, and the memory stays where the search put it.
     const auto nBlock = static_cast<std::uint32_t>(m_blocks.size());
     for (const HitBatch::Entry& hit : batch.hits) {
+      if (hit.nFileLine != hit.nLine) {
+        m_otherFileLines.emplace_back(static_cast<std::uint32_t>(m_keys.size()), hit.nFileLine);
+      }
       m_keys.push_back(DisplaySortKey{hit.nScore, nFile, hit.nLine});
       m_texts.push_back(RowText{static_cast<float>(hit.dScore), nBlock, static_cast<std::uint32_t>(hit.nTextBegin),
                                 static_cast<std::uint32_t>(hit.nTextSize)});
@@ -43,6 +46,7 @@ void CResultRows::Clear() {
   std::deque<std::string>().swap(m_files);
   std::vector<std::string_view>().swap(m_fileViews);
   std::vector<std::string>().swap(m_blocks);
+  std::vector<std::pair<std::uint32_t, Line>>().swap(m_otherFileLines);
   std::vector<std::uint32_t>().swap(m_order);
   m_nSortKey = kNewestFirst;
   m_bReversed = false;
@@ -57,6 +61,12 @@ std::string_view CResultRows::Text(std::uint32_t nFound) const {
 HitRecord CResultRows::Record(std::uint32_t nFound) const {
   const DisplaySortKey& key = m_keys[nFound];
   return HitRecord{key.nLine, key.nScore, std::string(File(nFound))};
+}
+
+CResultRows::Line CResultRows::FileLine(std::uint32_t nFound) const {
+  const auto other = std::lower_bound(m_otherFileLines.begin(), m_otherFileLines.end(), nFound,
+                                      [](const auto& row, std::uint32_t nRow) { return row.first < nRow; });
+  return other != m_otherFileLines.end() && other->first == nFound ? other->second : m_keys[nFound].nLine;
 }
 
 void CResultRows::SortBy(int nKey, bool bReversed) {
@@ -133,7 +143,8 @@ CResultRows::MergeMoves CResultRows::TakeMergeMoves() {
 std::size_t CResultRows::MemoryBytes() const {
   std::size_t nBytes = m_keys.capacity() * sizeof(DisplaySortKey) + m_texts.capacity() * sizeof(RowText) +
                        m_fileViews.capacity() * sizeof(std::string_view) + m_order.capacity() * sizeof(std::uint32_t) +
-                       m_blocks.capacity() * sizeof(std::string);
+                       m_blocks.capacity() * sizeof(std::string) +
+                       m_otherFileLines.capacity() * sizeof(m_otherFileLines[0]);
   for (const std::string& strFile : m_files) nBytes += sizeof(std::string) + strFile.capacity();
   for (const std::string& block : m_blocks) nBytes += block.capacity();
   return nBytes;

@@ -19,6 +19,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hits/hit_record.h"
@@ -54,6 +55,8 @@ class CResultRows {
   std::string_view File(std::uint32_t nFound) const { return m_fileViews[m_keys[nFound].nFile]; }
   std::string_view Text(std::uint32_t nFound) const;
   HitRecord Record(std::uint32_t nFound) const;
+  // The row's line in its file as an editor counts it (Hit::nFileLine).
+  Line FileLine(std::uint32_t nFound) const;
 
   // The file names kept, each the name of one run of rows.
   std::size_t FileCount() const { return m_fileViews.size(); }
@@ -108,7 +111,11 @@ class CResultRows {
   std::vector<RowText> m_texts;        // by row
   std::deque<std::string> m_files;     // never moved, so that the views hold
   std::vector<std::string_view> m_fileViews;
-  std::vector<std::string> m_blocks;   // the texts, a batch's in one block
+  std::vector<std::string> m_blocks;  // the texts, a batch's in one block
+  // The file lines of the rows whose file line is not their line number
+  // (rows after a line longer than a read), ascending by row: few rows
+  // have one, and the others need no room for it.
+  std::vector<std::pair<std::uint32_t, Line>> m_otherFileLines;
   std::vector<std::uint32_t> m_order;  // display row -> row; empty while newest first
   int m_nSortKey = kNewestFirst;
   bool m_bReversed = false;

@@ -144,7 +144,8 @@ TEST_F(CliFixture, JsonIsValidUtf8WithTheExactBytesBesideNamesAndLinesThatAreNot
   std::string strNameBytes;
   AppendBase64(strNameBytes, strName);
   EXPECT_EQ(result.strOut, "{\"score\":100.0,\"file\":\"" + m_dir.Path() + "/caf\xEF\xBF\xBD.txt\",\"file_bytes\":\"" +
-                               strNameBytes + "\",\"line\":1,\"text\":\"caf\xEF\xBF\xBD \\\"quoted\\\"\\tx\"," +
+                               strNameBytes +
+                               "\",\"line\":1,\"file_line\":1,\"text\":\"caf\xEF\xBF\xBD \\\"quoted\\\"\\tx\"," +
                                "\"text_bytes\":\"Y2Fm6SAicXVvdGVkIgl4\"}\n");
   // The plain output keeps the bytes as they are.
   const ProgramResult plain = Cli({"-t", "90", "caf\xE9 quoted", strName});

@@ -1,7 +1,8 @@
 // wendax-cli's names and output: the names of the directory actually opened
 // (a link followed by ".."), -L, files that are no regular files, profiles
 // that cannot be read, write errors on every output, terminal-safe names and
-// messages, line numbers beyond 2^31, and the options refused together.
+// messages, line numbers beyond 2^31 and the file's own line beside them,
+// and the options refused together.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -264,8 +265,24 @@ TEST(CliLineNumbers, AreWrittenWholeBeyondTwoToTheThirtyFirst) {
     GTEST_SKIP() << strError;
   }
   EXPECT_EQ(Cli({"hello world", strPath}).strOut, "100.0\t" + strPath + "\t2521507220\thello world\n");
-  EXPECT_EQ(Cli({"--json", "hello world", strPath}).strOut,
-            "{\"score\":100.0,\"file\":\"" + strPath + "\",\"line\":2521507220,\"text\":\"hello world\"}\n");
+  EXPECT_EQ(
+      Cli({"--json", "hello world", strPath}).strOut,
+      "{\"score\":100.0,\"file\":\"" + strPath + "\",\"line\":2521507220,\"file_line\":2,\"text\":\"hello world\"}\n");
+}
+
+TEST(CliLineNumbers, JsonGivesTheLineAnEditorCountsBesideTheReadNumber) {
+  // The 1,200-byte line is read as three lines: "hello world" is the fifth
+  // read, on the file's third line. The tab-separated output keeps the read
+  // number, on any number of threads.
+  const CTempDir dir;
+  const std::string strPath = dir.WriteFile("long.txt", "x\n" + std::string(1200, 'x') + "\nhello world\n");
+  for (const char* pszJobs : {"1", "4"}) {
+    EXPECT_EQ(Cli({"-j", pszJobs, "hello world", strPath}).strOut, "100.0\t" + strPath + "\t5\thello world\n");
+    EXPECT_EQ(Cli({"-j", pszJobs, "--json", "hello world", strPath}).strOut,
+              "{\"score\":100.0,\"file\":\"" + strPath + "\",\"line\":5,\"file_line\":3,\"text\":\"hello world\"}\n");
+  }
+  EXPECT_EQ(Cli({"--whole-lines", "--json", "hello world", strPath}).strOut,
+            "{\"score\":100.0,\"file\":\"" + strPath + "\",\"line\":3,\"file_line\":3,\"text\":\"hello world\"}\n");
 }
 
 }  // namespace

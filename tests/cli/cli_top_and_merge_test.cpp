@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,7 +155,13 @@ TMPDIR=$PWD parallel --will-cite -0 -a files -n "$per" -j 3 --files "$cli" $opti
       EXPECT_EQ(merged.nExitStatus, 0) << merged.strErr;
       EXPECT_EQ(merged.strErr, "");
       EXPECT_GT(LineCount(merged.strOut), 5u);
-      EXPECT_TRUE(merged.strOut == one.strOut)
+      // Tab-separated shards do not say on which line an editor shows a
+      // hit: their merge as JSON has no "file_line".
+      std::string strExpected = one.strOut;
+      if (strFormat.find("--json") == std::string::npos) {
+        strExpected = std::regex_replace(strExpected, std::regex(",\"file_line\":[0-9]+"), "");
+      }
+      EXPECT_TRUE(merged.strOut == strExpected)
           << strFormat << " shards, " << ::testing::PrintToString(output) << ": the merge differs";
     }
     for (const std::string& strShard : shardFiles) std::remove(strShard.c_str());

@@ -155,7 +155,7 @@ std::vector<HitBatch> AsBatches(std::mt19937& random, const std::vector<SearchHi
     if (batches.empty() || batches.back().strFile != hits[i].record.strFile || random() % 8 == 0) {
       batches.emplace_back().strFile = hits[i].record.strFile;
     }
-    batches.back().Add(hits[i].record.nLine, hits[i].record.nScore, 0.0, hits[i].strText);
+    batches.back().Add(hits[i].record.nLine, hits[i].nFileLine, hits[i].record.nScore, 0.0, hits[i].strText);
   }
   return batches;
 }

@@ -49,9 +49,9 @@ class CHitByHitSink final : public CSearchSink {
  public:
   void OnHit(const Hit& heard) override {
     const SearchHit hit(heard);
-    calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + " " +
-                    std::to_string(hit.record.nScore) + " " + FormatScoreText(static_cast<float>(hit.dScore)) + " '" +
-                    hit.strText + "'");
+    calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + "@" +
+                    std::to_string(hit.nFileLine) + " " + std::to_string(hit.record.nScore) + " " +
+                    FormatScoreText(static_cast<float>(hit.dScore)) + " '" + hit.strText + "'");
   }
   void OnProgress(int nRows, int nFilesHandedOver) override {
     calls.push_back("progress " + std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));
@@ -62,14 +62,14 @@ class CHitByHitSink final : public CSearchSink {
 TEST(HitBatch, ASinkHearsEachHitThenTheCountsAsOneThreadReportsThem) {
   HitBatch batch;
   batch.strFile = "dir/a.txt";
-  batch.Add(3, 6363, 63.636363636363633, "hello");
-  batch.Add(9, 10000, 100.0, "");
-  batch.Add(12, 5454, 54.545454545454547, std::string("tab\there", 8));
+  batch.Add(3, 3, 6363, 63.636363636363633, "hello");
+  batch.Add(9, 8, 10000, 100.0, "");
+  batch.Add(12, 10, 5454, 54.545454545454547, std::string("tab\there", 8));
   CHitByHitSink sink;
   sink.OnHitBatch(std::move(batch), 7, 2);
   const std::vector<std::string> expected = {
-      "hit dir/a.txt:3 6363 63.6 'hello'",      "progress 8/2",  "hit dir/a.txt:9 10000 100.0 ''", "progress 9/2",
-      "hit dir/a.txt:12 5454 54.5 'tab\there'", "progress 10/2",
+      "hit dir/a.txt:3@3 6363 63.6 'hello'",       "progress 8/2",  "hit dir/a.txt:9@8 10000 100.0 ''", "progress 9/2",
+      "hit dir/a.txt:12@10 5454 54.5 'tab\there'", "progress 10/2",
   };
   EXPECT_EQ(sink.calls, expected);
 }
@@ -79,7 +79,10 @@ TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
   batch.strFile = "f.txt";
   // Lines with their scores, in the order found.
   const std::pair<int, int> hits[] = {{1, 5000}, {2, 9000}, {3, 5000}, {4, 10000}, {5, 9000}, {6, 7000}};
-  for (const auto& [nLine, nScore] : hits) batch.Add(nLine, nScore, nScore / 100.0, "line " + std::to_string(nLine));
+  // Each line's file line is 100 beyond it: the entries keep their own.
+  for (const auto& [nLine, nScore] : hits) {
+    batch.Add(nLine, nLine + 100, nScore, nScore / 100.0, "line " + std::to_string(nLine));
+  }
   batch.KeepBest(3);
   // The two at 90.0 and the one at 100.0, as they were found.
   ASSERT_EQ(batch.hits.size(), 3u);
@@ -87,6 +90,8 @@ TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
   const int nLines[] = {2, 4, 5};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(batch.hits[i].nLine, nLines[i]);
+    EXPECT_EQ(batch.hits[i].nFileLine, nLines[i] + 100);
+    EXPECT_EQ(batch.hits[i].nScore, hits[nLines[i] - 1].second);
     EXPECT_EQ(batch.Text(batch.hits[i]), "line " + std::to_string(nLines[i]));
   }
   // Ties go to the earlier line; keeping more than there are changes nothing.

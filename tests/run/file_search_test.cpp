@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,55 @@ TEST(FileSearchHits, NegativeThresholdListsEveryReadIncludingZeroScores) {
   EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(FormatScoreText(static_cast<float>(searched.sink.hits[2].dScore)), "0.0");
   EXPECT_EQ(searched.sink.hits[4].strText, "");
+}
+
+TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOn) {
+  // Lines of every length around the 511-byte read, with LF and CR LF
+  // ends: a line of n bytes is n / 511 + 1 reads, all on its line of the
+  // file. A lone CR and a NUL byte send reads down the reader's slow path.
+  const std::string kLines[] = {"hello",
+                                std::string(1200, 'h'),
+                                "",
+                                std::string(511, 'e'),
+                                std::string(510, 'l') + "\r",  // ended by CR LF: 510 bytes
+                                std::string(1022, 'l'),
+                                std::string(600, 'o') + "\rx",  // a lone CR
+                                std::string(520, 'w') + '\0' + "y",
+                                "world"};
+  std::string strFile;
+  std::vector<std::int64_t> fileLines;  // of each read, in order
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    strFile += kLines[i] + "\n";
+    std::size_t nBytes = kLines[i].size();
+    if (!kLines[i].empty() && kLines[i].back() == '\r') --nBytes;  // the CR of CR LF is no byte of a read
+    for (std::size_t nRead = 0; nRead <= nBytes / 511; ++nRead) fileLines.push_back(static_cast<std::int64_t>(i + 1));
+  }
+  fileLines.push_back(static_cast<std::int64_t>(std::size(kLines) + 1));  // the empty read after the last line feed
+
+  const CTempDir dir;
+  const struct {
+    const char* pszName;
+    bool bOemConvert;  // text prepared in a copy, read by read
+  } kWays[] = {{"plain.txt", false}, {"page.htm", false}, {"dos.txt", true}};
+  for (const auto& way : kWays) {
+    const Searched searched =
+        Search("hello", dir.WriteFile(way.pszName, strFile), Threshold(-1, true, way.bOemConvert));
+    ASSERT_EQ(searched.sink.hits.size(), fileLines.size()) << way.pszName;
+    for (std::size_t k = 0; k < fileLines.size(); ++k) {
+      EXPECT_EQ(searched.sink.hits[k].record.nLine, static_cast<std::int64_t>(k + 1)) << way.pszName;
+      EXPECT_EQ(searched.sink.hits[k].nFileLine, fileLines[k]) << way.pszName << ", read " << k + 1;
+    }
+  }
+
+  // Whole lines are the file's lines: each line number is its file line.
+  SearchOptions whole = Threshold(-1);
+  whole.bWholeLines = true;
+  const Searched searched = Search("hello", dir / "plain.txt", whole);
+  ASSERT_EQ(searched.sink.hits.size(), std::size(kLines));
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    EXPECT_EQ(searched.sink.hits[i].record.nLine, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(searched.sink.hits[i].nFileLine, static_cast<std::int64_t>(i + 1));
+  }
 }
 
 TEST(FileSearchHits, OneByteSearchTextListsNoLineWhateverTheThreshold) {

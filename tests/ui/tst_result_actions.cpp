@@ -232,9 +232,11 @@ void TestResultActions::saysWhyTheCommandCannotStart() {
 }
 
 void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
-  // Names and lines that are not UTF-8, an HTML file, ties of score.
+  // Names and lines that are not UTF-8, an HTML file, ties of score, a hit
+  // after a line longer than a read (its file line is not its line number).
   CDialogFixture fixture;
   fixture.Dir().WriteFile("tree/caf\xE9.txt", "hello world\nhello, wide world\n");
+  fixture.Dir().WriteFile("tree/long.txt", std::string(1200, 'x') + "\nhello world\n");
   fixture.Dir().WriteFile("tree/a.txt", "hello w\xF6rld\nhello world\nworld hello\n");
   fixture.Dir().WriteFile("tree/sub/page.htm", "<p>hello <b>world</b></p>\n");
   const std::string strTree = fixture.Dir() / "tree";
@@ -254,6 +256,7 @@ void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
   const std::string strJson = cli({"--json"});
   QVERIFY(strJson.find("\"file_bytes\":") != std::string::npos);
   QVERIFY(strJson.find("\"text_bytes\":") != std::string::npos);
+  QVERIFY(strJson.find("\"line\":4,\"file_line\":2,") != std::string::npos);
   const std::vector<std::string> lines = LinesOf(strTsv);
   QCOMPARE(static_cast<int>(lines.size()), dlg.m_resultList.GetItemCount());
   QVERIFY(lines.size() >= 5);
