@@ -3,12 +3,9 @@
 // columns with titles and widths, rows, the states selected and focused, and
 // owner drawing of whole rows. CListCtrlBase is what every such list has; a
 // class derives from it with a model of its rows, for the drawing (DrawItem)
-// and for header clicks (OnColumnClick). CListCtrl is the list whose rows
-// are cell texts (bytes) set one by one, each row owning its item data, with
-// a sort by a comparison of the item data.
+// and for header clicks (OnColumnClick).
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -157,47 +154,6 @@ class CListCtrlBase {
 
  private:
   QPointer<CListViewWidget> m_pWindow;
-};
-
-template <class TItemData>
-class CListCtrl : public CListCtrlBase {
- public:
-  ~CListCtrl() override { Detach(); }
-
-  // Inserts a row whose first cell is `strText` before row `nItem`, the rows
-  // from there on moving down by one; returns its index.
-  int InsertItem(int nItem, std::string_view strText) { return m_model.InsertRow(nItem, strText); }
-
-  bool SetItemText(int nItem, int nSubItem, std::string_view strText) {
-    return m_model.SetText(nItem, nSubItem, strText);
-  }
-
-  // The text of a cell; empty for one that does not exist. The reference
-  // holds until the rows change.
-  const std::string& GetItemText(int nItem, int nSubItem) const { return m_model.Text(nItem, nSubItem); }
-
-  // Gives row `nItem` its item data, freeing what it held before.
-  bool SetItemData(int nItem, std::unique_ptr<TItemData> pData) { return m_model.SetData(nItem, std::move(pData)); }
-
-  TItemData* GetItemData(int nItem) const { return m_model.Data(nItem); }
-
-  // Removes every row with its item data.
-  void DeleteAllItems() { m_model.Clear(); }
-
-  // Sorts the rows with `fnCompare` (two item data pointers, a negative
-  // number when the first row belongs above the second); equal rows keep
-  // their order.
-  template <class Compare>
-  void SortItems(Compare fnCompare) {
-    m_model.Sort(fnCompare);
-  }
-
- protected:
-  CListViewModelBase& Model() override { return m_model; }
-  const CListViewModelBase& Model() const override { return m_model; }
-
- private:
-  CListViewModel<TItemData> m_model;
 };
 
 }  // namespace wendax
