@@ -1,7 +1,7 @@
 #pragma once
 // A list view control in report view in the manner of the Win32 list view:
 // columns with titles and widths, rows, the states selected and focused, and
-// owner drawing of whole rows. CListCtrlBase is what every such list has; a
+// owner drawing of whole rows. CListCtrl is what every such list has; a
 // class derives from it with a model of its rows, for the drawing (DrawItem)
 // and for header clicks (OnColumnClick).
 
@@ -33,12 +33,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ListItemState)
 inline constexpr int LVIR_BOUNDS = 0;  // the whole row across all columns
 inline constexpr int LVIR_LABEL = 2;   // the text area of the first cell
 
-class CListCtrlBase {
+class CListCtrl {
  public:
-  CListCtrlBase() = default;
-  CListCtrlBase(const CListCtrlBase&) = delete;
-  CListCtrlBase& operator=(const CListCtrlBase&) = delete;
-  virtual ~CListCtrlBase() = default;
+  CListCtrl() = default;
+  CListCtrl(const CListCtrl&) = delete;
+  CListCtrl& operator=(const CListCtrl&) = delete;
+  virtual ~CListCtrl() = default;
 
   // Makes this object the list of `pWindow`, a list view control built from a
   // dialog template: it shows these rows, this object draws them and gets
@@ -129,8 +129,8 @@ class CListCtrlBase {
 
  protected:
   // The rows this list shows.
-  virtual CListViewModelBase& Model() = 0;
-  virtual const CListViewModelBase& Model() const = 0;
+  virtual CListViewModel& Model() = 0;
+  virtual const CListViewModel& Model() const = 0;
 
   // Draws one row; the list calls it for every row it shows.
   virtual void DrawItem(const DrawItemStruct& item) = 0;

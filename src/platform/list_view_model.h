@@ -1,5 +1,5 @@
 #pragma once
-// The rows of a list view. CListViewModelBase holds what every list has, the
+// The rows of a list view. CListViewModel holds what every list has, the
 // column titles; a derived model holds the rows.
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 namespace wendax {
 
-class CListViewModelBase : public QAbstractTableModel {
+class CListViewModel : public QAbstractTableModel {
  public:
   int columnCount(const QModelIndex& parent = QModelIndex()) const override {
     return parent.isValid() ? 0 : static_cast<int>(m_titles.size());

@@ -19,7 +19,7 @@
 
 namespace wendax {
 
-class CResultList : public CListCtrlBase {
+class CResultList : public CListCtrl {
  public:
   ~CResultList() override { Detach(); }
 
@@ -108,8 +108,8 @@ class CResultList : public CListCtrlBase {
   const CResultRows& Rows() const { return m_model.Rows(); }
 
  protected:
-  CListViewModelBase& Model() override { return m_model; }
-  const CListViewModelBase& Model() const override { return m_model; }
+  CListViewModel& Model() override { return m_model; }
+  const CListViewModel& Model() const override { return m_model; }
   // The vertical scroll bar came or went: the Line column keeps ending at
   // the right edge.
   void OnClientWidthChanged() override { FitContentColumn(); }

@@ -19,7 +19,7 @@ inline constexpr int RESULT_COLUMN_FILE = 1;
 inline constexpr int RESULT_COLUMN_CONTENT = 2;
 inline constexpr int RESULT_COLUMN_LINE = 3;
 
-class CResultListModel final : public CListViewModelBase {
+class CResultListModel final : public CListViewModel {
  public:
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int nRole) const override;
