@@ -12,7 +12,7 @@ int CListBoxModel::rowCount(const QModelIndex& parent) const { return parent.isV
 
 QVariant CListBoxModel::data(const QModelIndex& index, int nRole) const {
   if (!IsRow(index.row()) || nRole != Qt::DisplayRole) return {};
-  return BytesToDisplay(m_rows.RowText(index.row()));
+  return BytesToDisplay(RowText(index.row()));
 }
 
 Qt::ItemFlags CListBoxModel::flags(const QModelIndex& index) const {
@@ -20,7 +20,7 @@ Qt::ItemFlags CListBoxModel::flags(const QModelIndex& index) const {
 }
 
 void CListBoxModel::ShowAppendedRows() {
-  const int nCount = m_rows.RowCount();
+  const int nCount = KeptRowCount();
   if (nCount <= m_nShown) return;
   beginInsertRows(QModelIndex(), m_nShown, nCount - 1);
   m_nShown = nCount;
@@ -30,16 +30,39 @@ void CListBoxModel::ShowAppendedRows() {
 void CListBoxModel::BeginRemoveRows(int nFirst, int nLast) { beginRemoveRows(QModelIndex(), nFirst, nLast); }
 
 void CListBoxModel::EndRemoveRows() {
-  m_nShown = m_rows.RowCount();
+  m_nShown = KeptRowCount();
   endRemoveRows();
 }
 
 void CListBoxModel::BeginReset() { beginResetModel(); }
 
 void CListBoxModel::EndReset() {
-  m_nShown = m_rows.RowCount();
+  m_nShown = KeptRowCount();
   endResetModel();
 }
+
+// Quiet before the views (whose selection models connect to the model
+// later, in Attach) hear of a removal or reset, and again after they have
+// (see Attach).
+CListBox::CListBox(CListBoxModel& model)
+    : m_model(model),
+      m_beforeRemoval(
+          QObject::connect(&m_model, &QAbstractItemModel::rowsAboutToBeRemoved, &m_model, [this] { BeQuiet(); })),
+      m_beforeReset(
+          QObject::connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, &m_model, [this] { BeQuiet(); })) {}
+
+CListBox::~CListBox() {
+  Detach();
+  QObject::disconnect(m_beforeRemoval);
+  QObject::disconnect(m_beforeReset);
+}
+
+void CListBox::BeQuiet() {
+  m_bWasQuiet = m_bQuiet;
+  m_bQuiet = true;
+}
+
+void CListBox::EndQuiet() { m_bQuiet = m_bWasQuiet; }
 
 bool CListBox::Attach(QWidget* pWindow) {
   auto* pList = qobject_cast<CListBoxWidget*>(pWindow);
@@ -47,6 +70,8 @@ bool CListBox::Attach(QWidget* pWindow) {
   Detach();
   m_pWindow = pList;
   m_pWindow->setModel(&m_model);
+  QObject::connect(&m_model, &QAbstractItemModel::rowsRemoved, m_pWindow, [this] { EndQuiet(); });
+  QObject::connect(&m_model, &QAbstractItemModel::modelReset, m_pWindow, [this] { EndQuiet(); });
   QObject::connect(m_pWindow->selectionModel(), &QItemSelectionModel::selectionChanged, m_pWindow, [this] {
     if (!m_bQuiet) m_pWindow->SendNotify(LBN_SELCHANGE);
   });
@@ -57,6 +82,7 @@ bool CListBox::Attach(QWidget* pWindow) {
 
 void CListBox::Detach() {
   if (m_pWindow == nullptr) return;
+  QObject::disconnect(&m_model, nullptr, m_pWindow, nullptr);
   QObject::disconnect(m_pWindow->selectionModel(), nullptr, m_pWindow, nullptr);
   QObject::disconnect(m_pWindow, &QAbstractItemView::doubleClicked, m_pWindow, nullptr);
   m_pWindow->setModel(nullptr);
@@ -64,7 +90,7 @@ void CListBox::Detach() {
 }
 
 std::string CListBox::GetText(int nIndex) const {
-  return m_model.IsRow(nIndex) ? std::string(m_rows.RowText(nIndex)) : std::string();
+  return m_model.IsRow(nIndex) ? std::string(m_model.RowText(nIndex)) : std::string();
 }
 
 int CListBox::GetSelCount() const {
@@ -115,28 +141,6 @@ bool CListBox::SetCaretIndex(int nIndex) {
   m_pWindow->selectionModel()->setCurrentIndex(m_model.index(nIndex), QItemSelectionModel::NoUpdate);
   m_bQuiet = bWasQuiet;
   return true;
-}
-
-void CListBox::BeginRemoveRows(int nFirst, int nLast) {
-  m_bWasQuiet = m_bQuiet;
-  m_bQuiet = true;
-  m_model.BeginRemoveRows(nFirst, nLast);
-}
-
-void CListBox::EndRemoveRows() {
-  m_model.EndRemoveRows();
-  m_bQuiet = m_bWasQuiet;
-}
-
-void CListBox::BeginReset() {
-  m_bWasQuiet = m_bQuiet;
-  m_bQuiet = true;
-  m_model.BeginReset();
-}
-
-void CListBox::EndReset() {
-  m_model.EndReset();
-  m_bQuiet = m_bWasQuiet;
 }
 
 }  // namespace wendax

@@ -2,12 +2,12 @@
 // A list box in the manner of the Win32 list box: a list of texts (bytes)
 // with extended selection and a current row, and the operations the
 // dialog's handlers need (count, text, selection). The rows themselves are
-// kept elsewhere, by the owner of the list box, who reads and changes them
-// there and tells the list box what changed: rows appended at the end (many
-// at once cost one update of the view), rows about to be removed, or all of
-// them replaced. Changes made so send no notification, as with the list box
-// messages; selection changes made by the user send LBN_SELCHANGE and a
-// double click on a row LBN_DBLCLK.
+// kept elsewhere, by the owner of the list box, who shows them through a
+// CListBoxModel of its own and tells that model what changed: rows appended
+// at the end (many at once cost one update of the view), rows about to be
+// removed, or all of them replaced. Changes made so send no notification,
+// as with the list box messages; selection changes made by the user send
+// LBN_SELCHANGE and a double click on a row LBN_DBLCLK.
 
 #include <string>
 #include <string_view>
@@ -25,44 +25,46 @@ namespace wendax {
 // The result of a list box operation that found nothing or failed.
 inline constexpr int LB_ERR = -1;
 
-// What a list box shows: the texts of rows kept by its owner.
-class CListBoxRows {
+// The rows of a list box as Qt's views see them: texts (bytes) kept by the
+// list box's owner, as many as the owner has announced. A derived model says
+// how many rows it keeps and what their texts are, and announces its changes
+// with the functions below.
+class CListBoxModel : public QAbstractListModel {
  public:
-  virtual ~CListBoxRows() = default;
-  virtual int RowCount() const = 0;
-  virtual std::string_view RowText(int nRow) const = 0;
-};
-
-// The rows of a list box as Qt's views see them: as many as the owner has
-// announced.
-class CListBoxModel final : public QAbstractListModel {
- public:
-  explicit CListBoxModel(const CListBoxRows& rows) : m_rows(rows) {}
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const final;
   QVariant data(const QModelIndex& index, int nRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   bool IsRow(int nRow) const { return nRow >= 0 && nRow < m_nShown; }
 
+  // The text of row `nRow` of those kept (0 <= nRow < KeptRowCount()).
+  virtual std::string_view RowText(int nRow) const = 0;
+
+  // Rows beyond those shown have been appended; rows [nFirst, nLast] are
+  // about to be removed, and have been; every row is about to be replaced,
+  // and has been.
   void ShowAppendedRows();
   void BeginRemoveRows(int nFirst, int nLast);
   void EndRemoveRows();
   void BeginReset();
   void EndReset();
 
+ protected:
+  // The rows the owner keeps, announced or not.
+  virtual int KeptRowCount() const = 0;
+
  private:
-  const CListBoxRows& m_rows;
   int m_nShown = 0;  // the rows the views know of
 };
 
 class CListBox {
  public:
-  // Shows `rows`, which outlive the list box.
-  explicit CListBox(const CListBoxRows& rows) : m_model(rows), m_rows(rows) {}
+  // Shows the rows of `model`, which outlives the list box and starts out
+  // showing none.
+  explicit CListBox(CListBoxModel& model);
   CListBox(const CListBox&) = delete;
   CListBox& operator=(const CListBox&) = delete;
-  virtual ~CListBox() { Detach(); }
+  virtual ~CListBox();
 
   // Makes this object the list of `pWindow`, a list box control built from a
   // dialog template. Returns false when `pWindow` is not one.
@@ -92,21 +94,17 @@ class CListBox {
   // Makes row `nIndex` the current row without changing the selection.
   bool SetCaretIndex(int nIndex);
 
-  // What the owner tells of its changes: rows beyond those shown have been
-  // appended; rows [nFirst, nLast] are about to be removed, and have been;
-  // every row is about to be replaced, and has been. The selection follows
-  // without notifications.
-  void RowsAppended() { m_model.ShowAppendedRows(); }
-  void BeginRemoveRows(int nFirst, int nLast);
-  void EndRemoveRows();
-  void BeginReset();
-  void EndReset();
+  // The rows' changes that the model announces move the selection without
+  // notifications.
 
  private:
   void Detach();
+  void BeQuiet();
+  void EndQuiet();
 
-  CListBoxModel m_model;
-  const CListBoxRows& m_rows;
+  CListBoxModel& m_model;
+  QMetaObject::Connection m_beforeRemoval;
+  QMetaObject::Connection m_beforeReset;
   QPointer<CListBoxWidget> m_pWindow;
   bool m_bQuiet = false;     // the notifications are held back
   bool m_bWasQuiet = false;  // what m_bQuiet was before a removal or reset

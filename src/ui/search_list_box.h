@@ -1,36 +1,29 @@
 #pragma once
 // The dialog's search list: the rows (a CSearchList, with its rules) shown
-// in list box 1005. Every change made to Rows() shows in the list box;
-// appends made in one CSearchList::CBatch show as one update.
-
-#include <string_view>
+// in list box 1005 through a CSearchListModel. Every change made to Rows()
+// shows in the list box; appends made in one CSearchList::CBatch show as
+// one update.
 
 #include "platform/list_box.h"
 #include "searchlist/search_list.h"
+#include "ui/search_list_model.h"
 
 namespace wendax {
 
-class CSearchListBox final : private CListBoxRows, private CSearchListObserver, public CListBox {
+// The rows and their model, a base of CSearchListBox so that they are made
+// before the list box that shows them and go after it.
+class CSearchListRowsAndModel {
+ protected:
+  CSearchList m_searchRows;
+  CSearchListModel m_searchModel{m_searchRows};
+};
+
+class CSearchListBox final : private CSearchListRowsAndModel, public CListBox {
  public:
-  CSearchListBox();
-  ~CSearchListBox() override;
-  CSearchListBox(const CSearchListBox&) = delete;
-  CSearchListBox& operator=(const CSearchListBox&) = delete;
+  CSearchListBox() : CListBox(m_searchModel) {}
 
-  CSearchList& Rows() { return m_rows; }
-  const CSearchList& Rows() const { return m_rows; }
-
- private:
-  int RowCount() const override { return m_rows.Count(); }
-  std::string_view RowText(int nRow) const override { return m_rows.Row(nRow).strText; }
-
-  void OnRowsAppended(int nFirst, int nCount) override;
-  void OnRowsAboutToBeRemoved(int nFirst, int nLast) override { BeginRemoveRows(nFirst, nLast); }
-  void OnRowsRemoved() override { EndRemoveRows(); }
-  void OnAboutToReset() override { BeginReset(); }
-  void OnReset() override { EndReset(); }
-
-  CSearchList m_rows;
+  CSearchList& Rows() { return m_searchRows; }
+  const CSearchList& Rows() const { return m_searchRows; }
 };
 
 }  // namespace wendax

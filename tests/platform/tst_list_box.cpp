@@ -17,12 +17,15 @@ using namespace wendax;
 
 namespace {
 
-// Rows kept as plain texts, as an owner keeps them.
-class CTextRows final : public CListBoxRows {
+// Rows kept as plain texts, as an owner keeps them, shown by a model of
+// its own.
+class CTextRows final : public CListBoxModel {
  public:
-  int RowCount() const override { return static_cast<int>(texts.size()); }
   std::string_view RowText(int nRow) const override { return texts[static_cast<std::size_t>(nRow)]; }
   std::vector<std::string> texts;
+
+ protected:
+  int KeptRowCount() const override { return static_cast<int>(texts.size()); }
 };
 
 QStringList Shown(const CListBoxWidget& window) {
@@ -49,34 +52,35 @@ class TestListBox : public QObject {
  private:
   void Append(std::initializer_list<const char*> texts);
 
-  CTextRows m_rows;
+  std::unique_ptr<CTextRows> m_pRows;
   std::unique_ptr<CListBoxWidget> m_pWindow;
   std::unique_ptr<CListBox> m_pList;
 };
 
 void TestListBox::init() {
-  m_rows.texts.clear();
+  m_pRows = std::make_unique<CTextRows>();
   m_pWindow = std::make_unique<CListBoxWidget>();
   m_pWindow->resize(300, 200);
-  m_pList = std::make_unique<CListBox>(m_rows);
+  m_pList = std::make_unique<CListBox>(*m_pRows);
   QVERIFY(m_pList->Attach(m_pWindow.get()));
 }
 
 void TestListBox::cleanup() {
   m_pList.reset();
   m_pWindow.reset();
+  m_pRows.reset();
 }
 
 void TestListBox::Append(std::initializer_list<const char*> texts) {
-  for (const char* pszText : texts) m_rows.texts.emplace_back(pszText);
-  m_pList->RowsAppended();
+  for (const char* pszText : texts) m_pRows->texts.emplace_back(pszText);
+  m_pRows->ShowAppendedRows();
 }
 
 void TestListBox::showsTheRowsItIsToldOf() {
   CListBox& list = *m_pList;
-  m_rows.texts = {"/b/notes.txt"};
+  m_pRows->texts = {"/b/notes.txt"};
   QCOMPARE(list.GetCount(), 0);  // not told yet
-  list.RowsAppended();
+  m_pRows->ShowAppendedRows();
   Append({"/a/web", "caf\xE9.txt"});
   QCOMPARE(list.GetCount(), 3);
   QCOMPARE(list.GetText(1), std::string("/a/web"));
@@ -86,14 +90,14 @@ void TestListBox::showsTheRowsItIsToldOf() {
 
 void TestListBox::showsManyAppendedRowsInOneUpdate() {
   QSignalSpy inserted(m_pWindow->model(), &QAbstractItemModel::rowsInserted);
-  for (int n = 0; n < 5000; ++n) m_rows.texts.push_back("row " + std::to_string(n));
-  m_pList->RowsAppended();
+  for (int n = 0; n < 5000; ++n) m_pRows->texts.push_back("row " + std::to_string(n));
+  m_pRows->ShowAppendedRows();
   QCOMPARE(inserted.count(), 1);
   QCOMPARE(inserted.at(0).at(1).toInt(), 0);
   QCOMPARE(inserted.at(0).at(2).toInt(), 4999);
   QCOMPARE(m_pList->GetCount(), 5000);
   QCOMPARE(m_pList->GetText(4999), std::string("row 4999"));
-  m_pList->RowsAppended();  // nothing new: no update
+  m_pRows->ShowAppendedRows();  // nothing new: no update
   QCOMPARE(inserted.count(), 1);
 }
 
@@ -102,16 +106,16 @@ void TestListBox::removesAndResetsRows() {
   Append({"a", "b", "c", "d", "e"});
   QVERIFY(list.SetSel(1));
   QVERIFY(list.SetSel(4));
-  list.BeginRemoveRows(2, 3);
-  m_rows.texts.erase(m_rows.texts.begin() + 2, m_rows.texts.begin() + 4);
-  list.EndRemoveRows();
+  m_pRows->BeginRemoveRows(2, 3);
+  m_pRows->texts.erase(m_pRows->texts.begin() + 2, m_pRows->texts.begin() + 4);
+  m_pRows->EndRemoveRows();
   QCOMPARE(Shown(*m_pWindow), QStringList({"a", "b", "e"}));
   // The selected rows that stay are still selected, where they are now.
   QCOMPARE(list.GetSelItems(), std::vector<int>({1, 2}));
 
-  list.BeginReset();
-  m_rows.texts = {"x"};
-  list.EndReset();
+  m_pRows->BeginReset();
+  m_pRows->texts = {"x"};
+  m_pRows->EndReset();
   QCOMPARE(Shown(*m_pWindow), QStringList({"x"}));
   QCOMPARE(list.GetSelCount(), 0);
 }
@@ -147,11 +151,11 @@ void TestListBox::onlyTheUserChangesSendNotifications() {
   list.SetSel(0);
   list.SetCaretIndex(2);
   // Removing the selected row changes the selection, without a notification.
-  list.BeginRemoveRows(0, 0);
-  m_rows.texts.erase(m_rows.texts.begin());
-  list.EndRemoveRows();
-  list.BeginReset();
-  list.EndReset();
+  m_pRows->BeginRemoveRows(0, 0);
+  m_pRows->texts.erase(m_pRows->texts.begin());
+  m_pRows->EndRemoveRows();
+  m_pRows->BeginReset();
+  m_pRows->EndReset();
   QCOMPARE(notifications.count(), 0);
 
   const QRect rcRow = m_pWindow->visualRect(m_pWindow->model()->index(1, 0));
