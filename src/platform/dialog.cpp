@@ -13,10 +13,10 @@
 #include <QResizeEvent>
 #include <QUrl>
 
+#include "desktop/text_codec.h"
+#include "desktop/uri_list.h"
 #include "platform/dialog_builder.h"
 #include "platform/list_box_widget.h"
-#include "platform/text_codec.h"
-#include "platform/uri_list.h"
 
 namespace wendax {
 

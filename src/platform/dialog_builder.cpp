@@ -15,9 +15,9 @@
 #include <QPushButton>
 #include <QRect>
 
+#include "desktop/text_codec.h"
 #include "platform/list_box_widget.h"
 #include "platform/list_view_widget.h"
-#include "platform/text_codec.h"
 
 namespace wendax {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

@@ -15,9 +15,9 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 
+#include "desktop/text_width.h"
 #include "platform/list_view_model.h"
 #include "platform/list_view_widget.h"
-#include "platform/text_width.h"
 
 namespace wendax {
 

@@ -9,7 +9,7 @@
 
 #include <QAbstractTableModel>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

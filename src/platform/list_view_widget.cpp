@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "platform/text_width.h"
+#include "desktop/text_width.h"
 
 namespace wendax {
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

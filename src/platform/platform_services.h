@@ -4,8 +4,8 @@
 // opening files). Tests switch the services to scripted mode, in which they
 // show nothing, answer from queues and record every request.
 
-#include "platform/file_dialogs.h"
-#include "platform/file_opener.h"
+#include "desktop/file_dialogs.h"
+#include "desktop/file_opener.h"
 #include "platform/message_boxes.h"
 #include "platform/resource_table.h"
 

@@ -16,7 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

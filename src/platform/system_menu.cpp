@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QWidget>
 
+#include "desktop/text_codec.h"
 #include "platform/dialog_constants.h"
-#include "platform/text_codec.h"
 
 namespace wendax {
 

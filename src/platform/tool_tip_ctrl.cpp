@@ -2,7 +2,7 @@
 
 #include "platform/tool_tip_ctrl.h"
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

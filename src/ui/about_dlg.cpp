@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 #include "platform/window_text.h"
 #include "ui/resource_ids.h"
 

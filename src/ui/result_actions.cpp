@@ -17,11 +17,11 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "desktop/atomic_file.h"
+#include "desktop/text_codec.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
-#include "platform/atomic_file.h"
 #include "platform/dialog.h"
-#include "platform/text_codec.h"
 #include "searchlist/search_list_names.h"
 #include "text/file_type.h"
 #include "text/path_names.h"

@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include "desktop/text_width.h"
 #include "platform/drawing.h"
-#include "platform/text_width.h"
 
 namespace wendax {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

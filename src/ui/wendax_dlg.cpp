@@ -24,11 +24,11 @@
 #include <QShortcut>
 #include <QStringListModel>
 
-#include "platform/atomic_file.h"
+#include "desktop/atomic_file.h"
+#include "desktop/file_dialogs.h"
+#include "desktop/text_codec.h"
 #include "platform/dialog_constants.h"
-#include "platform/file_dialogs.h"
 #include "platform/message_boxes.h"
-#include "platform/text_codec.h"
 #include "platform/wait_cursor.h"
 #include "platform/window_text.h"
 #include "run/search_options.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 #include "platform/tool_tip_ctrl.h"
 #include "platform/window_text.h"
 

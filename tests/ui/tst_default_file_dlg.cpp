@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/file_size_limit.h"
-#include "../platform/small_tmpfs.h"
+#include "../support/file_size_limit.h"
+#include "../support/small_tmpfs.h"
 #include "dialog_fixture.h"
 #include "searchlist/default_file.h"
 

@@ -26,11 +26,11 @@
 
 #include "../support/run_program.h"
 #include "../support/search_path.h"
+#include "desktop/file_opener.h"
+#include "desktop/text_codec.h"
 #include "dialog_fixture.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
-#include "platform/file_opener.h"
-#include "platform/text_codec.h"
 #include "ui/result_actions.h"
 #include "when_shown.h"
 

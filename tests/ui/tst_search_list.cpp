@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/file_dialogs.h"
+#include "desktop/file_opener.h"
+#include "desktop/text_codec.h"
 #include "dialog_fixture.h"
 #include "hits/hit_record.h"
-#include "platform/file_dialogs.h"
-#include "platform/file_opener.h"
-#include "platform/text_codec.h"
 #include "searchlist/default_file.h"
 
 using namespace wendax;

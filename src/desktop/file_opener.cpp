@@ -1,7 +1,7 @@
 // Starting an editor or the desktop's opener on a file, detached from the
 // program, with fork(2) and execve(2) and no shell.
 
-#include "platform/file_opener.h"
+#include "desktop/file_opener.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include <QProcess>
 
-#include "platform/open_command.h"
+#include "desktop/open_command.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // The Open dialog over QFileDialog, or answered from a script in tests.
 
-#include "platform/file_dialogs.h"
+#include "desktop/file_dialogs.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 #include "text/path_names.h"
 
 namespace wendax {

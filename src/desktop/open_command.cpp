@@ -1,6 +1,6 @@
 // Open commands: their words, the placeholders, and the known editors.
 
-#include "platform/open_command.h"
+#include "desktop/open_command.h"
 
 namespace wendax {
 

@@ -18,8 +18,8 @@
 
 #include "../support/search_path.h"
 #include "../support/temp_dir.h"
-#include "platform/file_opener.h"
-#include "platform/open_command.h"
+#include "desktop/file_opener.h"
+#include "desktop/open_command.h"
 
 using namespace wendax;
 using wendax::testing::CSearchPath;

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/text_codec.h"
-#include "platform/text_width.h"
+#include "desktop/text_codec.h"
+#include "desktop/text_width.h"
 
 using namespace wendax;
 

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "platform/file_dialogs.h"
+#include "desktop/file_dialogs.h"
 
 using namespace wendax;
 

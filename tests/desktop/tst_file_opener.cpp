@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "platform/file_opener.h"
+#include "desktop/file_opener.h"
 
 using namespace wendax;
 using wendax::testing::CTempDir;

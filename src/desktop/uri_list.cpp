@@ -1,6 +1,6 @@
 // Reading "text/uri-list" data into dropped names.
 
-#include "platform/uri_list.h"
+#include "desktop/uri_list.h"
 
 #include <unistd.h>
 

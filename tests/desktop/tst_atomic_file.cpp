@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/file_size_limit.h"
 #include "../support/temp_dir.h"
-#include "file_size_limit.h"
-#include "platform/atomic_file.h"
+#include "desktop/atomic_file.h"
 
 using namespace wendax;
 using wendax::testing::CFileSizeLimit;

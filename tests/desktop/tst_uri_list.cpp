@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/uri_list.h"
+#include "desktop/uri_list.h"
 
 using namespace wendax;
 

@@ -1,14 +1,14 @@
 // Measuring cell texts by the advances of their characters, each looked up
 // once per measurement run.
 
-#include "platform/text_width.h"
+#include "desktop/text_width.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <QFont>
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 namespace wendax {
 

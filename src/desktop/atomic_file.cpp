@@ -1,6 +1,6 @@
 // Writing a file through a temporary file beside it and rename(2).
 
-#include "platform/atomic_file.h"
+#include "desktop/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // rest, so that file names and lines from old DOS and Windows files still
 // show their accented letters.
 
-#include "platform/text_codec.h"
+#include "desktop/text_codec.h"
 
 #include <array>
 #include <cstddef>
