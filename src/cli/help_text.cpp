@@ -137,9 +137,9 @@ was scored. The --json output is valid UTF-8: a name or a line that is not
 valid UTF-8 shows each byte that is not as U+FFFD in "file" or "text", and
 its exact bytes follow in base64 in "file_bytes" or "text_bytes".
 
-On a terminal, control bytes in names, lines and messages are shown as
-\xHH (in a UTF-8 locale also bytes that are not valid UTF-8); into a pipe
-or a file everything is written byte for byte.
+On a terminal, control bytes in names, lines and messages (but the tab)
+are shown as \xHH (in a UTF-8 locale also bytes that are not valid UTF-8);
+into a pipe or a file everything is written byte for byte.
 
 A search of more files than one machine holds is made of shards: run one
 'wendax-cli --precise ...' per share of the names that 'wendax-cli --files'

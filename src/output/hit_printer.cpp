@@ -126,7 +126,9 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
 // `charset`, and in `bShown` whether the terminal may be given it as it is.
 std::size_t CharacterLength(std::string_view bytes, TerminalCharset charset, bool& bShown) {
   const unsigned char lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x20 || lead == 0x7F) {
+  // A tab only moves the cursor on to the next tab stop, as text does:
+  // indented lines keep their indent, as grep and other tools show them.
+  if ((lead < 0x20 && lead != '\t') || lead == 0x7F) {
     bShown = false;
     return 1;
   }

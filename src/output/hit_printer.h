@@ -66,9 +66,9 @@ std::string JsonEscape(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
 // `bytes` with the bytes a terminal could take as controls written as \xHH,
-// so that printing a name or a line to a terminal cannot move the cursor,
-// change colours or the window title: always the C0 controls (below 0x20)
-// and DEL (0x7F); in a UTF-8 locale also every byte that is not part of
+// so that printing a name or a line to a terminal cannot move the cursor
+// but as text does, change colours or the window title: always the C0
+// controls (below 0x20) but the tab, and DEL (0x7F); in a UTF-8 locale also every byte that is not part of
 // valid UTF-8 and the C1 controls U+0080 to U+009F in their UTF-8 form
 // (each of their two bytes); in another locale the C1 bytes 0x80 to 0x9F.
 // Everything else stays.

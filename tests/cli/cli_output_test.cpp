@@ -257,6 +257,16 @@ TEST(CliTerminal, NamesAndMessagesOnATerminalShowControlBytesAsEscapes) {
   EXPECT_EQ(strScreen, strCafe + "\r\n");
 }
 
+TEST(CliTerminal, TabsReachATerminalAsTheyAreAndOtherControlsDoNot) {
+  // An indented line, a vertical tab and a literal backslash-x text: only
+  // the vertical tab is escaped, so the literal text cannot be taken for one.
+  const CTempDir dir;
+  const std::string strFile = dir.WriteFile("indent.txt", "\t\thello world\t\\x09\x0B\n");
+  const std::string strScreen =
+      testing::RunInTerminal({WENDAX_CLI_PATH, "--no-filename", "hello world", strFile}, {"NO_COLOR=1"});
+  EXPECT_EQ(strScreen, "100.0\t1\t\t\thello world\t\\x09\\x0B\r\n");
+}
+
 TEST(CliLineNumbers, AreWrittenWholeBeyondTwoToTheThirtyFirst) {
   const CTempDir dir;
   const std::string strPath = dir / "s.txt";

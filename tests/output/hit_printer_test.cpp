@@ -88,7 +88,8 @@ TEST(EscapeControlBytes, WhatATerminalTakesAsControlsDependsOnItsCharset) {
     const char* pszUtf8;
   } kCases[] = {
       {"plain", "plain", "plain"},
-      {"\x1B[2J\x7F", "\\x1B[2J\\x7F", "\\x1B[2J\\x7F"},  // C0 and DEL always
+      {"\x1B[2J\x7F", "\\x1B[2J\\x7F", "\\x1B[2J\\x7F"},                 // C0 and DEL always
+      {"\tif (a)\x0B\x0D", "\tif (a)\\x0B\\x0D", "\tif (a)\\x0B\\x0D"},  // but the tab
       {"\x9B"
        "31m",
        "\\x9B31m", "\\x9B31m"},  // C1 byte; no UTF-8 either
