@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace wendax {
 
@@ -95,9 +96,8 @@ void CTextReader::Restart(int nFd) {
   m_nErrno = 0;
   m_bRange = false;
   m_bRangeEndsFile = true;
-  m_bHolesUnknown = false;
+  m_holes.Restart();
   m_nFileOffsetAtEnd = 0;
-  m_nNextHoleCheck = 0;
   m_nSkippedReads = 0;
   m_nCutReads = 0;
   m_chunks.Restart();
@@ -148,7 +148,7 @@ void CTextReader::Fill() {
 
 ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
   const ssize_t nRead = m_chunks.Read(m_nFd, pOut);
-  if (m_chunks.IsTranscoded()) m_bHolesUnknown = true;  // offsets in the text are no file offsets now
+  if (m_chunks.IsTranscoded()) m_holes.StopLooking();  // offsets in the text are no file offsets now
   return nRead;
 }
 
@@ -313,54 +313,21 @@ bool CTextReader::AssembleRead(std::string_view& text) {
 
 void CTextReader::SkipHole() {
   const std::uint64_t nHere = m_nFileOffsetAtEnd - (m_nEnd - m_nPos);
-  if (nHere < m_nNextHoleCheck) return;
-  // lseek with SEEK_DATA and SEEK_HOLE moves the file offset: put it back
-  // where the buffer's end is unless the hole is passed over.
-  const auto restoreOffset = [this] {
-    if (::lseek(m_nFd, static_cast<off_t>(m_nFileOffsetAtEnd), SEEK_SET) < 0) m_bHolesUnknown = true;
-  };
-  std::uint64_t nHoleEnd = 0;
-  const off_t nData = ::lseek(m_nFd, static_cast<off_t>(nHere), SEEK_DATA);
-  if (nData >= 0) {
-    nHoleEnd = static_cast<std::uint64_t>(nData);
-  } else if (errno == ENXIO) {  // no data after here: the hole runs to the end
-    const off_t nSize = ::lseek(m_nFd, 0, SEEK_END);
-    if (nSize < 0) {
-      m_bHolesUnknown = true;
-      restoreOffset();
-      return;
-    }
-    nHoleEnd = static_cast<std::uint64_t>(nSize);
-  } else {  // a pipe, or a file system that cannot tell
-    m_bHolesUnknown = true;
-    return;
-  }
-  if (nHoleEnd == nHere) {
-    // NUL bytes that are stored: look again where the next hole begins.
-    const off_t nHole = ::lseek(m_nFd, static_cast<off_t>(nHere), SEEK_HOLE);
-    m_nNextHoleCheck = nHole > static_cast<off_t>(nHere) ? static_cast<std::uint64_t>(nHole) : nHere + kMinHole;
-    restoreOffset();
-    return;
-  }
-  if (nHoleEnd - nHere < kMinHole) {  // too short to be worth it
-    m_nNextHoleCheck = nHoleEnd;
-    restoreOffset();
-    return;
-  }
+  const std::optional<std::uint64_t> nHoleEnd = m_holes.LongHoleAt(m_nFd, nHere, m_nFileOffsetAtEnd);
+  if (!nHoleEnd) return;
   // Every 511 bytes of the hole are a read of NUL bytes: an empty text, not
   // the last read. What is left of the hole begins the next read.
-  const std::uint64_t nReads = (nHoleEnd - nHere) / kMaxReadLength;
+  const std::uint64_t nReads = (*nHoleEnd - nHere) / kMaxReadLength;
   const std::uint64_t nResume = nHere + nReads * kMaxReadLength;
-  if (::lseek(m_nFd, static_cast<off_t>(nResume), SEEK_SET) < 0) {
-    m_bHolesUnknown = true;
-    restoreOffset();
+  if (nReads == 0 || ::lseek(m_nFd, static_cast<off_t>(nResume), SEEK_SET) < 0) {
+    if (nReads != 0) m_holes.StopLooking();
+    if (::lseek(m_nFd, static_cast<off_t>(m_nFileOffsetAtEnd), SEEK_SET) < 0) m_nErrno = errno;
     return;
   }
   m_nSkippedReads += nReads;
   m_nCutReads += nReads;
   m_nPos = m_nEnd = kFront;
   m_nFileOffsetAtEnd = nResume;
-  m_nNextHoleCheck = nHoleEnd;
   m_bEndOfData = false;
 }
 
@@ -368,10 +335,12 @@ bool CTextReader::NextRead(std::string_view& text) {
   text = {};
   if (m_bFinished) return false;
   // A read that begins with a NUL byte may begin a hole.
-  if (m_bSkipHoles && !m_bRange && !m_bHolesUnknown && m_nErrno == 0 &&
+  if (m_bSkipHoles && !m_bRange && m_holes.IsLooking() && m_nErrno == 0 &&
       (m_nPos == m_nEnd || m_pBuffer.get()[m_nPos] == '\0')) {
     if (m_nPos == m_nEnd && !m_bEndOfData) Fill();
-    if (m_nPos < m_nEnd && m_pBuffer.get()[m_nPos] == '\0') SkipHole();
+    // The first Fill tells whether the text is converted from UTF-16, whose
+    // offsets are no file offsets: then no hole is looked for.
+    if (m_holes.IsLooking() && m_nPos < m_nEnd && m_pBuffer.get()[m_nPos] == '\0') SkipHole();
   }
   EnsureLookahead();
   if (m_bStopped) return false;  // what is left in the buffer is no whole read

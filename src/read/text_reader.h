@@ -41,6 +41,7 @@
 #include <string>
 #include <string_view>
 
+#include "read/file_holes.h"
 #include "read/read_batch.h"
 #include "read/text_chunks.h"
 #include "read/utf16_decoder.h"
@@ -116,8 +117,12 @@ class CTextReader {
   // of reading them: each 511 NUL bytes are an empty read, so a file of a
   // terabyte of holes is read in moments. Only for a whole file read with
   // Restart, and only for callers to whom an empty read means nothing but
-  // its line number.
-  void SetSkipHoles(bool bSkipHoles) { m_bSkipHoles = bSkipHoles; }
+  // its line number. A hole shorter than `nMinHole` is read like any other
+  // bytes: passing over it would cost more than reading it.
+  void SetSkipHoles(bool bSkipHoles, std::uint64_t nMinHole = CHoleFinder::kDefaultMinHole) {
+    m_bSkipHoles = bSkipHoles;
+    m_holes.SetMinHole(nMinHole);
+  }
 
   // Reads so far, those passed over in holes included, that ended at the
   // kMaxReadLength limit rather than at a line feed. A read's line in the
@@ -177,12 +182,9 @@ class CTextReader {
   std::uint64_t m_nOffset = 0;   // of the next pread
   std::uint64_t m_nRangeEnd = 0;
   std::string m_strAssembled;  // the text of a read assembled byte by byte
-  // A hole shorter than this is read like any other bytes.
-  static constexpr std::uint64_t kMinHole = 1024 * 1024;
   bool m_bSkipHoles = false;
-  bool m_bHolesUnknown = false;          // SEEK_DATA does not work on this file
+  CHoleFinder m_holes;
   std::uint64_t m_nFileOffsetAtEnd = 0;  // file offset of the buffer's end (m_nEnd)
-  std::uint64_t m_nNextHoleCheck = 0;    // no hole is looked for before this offset
   std::uint64_t m_nSkippedReads = 0;
   std::uint64_t m_nCutReads = 0;
   CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16

@@ -17,10 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
 namespace wendax {
 namespace {
+
+using namespace std::string_literals;
 
 // The reads of a file, taken one at a time or (bBatches) in batches.
 std::vector<std::string> ReadsOfFile(const std::string& strPath, bool bBatches = false) {
@@ -296,6 +299,11 @@ struct ReadOutline {
   std::uint64_t nReads = 0;
   std::uint64_t nPassedOver = 0;  // reads passed over in holes
   bool operator==(const ReadOutline& other) const { return texts == other.texts && nReads == other.nReads; }
+  friend void PrintTo(const ReadOutline& outline, std::ostream* pOut) {
+    *pOut << outline.nReads << " reads (" << outline.nPassedOver << " passed over)";
+    for (const auto& [nLine, strText] : outline.texts)
+      *pOut << ", " << nLine << ": " << ::testing::PrintToString(strText);
+  }
 };
 
 // The outline of a file's reads taken one at a time or (bBatches) in batches,
@@ -326,16 +334,7 @@ ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles, bool bBat
 // Writes `pieces` in turn, leaving a hole of the given size before each.
 std::string WriteSparse(const std::string& strPath, const std::vector<std::pair<off_t, std::string>>& pieces,
                         off_t nFinalHole) {
-  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  EXPECT_GE(nFd, 0);
-  off_t nAt = 0;
-  for (const auto& [nHole, bytes] : pieces) {
-    nAt += nHole;
-    EXPECT_EQ(::pwrite(nFd, bytes.data(), bytes.size(), nAt), static_cast<ssize_t>(bytes.size()));
-    nAt += static_cast<off_t>(bytes.size());
-  }
-  EXPECT_EQ(::ftruncate(nFd, nAt + nFinalHole), 0);
-  ::close(nFd);
+  EXPECT_TRUE(testing::WriteSparseFile(strPath, pieces, nFinalHole)) << strPath;
   return strPath;
 }
 
@@ -360,6 +359,14 @@ TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
        0,
        true},
       {"short hole", {{0, "a\n"}, {8192, "b\n"}}, 8192, false},
+      // UTF-16 text is converted before it is read, so its offsets are not
+      // the file's: its NUL characters and holes are read, never passed over.
+      {"UTF-16 beginning with U+0000", {{0, "\xFF\xFE\0\0\n\0h\0e\0l\0l\0o\0 \0w\0o\0r\0l\0d\0\n\0"s}}, 0, false},
+      {"UTF-16 beginning with many U+0000",
+       {{0, "\xFF\xFE"s + std::string(2 * 40000, '\0') + "X\0\n\0h\0i\0\n\0"s}},
+       0,
+       false},
+      {"UTF-16 after a hole", {{0, "\xFF\xFE"}, {3 * nMiB, "\n\0h\0i\0\n\0"s}}, 0, false},
   };
   for (const auto& test : cases) {
     const std::string strPath = WriteSparse(dir / "sparse.txt", test.pieces, test.nFinalHole);

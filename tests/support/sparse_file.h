@@ -1,6 +1,6 @@
 #pragma once
-// A sparse file for tests of line numbers: a hole of NUL bytes that the file
-// system does not store, then some bytes.
+// Sparse files for tests of line numbers: holes of NUL bytes that the file
+// system does not store, and bytes between them.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wendax::testing {
 
@@ -22,6 +24,24 @@ inline bool MakeSparseFile(const std::string& strPath, long long nHoleBytes, con
   if (!bMade) strError = "this file system takes no such file: " + std::string(std::strerror(errno));
   if (nFd >= 0) ::close(nFd);
   return bMade;
+}
+
+// Makes `strPath` the `pieces` in turn, each after a hole of the size given
+// with it, then a hole of `nFinalHole`. False when it cannot be written.
+inline bool WriteSparseFile(const std::string& strPath, const std::vector<std::pair<off_t, std::string>>& pieces,
+                            off_t nFinalHole) {
+  const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (nFd < 0) return false;
+  bool bWritten = true;
+  off_t nAt = 0;
+  for (const auto& [nHole, bytes] : pieces) {
+    nAt += nHole;
+    bWritten = bWritten && ::pwrite(nFd, bytes.data(), bytes.size(), nAt) == static_cast<ssize_t>(bytes.size());
+    nAt += static_cast<off_t>(bytes.size());
+  }
+  bWritten = bWritten && ::ftruncate(nFd, nAt + nFinalHole) == 0;
+  ::close(nFd);
+  return bWritten;
 }
 
 // 1200 GiB of NUL bytes, then a line feed and "hello world": each 511 NUL
