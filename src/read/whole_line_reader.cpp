@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 namespace wendax {
 
@@ -31,6 +32,14 @@ std::size_t PlainBytes(const char* pBytes, std::size_t nLength) {
   return k;
 }
 
+// After a NUL the text has ended and only the bytes that end the line
+// matter: NUL bytes are plain there.
+std::size_t BytesBeforeLineEnd(const char* pBytes, std::size_t nLength) {
+  std::size_t k = 0;
+  while (k < nLength && (pBytes[k] == '\0' || !kStops[static_cast<unsigned char>(pBytes[k])])) ++k;
+  return k;
+}
+
 }  // namespace
 
 CWholeLineReader::CWholeLineReader() : m_pBuffer(new char[kChunkSize]) {}
@@ -42,6 +51,8 @@ void CWholeLineReader::Restart(int nFd) {
   m_bFinished = false;
   m_nErrno = 0;
   m_nBytesRead = 0;
+  m_nHoleBytes = 0;
+  m_holes.Restart();
   m_chunks.Restart();
   if (m_strLine.capacity() > kKeptLineCapacity) std::string().swap(m_strLine);
 }
@@ -61,6 +72,21 @@ bool CWholeLineReader::Fill() {
   }
 }
 
+void CWholeLineReader::PassOverHole() {
+  // Converted text has offsets of its own; holes are read there.
+  if (m_chunks.IsTranscoded()) return;
+  const std::optional<std::uint64_t> nHoleEnd = m_holes.LongHoleAt(m_nFd, m_nBytesRead, m_nBytesRead);
+  if (!nHoleEnd) return;
+  if (::lseek(m_nFd, static_cast<off_t>(*nHoleEnd), SEEK_SET) < 0) {
+    m_holes.StopLooking();
+    if (::lseek(m_nFd, static_cast<off_t>(m_nBytesRead), SEEK_SET) < 0) m_nErrno = errno;
+    return;
+  }
+  m_nHoleBytes += *nHoleEnd - m_nBytesRead;
+  m_nBytesRead = *nHoleEnd;
+  m_nPos = m_nEnd = 0;
+}
+
 bool CWholeLineReader::NextLine(std::string_view& line) {
   line = {};
   if (m_bFinished) return false;
@@ -75,9 +101,12 @@ bool CWholeLineReader::NextLine(std::string_view& line) {
     return true;
   };
   for (;;) {
+    // A hole holds no line end: after a NUL, its bytes change nothing.
+    if (m_nPos == m_nEnd && bTextEnded) PassOverHole();
     if (m_nPos == m_nEnd && !Fill()) return finish();
     const char* pBytes = m_pBuffer.get() + m_nPos;
-    const std::size_t nPlain = PlainBytes(pBytes, m_nEnd - m_nPos);
+    const std::size_t nPlain =
+        bTextEnded ? BytesBeforeLineEnd(pBytes, m_nEnd - m_nPos) : PlainBytes(pBytes, m_nEnd - m_nPos);
     if (nPlain > 0) {
       if (!bTextEnded) m_strLine.append(pBytes, nPlain);
       bAnyByte = true;

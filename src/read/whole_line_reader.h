@@ -12,7 +12,9 @@
 // order mark is converted to UTF-8 first, as CTextReader converts it.
 //
 // A line is held whole in memory (bytes after a NUL are passed over, not
-// kept). CTextReader, with its bounded reads, is the reader of the ordinary
+// kept). A hole of a sparse file holds no line end, so a long one met after
+// a NUL is passed over without being read: the line it lies in is the same.
+// CTextReader, with its bounded reads, is the reader of the ordinary
 // search; this one serves the search of whole lines.
 
 #include <cstddef>
@@ -21,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "read/file_holes.h"
 #include "read/text_chunks.h"
 
 namespace wendax {
@@ -41,8 +44,15 @@ class CWholeLineReader {
   // The errno of a failed read from the file, or 0.
   int Errno() const { return m_nErrno; }
 
-  // Bytes of the text (of UTF-8, when converted) taken by the lines so far.
+  // Bytes of the text (of UTF-8, when converted) taken by the lines so far,
+  // holes passed over included.
   std::uint64_t BytesTaken() const { return m_nBytesRead - (m_nEnd - m_nPos); }
+
+  // Bytes of holes passed over without being read, in this file so far.
+  std::uint64_t HoleBytesPassedOver() const { return m_nHoleBytes; }
+
+  // Holes shorter than `nMinHole` are read like any other bytes.
+  void SetMinHole(std::uint64_t nMinHole) { m_holes.SetMinHole(nMinHole); }
 
   // Whether the text is converted from UTF-16 (known once the first line is
   // in).
@@ -53,7 +63,8 @@ class CWholeLineReader {
   // A line longer than this gives its room back when the next file starts.
   static constexpr std::size_t kKeptLineCapacity = 1024 * 1024;
 
-  bool Fill();  // the next chunk; false at the end of the data or on an error
+  bool Fill();          // the next chunk; false at the end of the data or on an error
+  void PassOverHole();  // at the buffer's end, after a NUL: a long hole is not read
 
   int m_nFd = -1;
   std::unique_ptr<char[]> m_pBuffer;
@@ -61,7 +72,9 @@ class CWholeLineReader {
   std::size_t m_nEnd = 0;
   bool m_bFinished = false;
   int m_nErrno = 0;
-  std::uint64_t m_nBytesRead = 0;
+  std::uint64_t m_nBytesRead = 0;  // also the file offset, unless converted
+  std::uint64_t m_nHoleBytes = 0;
+  CHoleFinder m_holes;
   std::string m_strLine;
   CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
 };
