@@ -5,7 +5,8 @@
 // into reads one byte at a time. CTextReader reads the same bytes from a
 // memory file, from a socket whose every read(2) returns one small piece, and
 // piece by piece through RestartRange, reusing one reader throughout as the
-// search does.
+// search does; and passing over holes, from memory files in which runs of
+// NUL bytes are holes, in the input's bytes and in UTF-16.
 
 #include "checks/line_reader_check.h"
 
@@ -33,6 +34,12 @@ constexpr char kCtrlZ = '\x1A';
 constexpr std::size_t kMaxSocketInput = 64 * 1024;
 constexpr std::size_t kMaxSocketPieces = 16;
 constexpr std::size_t kMaxSplits = 8;
+// Holes are made of whole pages; a hole of a page is long enough to be
+// passed over here, so that short inputs reach that path.
+constexpr std::size_t kHolePage = 4096;
+// In the files with holes, the input's first NUL byte stands for a run of
+// NUL bytes (of UTF-16 code units U+0000 in UTF-16) that spans a whole page.
+constexpr std::size_t kNulRun = 2 * kHolePage;
 
 // Closes a file descriptor when it goes out of scope.
 class CFd {
@@ -76,6 +83,23 @@ CheckFinding MakeMemoryFile(std::string_view bytes, CFd& file) {
   if (file.Get() < 0) return ErrnoText("memfd_create", errno);
   if (!WriteAll(file.Get(), bytes)) return ErrnoText("Writing the memory file", errno);
   if (::lseek(file.Get(), 0, SEEK_SET) != 0) return ErrnoText("lseek", errno);
+  return {};
+}
+
+// A memory file holding `bytes` in which every page-aligned page of NUL
+// bytes is a hole, its offset at the start.
+CheckFinding MakeSparseMemoryFile(std::string_view bytes, CFd& file) {
+  file.Reset(::memfd_create("wendax-fuzz-holes", MFD_CLOEXEC));
+  if (file.Get() < 0) return ErrnoText("memfd_create", errno);
+  if (::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) return ErrnoText("ftruncate", errno);
+  for (std::size_t nPage = 0; nPage < bytes.size(); nPage += kHolePage) {
+    const std::string_view page = bytes.substr(nPage, kHolePage);
+    if (page.find_first_not_of('\0') == std::string_view::npos) continue;
+    if (::pwrite(file.Get(), page.data(), page.size(), static_cast<off_t>(nPage)) !=
+        static_cast<ssize_t>(page.size())) {
+      return ErrnoText("Writing the memory file", errno);
+    }
+  }
   return {};
 }
 
@@ -158,6 +182,11 @@ CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes
   std::uint64_t nCutBefore = reader.CutReads();
   while (next()) {
     const std::uint64_t nFileLine = nFirstFileLine + (texts.size() - nBefore) - nCutBefore;
+    // The reads passed over in holes come first: each an empty text cut at
+    // the limit, so they and the read after them lie on one line.
+    const std::uint64_t nSkipped = reader.TakeSkippedReads();
+    texts.resize(texts.size() + nSkipped);
+    taken.fileLines.resize(taken.fileLines.size() + nSkipped, nFileLine);
     if (taking == Taking::kBatches) {
       CheckFinding finding = TakeBatch(batch, nFileLine, taken);
       if (!finding.empty()) return finding;
@@ -171,6 +200,7 @@ CheckFinding ReadToTheEnd(CTextReader& reader, Taking taking, std::size_t nBytes
     }
   }
   if (reader.Errno() != 0) return ErrnoText("A read of the reader", reader.Errno());
+  if (reader.TakeSkippedReads() != 0) return "The reader passed over reads after its last";
   if (next()) return "The reader reads on after it finished";
   return {};
 }
@@ -337,6 +367,76 @@ std::string Utf16ToUtf8(std::string_view bytes) {
   return out;
 }
 
+// The input with its first NUL byte grown into `nRun` of them.
+std::string WithLongNulRun(std::string_view input, std::size_t nRun) {
+  std::string out(input);
+  const std::size_t nNul = out.find('\0');
+  if (nNul != std::string::npos) out.insert(nNul, nRun - 1, '\0');
+  return out;
+}
+
+// `bytes` as UTF-16 code units U+0000 to U+00FF after a byte order mark,
+// big-endian or little-endian.
+std::string AsUtf16(std::string_view bytes, bool bBigEndian) {
+  std::string out = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : bytes) {
+    if (bBigEndian) out.push_back('\0');
+    out.push_back(c);
+    if (!bBigEndian) out.push_back('\0');
+  }
+  return out;
+}
+
+// The reads of `reading` with the line of the file each lies on.
+TakenReads ExpectedReads(const ReferenceReading& reading) {
+  TakenReads expected;
+  std::uint64_t nFileLine = 1;
+  for (const ReferenceRead& read : reading.reads) {
+    expected.texts.emplace_back(read.Text());
+    expected.fileLines.push_back(nFileLine);
+    if (read.bConsumedLineFeed) ++nFileLine;
+  }
+  return expected;
+}
+
+// Passing over holes must change no read: the input as it is, its long runs
+// of NUL bytes as holes, and that file in UTF-16, whose holes are read, not
+// passed over, because its text is converted before it is cut into reads.
+CheckFinding CheckPassingOverHoles(CTextReader& reader, std::string_view input, const TakenReads& inputReads) {
+  const std::string strHoles = WithLongNulRun(input, kNulRun);
+  const std::string strUtf16 = AsUtf16(WithLongNulRun(input, kNulRun / 2), CInputRandom(input).Next() % 2 == 0);
+  const struct {
+    const char* pszHow;
+    std::string_view bytes;
+  } files[] = {
+      {"Passing over holes", input},
+      {"Passing over holes of a file with holes", strHoles},
+      {"Passing over holes of a UTF-16 file with holes", strUtf16},
+  };
+  for (const auto& file : files) {
+    if (file.bytes.data() == strHoles.data() && strHoles.size() == input.size()) continue;  // no NUL: no holes
+    const TakenReads expected =
+        file.bytes.data() == input.data() ? inputReads : ExpectedReads(ReferenceReadFile(file.bytes));
+    CFd sparse;
+    CheckFinding finding = MakeSparseMemoryFile(file.bytes, sparse);
+    if (!finding.empty()) return finding;
+    for (const Taking taking : {Taking::kView, Taking::kBatches}) {
+      reader.Restart(sparse.Get());
+      reader.SetSkipHoles(true, kHolePage);
+      if (::lseek(sparse.Get(), 0, SEEK_SET) != 0) return ErrnoText("lseek", errno);
+      TakenReads actual;
+      finding = ReadToTheEnd(reader, taking, file.bytes.size(), actual);
+      if (finding.empty()) {
+        finding = CompareReads((std::string(file.pszHow) + (taking == Taking::kBatches ? " in batches" : "")).c_str(),
+                               expected, actual);
+      }
+      if (!finding.empty()) return finding;
+    }
+  }
+  reader.SetSkipHoles(false);
+  return {};
+}
+
 std::string RangesText(const std::vector<std::uint64_t>& bounds) {
   std::string strOut = "Reading the ranges split at";
   for (std::size_t k = 1; k + 1 < bounds.size(); ++k) strOut += " " + std::to_string(bounds[k]);
@@ -392,13 +492,7 @@ CheckFinding CheckLineReader(std::string_view input) {
   const ReferenceReading reference = ReferenceReadFile(input);
   CheckFinding finding = CheckReferenceCoversText(reference);
   if (!finding.empty()) return finding;
-  TakenReads expected;
-  std::uint64_t nFileLine = 1;
-  for (const ReferenceRead& read : reference.reads) {
-    expected.texts.emplace_back(read.Text());
-    expected.fileLines.push_back(nFileLine);
-    if (read.bConsumedLineFeed) ++nFileLine;
-  }
+  const TakenReads expected = ExpectedReads(reference);
 
   CFd file;
   finding = MakeMemoryFile(input, file);
@@ -420,6 +514,9 @@ CheckFinding CheckLineReader(std::string_view input) {
       return reference.bEndedAtCtrlZ ? "The text did not end at its 0x1A" : "The text ended at a 0x1A it does not hold";
     }
   }
+
+  finding = CheckPassingOverHoles(reader, input, expected);
+  if (!finding.empty()) return finding;
 
   if (input.size() <= kMaxSocketInput) {
     const std::vector<std::size_t> afterCrs = EndsAfterCarriageReturns(input);

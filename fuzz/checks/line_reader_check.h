@@ -3,13 +3,17 @@
 // a reader written here from the reading rules gives, whether the file comes
 // from a file in one piece, from a socket in small pieces that end anywhere
 // (after each carriage return, or at pseudo-random places), or as byte ranges
-// split at line feeds the way a large file is shared out; and whether the
-// reads are taken one at a time (NextRead) or in batches (NextReads). Each
-// read must also lie on the reference's line of the file (line feeds before
-// it, plus 1), as the reader's count of reads cut at the 511-byte limit and
-// a batch's gaps tell it.
+// split at line feeds the way a large file is shared out, or passing over
+// holes; and whether the reads are taken one at a time (NextRead) or in
+// batches (NextReads). Each read must also lie on the reference's line of
+// the file (line feeds before it, plus 1), as the reader's count of reads
+// cut at the 511-byte limit and a batch's gaps tell it.
 //
-// Input layout: the bytes of the file.
+// Input layout: the bytes of the file. For the reading that passes over
+// holes, the input is also made a sparse file, in which its first NUL byte
+// is a run of NUL bytes spanning a whole page (a hole), and a UTF-16 file
+// (each byte a code unit below U+0100, the first NUL such a run), whose
+// byte order the input's hash chooses.
 
 #include <string>
 #include <string_view>
