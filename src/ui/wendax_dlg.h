@@ -5,12 +5,16 @@
 // next, the resizable layout, the tooltips, the window menu with the About
 // item and the routing of every control's command to its handler.
 //
-// A search run goes on beside the window, on other threads: the window
-// stays alive, shows the hits as they come and what the run has done so
-// far, and "&GO" reads "Stop" meanwhile.
+// The dialog holds the settings and the handlers; helpers of one concern
+// each do the rest: CRunPanel shows a search run, which goes on beside the
+// window on other threads; CDefaultFileKeeper finds, reads and writes the
+// default file; CRecentSearches offers the texts searched for last;
+// CStatusLine says below the result rows what a command or run came to.
+// The dialog addresses the controls of its template by their numbers
+// (GetDlgItem), as the template names them.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,25 +23,22 @@
 
 #include "platform/dialog.h"
 #include "platform/tool_tip_ctrl.h"
-#include "run/background_search.h"
-#include "searchlist/default_file_location.h"
 #include "searchlist/path_entry.h"
 #include "searchlist/search_list.h"
+#include "ui/default_file_keeper.h"
 #include "ui/layout_manager.h"
 #include "ui/result_list.h"
 #include "ui/search_list_box.h"
 #include "ui/user_settings.h"
 
-class QAbstractItemView;
 class QLabel;
-class QProgressBar;
-class QShortcut;
-class QStringListModel;
 
 namespace wendax {
 
+class CRecentSearches;
 class CResultActions;
-class CSearchRunControl;
+class CRunPanel;
+class CStatusLine;
 
 class CWendaxDlg : public CDialog {
   Q_OBJECT
@@ -85,14 +86,14 @@ class CWendaxDlg : public CDialog {
   void SetStartNames(std::vector<std::string> names) { m_startNames = std::move(names); }
 
   // Whether a search run goes on.
-  bool IsRunning() const { return m_pRun != nullptr; }
+  bool IsRunning() const;
   // Whether threads of a run go on: the run going on, or one stopped whose
   // threads have not noticed yet.
   bool HasRunThreads() const;
 
   // The status line below the result rows (how far a run has come, how
   // long it took); null before the first run.
-  const QLabel* RunStatus() const { return m_pRunStatus; }
+  const QLabel* RunStatus() const;
 
   CLayoutManager& Layout() { return m_layout; }
   // The start directory with a '/' appended; empty when it was gone at the
@@ -111,7 +112,7 @@ class CWendaxDlg : public CDialog {
 
   // Shows `strText` in the status line below the result rows; a routine
   // note (a name added as asked) is only counted when several come
-  // together (see CollectStatus).
+  // together (see CStatusLine::Collect).
   void ShowStatus(const std::string& strText, bool bRoutine = false);
   const CToolTipCtrl& ToolTip() const { return m_toolTip; }
   const QIcon& Icon() const { return m_icon; }
@@ -148,60 +149,30 @@ class CWendaxDlg : public CDialog {
   void SetUpLayout();
   void SetUpToolTips();
   void ShowFilesCount();
-  // Says in the status line what adding `strName` came to.
-  void ShowAddOutcome(const std::string& strName, const AddResult& added, bool bUpdate,
-                      const std::optional<PathEntry>& entry);
   // Tells that `names` were not added: the default file could not keep them.
   void ShowNotStorable(const std::vector<std::string>& names);
   void OnFollowLinks();
-  // Runs fnAdd, which adds names, and then shows in the status line what
-  // it did: a single note as it is, several as the rows added and the
-  // notes that are not routine.
-  void CollectStatus(const std::string& strWhat, const std::function<void()>& fnAdd);
-  void SetUpRecentSearches();
-  void ShowRecentSearches();
   // The window's size and place, the column widths and the header sort,
   // kept in the user settings from the last time.
   void RestoreUserState();
   void SaveUserState();
 
-  // The search run.
-  void OnRunNews(CBackgroundSearch::News&& news);
-  void AskAboutPath(const std::string& strPath);
+  // Stops the run going on, if one does.
   void StopRun();
-  void EndRun(bool bStopped);
-  void ShowRunning(bool bRunning);
-  void ShowFound();
-  void FitFoundControl();
-  void ShowRunStatus(const std::string& strText, bool bBusy);
 
   CLayoutManager m_layout;
   std::string m_strStartDir;  // the start directory with a '/' appended
-  DefaultFileLocation m_defaultFile;
+  CDefaultFileKeeper m_defaultFile{*this};
   CToolTipCtrl m_toolTip;
   QIcon m_icon;                  // icon 128
   CUserSettings m_userSettings;  // the settings beyond the default file
 
   CResultActions* m_pResultActions = nullptr;  // a child
   std::vector<std::string> m_startNames;
-  struct StatusNote {
-    std::string strText;
-    bool bRoutine = false;
-  };
-  std::vector<StatusNote>* m_pStatusNotes = nullptr;  // while CollectStatus gathers them
-  QStringListModel* m_pRecentSearches = nullptr;      // a child, the search field's completions
-  QAbstractItemView* m_pRecentPopup = nullptr;        // the list that offers them
-  CSearchRunControl* m_pRun = nullptr;                // the run going on, a child; null when idle
-  int m_nFilesHandedOver = 0;                         // by the run, so far
-  std::string m_strRunScope;                          // "1 of 5 rows: the selection", or empty for all rows
-  bool m_bRunHasEmptyMask = false;                    // a path row the run searches has an empty Mask
-  int m_nAskedBox = 0;                                // the open question about a path row, or 0
-  QWidget* m_pFocusBeforeRun = nullptr;
-  int m_nFoundWidened = 0;          // pixels the "Found:" control took from the search list
-  QWidget* m_pRunFooter = nullptr;  // below the result rows: busy indicator and status
-  QProgressBar* m_pBusy = nullptr;
-  QLabel* m_pRunStatus = nullptr;
-  QShortcut* m_pStopKey = nullptr;  // Alt+G while "&GO" reads "Stop"
+  // Made once the controls exist; before m_resultList goes.
+  std::unique_ptr<CStatusLine> m_pStatusLine;
+  std::unique_ptr<CRunPanel> m_pRunPanel;
+  CRecentSearches* m_pRecentSearches = nullptr;  // a child
 };
 
 }  // namespace wendax

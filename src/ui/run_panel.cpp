@@ -1,0 +1,207 @@
+// A search run as the dialog shows it.
+
+#include "ui/run_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "platform/dialog.h"
+#include "platform/message_boxes.h"
+#include "platform/window_text.h"
+#include "text/file_type.h"
+#include "ui/resource_ids.h"
+#include "ui/result_list.h"
+#include "ui/search_run_control.h"
+#include "ui/status_line.h"
+
+namespace wendax {
+
+namespace {
+
+// The controls that would change a run, or the search list it reads:
+// disabled while a run goes on.
+constexpr int kLockedDuringRun[] = {
+    IDC_SEARCH_TEXT, IDC_THRESHOLD, IDC_SEARCH_LIST, IDC_FILE_PATH,  IDC_BROWSE,      IDC_ADD,          IDC_DELETE,
+    IDC_DELETE_ALL,  IDC_LEVELS,    IDC_MASK,        IDC_CHECK_TYPE, IDC_OEM_CONVERT, IDC_STATIC_FILES,
+};
+
+constexpr char kGoText[] = "&GO";
+constexpr char kStopText[] = "Stop";
+constexpr char kNotAbleToSearchPath[] = "Not able to search path !\n Proceed next File/Path ?";
+
+// Seconds with two decimals, as the status line shows a run's time.
+std::string SecondsText(std::chrono::nanoseconds elapsed) {
+  char szSeconds[32];
+  std::snprintf(szSeconds, sizeof szSeconds, "%.2f s", std::chrono::duration<double>(elapsed).count());
+  return szSeconds;
+}
+
+}  // namespace
+
+CRunPanel::CRunPanel(CDialog& dialog, CResultList& resultList, CStatusLine& statusLine, std::string& strFound,
+                     std::function<void()> fnEnded)
+    : m_dialog(dialog),
+      m_resultList(resultList),
+      m_statusLine(statusLine),
+      m_strFound(strFound),
+      m_fnEnded(std::move(fnEnded)),
+      m_pStopKey(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_G), &dialog)) {
+  m_pStopKey->setEnabled(false);
+  connect(m_pStopKey, &QShortcut::activated, this, [this] { Stop(); });
+}
+
+CRunPanel::~CRunPanel() {
+  // A run still going on is stopped; its threads end by themselves.
+  if (m_nAskedBox != 0) m_dialog.Platform().MessageBoxes().CloseAsked(m_nAskedBox);
+  delete m_pRun;
+}
+
+void CRunPanel::Start(Run run) {
+  m_strScope = std::move(run.strScope);
+  m_bHasEmptyMask = run.bHasEmptyMask;
+  m_bCheckType = run.bCheckType;
+  m_nFilesHandedOver = 0;
+  m_strFound = "0/0";
+  ShowFound();
+  m_pRun = new CSearchRunControl(
+      std::move(run.strSearch), std::move(run.rows), run.options,
+      [this](CBackgroundSearch::News&& news) { OnNews(std::move(news)); }, this);
+  ShowRunning(true);
+}
+
+void CRunPanel::OnNews(CBackgroundSearch::News&& news) {
+  if (!news.batches.empty()) m_resultList.AppendHits(std::move(news.batches));
+  m_nFilesHandedOver = news.nFilesHandedOver;
+  if (news.strUnavailablePath) AskAboutPath(*news.strUnavailablePath);
+  if (news.bOver) {
+    End(news.summary.bInterrupted);
+    return;
+  }
+  // Only the counts change while the run goes on; the other controls stay
+  // as they are.
+  m_strFound = std::to_string(m_resultList.GetItemCount()) + "/" + std::to_string(m_nFilesHandedOver);
+  ShowFound();
+  const std::string strProgress = std::to_string(m_nFilesHandedOver) + " files, " + SecondsText(m_pRun->Elapsed());
+  m_statusLine.Show(m_strScope.empty() ? "Searching: " + strProgress : "Searching " + m_strScope + "; " + strProgress,
+                    true);
+}
+
+// The box leaves the window usable, so that Stop and closing still work
+// while it is up; the run waits for the answer.
+void CRunPanel::AskAboutPath(const std::string& strPath) {
+  m_nAskedBox = m_dialog.Platform().MessageBoxes().Ask(&m_dialog, kNotAbleToSearchPath, strPath,
+                                                       MB_YESNO | MB_ICONERROR, [this](int nAnswer) {
+                                                         m_nAskedBox = 0;
+                                                         if (m_pRun != nullptr) m_pRun->Answer(nAnswer == IDYES);
+                                                       });
+}
+
+bool CRunPanel::HasRunThreads() const {
+  const QList<CSearchRunControl*> runs = findChildren<CSearchRunControl*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(runs.begin(), runs.end(), [](const CSearchRunControl* pRun) { return !pRun->AreThreadsOver(); });
+}
+
+void CRunPanel::Stop() {
+  if (m_pRun == nullptr) return;
+  m_pRun->Stop();
+  End(true);
+}
+
+// The end of a run, by itself or stopped: the rows found so far stay,
+// sorted by score, and "Found:" shows their number.
+void CRunPanel::End(bool bStopped) {
+  if (m_nAskedBox != 0) m_dialog.Platform().MessageBoxes().CloseAsked(m_nAskedBox);
+  m_nAskedBox = 0;
+  const std::chrono::nanoseconds elapsed = m_pRun->Elapsed();
+  CSearchRunControl* pEnded = m_pRun;
+  m_pRun = nullptr;
+  pEnded->Stop();
+  // It goes once the run's threads have ended, later (this may be its news
+  // handler).
+  if (pEnded->AreThreadsOver()) {
+    pEnded->deleteLater();
+  } else {
+    connect(pEnded, &CSearchRunControl::ThreadsOver, pEnded, &QObject::deleteLater);
+  }
+
+  const int nRows = m_resultList.GetItemCount();
+  // Capitals: the one-line control shows no descenders.
+  m_strFound = std::to_string(nRows) + (bStopped ? " STOPPED" : "");
+  m_dialog.UpdateData(false);
+  FitFoundControl();
+  m_resultList.SortForDisplay();
+  m_resultList.FitColumnsToContents();
+  ShowRunning(false);
+  const std::string strFiles = std::to_string(m_nFilesHandedOver) + " files";
+  std::string strStatus = bStopped ? "Stopped after " + strFiles + ", " + SecondsText(elapsed)
+                                   : strFiles + " searched in " + SecondsText(elapsed);
+  if (!bStopped && m_nFilesHandedOver == 0) {
+    // Why nothing was searched, as far as the settings tell.
+    strStatus = "No file to search was found in the rows searched";
+    if (m_bHasEmptyMask) strStatus += "; a path row's Mask is empty, which matches no file";
+    if (m_bCheckType)
+      strStatus += "; Check type is on: only " + SearchedTypesText("and", false) + " files are searched";
+  }
+  if (!m_strScope.empty()) strStatus += "; searched " + m_strScope;
+  m_statusLine.Show(strStatus, false);
+  m_fnEnded();
+}
+
+void CRunPanel::ShowRunning(bool bRunning) {
+  if (bRunning) {
+    m_pFocusBeforeRun = QApplication::focusWidget();
+    // The list stays usable: scrolled, read, sorted by a header click.
+    m_resultList.GetWindow()->setFocus(Qt::OtherFocusReason);
+  }
+  for (const int nId : kLockedDuringRun) {
+    if (QWidget* pControl = m_dialog.GetDlgItem(nId)) pControl->setEnabled(!bRunning);
+  }
+  m_dialog.DragAcceptFiles(!bRunning);  // drops would add to the search list
+  if (auto* pGo = qobject_cast<QPushButton*>(m_dialog.GetDlgItem(IDC_GO))) {
+    // Same place, same shortcut: while "Stop", the shortcut is the
+    // dialog's, which stops at once rather than after a button's press
+    // is shown.
+    pGo->setText(QString::fromLatin1(bRunning ? kStopText : kGoText));
+    m_pStopKey->setEnabled(bRunning);
+  }
+  if (bRunning) {
+    m_dialog.setCursor(Qt::BusyCursor);
+  } else {
+    m_dialog.unsetCursor();
+    if (m_pFocusBeforeRun != nullptr && m_dialog.isAncestorOf(m_pFocusBeforeRun) && m_pFocusBeforeRun->isEnabled()) {
+      m_pFocusBeforeRun->setFocus(Qt::OtherFocusReason);
+    }
+    m_pFocusBeforeRun = nullptr;
+  }
+}
+
+void CRunPanel::ShowFound() {
+  if (QWidget* pFound = m_dialog.GetDlgItem(IDC_FOUND)) SetWindowText(*pFound, m_strFound);
+  FitFoundControl();
+}
+
+// The "Found:" control is made wide enough for its text: it grows to the
+// left, with its label, into the search list, which gives up the room; a
+// short text gives it back.
+void CRunPanel::FitFoundControl() {
+  auto* pFound = qobject_cast<QLabel*>(m_dialog.GetDlgItem(IDC_FOUND));
+  QWidget* pLabel = m_dialog.GetDlgItem(IDC_FOUND_LABEL);
+  QWidget* pList = m_dialog.GetDlgItem(IDC_SEARCH_LIST);
+  if (pFound == nullptr || pLabel == nullptr || pList == nullptr) return;
+  const int nTemplateWidth = pFound->width() - m_nFoundWidened;
+  const int nWidened = std::clamp(pFound->sizeHint().width() - nTemplateWidth, 0, std::max(0, pList->width() / 2));
+  const int nDelta = nWidened - m_nFoundWidened;
+  if (nDelta == 0) return;
+  pFound->setGeometry(pFound->x() - nDelta, pFound->y(), pFound->width() + nDelta, pFound->height());
+  pLabel->move(pLabel->x() - nDelta, pLabel->y());
+  pList->resize(pList->width() - nDelta, pList->height());
+  m_nFoundWidened = nWidened;
+}
+
+}  // namespace wendax
