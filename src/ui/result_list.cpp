@@ -84,14 +84,9 @@ std::size_t CResultList::TextsToMeasure(int nCol) const {
 }
 
 std::string_view CResultList::TextToMeasure(int nCol, std::size_t nText, std::string& strCell) const {
-  const CResultRows& rows = Rows();
-  const auto nRow = static_cast<std::uint32_t>(nText);
-  switch (nCol) {
-    case RESULT_COLUMN_FILE: return rows.FileName(nText);
-    case RESULT_COLUMN_CONTENT: return rows.Text(nRow);
-    case RESULT_COLUMN_SCORE: strCell = FormatScoreText(rows.Score(nRow)); return strCell;
-    default: strCell = std::to_string(rows.Key(nRow).nLine); return strCell;
-  }
+  // The names by their own numbering, each once; the other cells by hit.
+  if (nCol == RESULT_COLUMN_FILE) return Rows().FileName(nText);
+  return m_model.FoundCellText(static_cast<std::uint32_t>(nText), nCol, strCell);
 }
 
 int CResultList::GetMaxTextWidth(int nCol) const {

@@ -20,12 +20,16 @@ QVariant CResultListModel::data(const QModelIndex& index, int nRole) const {
 
 std::string CResultListModel::CellText(int nRow, int nCol) const {
   if (!IsRow(nRow)) return {};
-  const std::uint32_t nFound = m_rows.RowAt(static_cast<std::size_t>(nRow));
+  std::string strCell;
+  return std::string(FoundCellText(m_rows.RowAt(static_cast<std::size_t>(nRow)), nCol, strCell));
+}
+
+std::string_view CResultListModel::FoundCellText(std::uint32_t nFound, int nCol, std::string& strCell) const {
   switch (nCol) {
-    case RESULT_COLUMN_SCORE: return FormatScoreText(m_rows.Score(nFound));
-    case RESULT_COLUMN_FILE: return std::string(m_rows.File(nFound));
-    case RESULT_COLUMN_CONTENT: return std::string(m_rows.Text(nFound));
-    case RESULT_COLUMN_LINE: return std::to_string(m_rows.Key(nFound).nLine);
+    case RESULT_COLUMN_SCORE: strCell = FormatScoreText(m_rows.Score(nFound)); return strCell;
+    case RESULT_COLUMN_FILE: return m_rows.File(nFound);
+    case RESULT_COLUMN_CONTENT: return m_rows.Text(nFound);
+    case RESULT_COLUMN_LINE: strCell = std::to_string(m_rows.Key(nFound).nLine); return strCell;
     default: return {};
   }
 }

@@ -4,7 +4,9 @@
 // told of every change so that the selection and the current row stay with
 // their rows.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hits/search_sink.h"
@@ -30,6 +32,11 @@ class CResultListModel final : public CListViewModel {
   // rounded to float, the file name, the line as it was scored, the line
   // number "%d"; empty for a cell that does not exist.
   std::string CellText(int nRow, int nCol) const;
+
+  // The same text for the hit found `nFound`th (CResultRows' numbering),
+  // the one place where a cell's text is made: a view of the rows' own
+  // bytes, or of `strCell` for a number written for it.
+  std::string_view FoundCellText(std::uint32_t nFound, int nCol, std::string& strCell) const;
 
   // Adds hits in the order found: at the top, newest first, until the rows
   // are sorted, and in their places after that.
