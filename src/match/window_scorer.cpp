@@ -87,7 +87,7 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   }
   // With no counted window no line is ever looked at: no tables needed.
   m_bTableDriven = m_nCountedWeight != 0 && PrepareTables(pattern);
-  if (!m_bTableDriven) PrepareSearchedWindows(pattern);
+  if (!m_bTableDriven) m_longForm.Prepare(pattern, nGramSize2);
   m_bShortForm = bVectorScans && m_bTableDriven && nGramSize2 == 2 && m_shortForm.Prepare(pattern);
   const std::uint64_t firstGroup =
       m_bTableDriven ? TellingPairs(CPairPrefilter::kBuckets / CPairPrefilter::kGroups) : 0;
@@ -266,40 +266,6 @@ bool CWindowScorer::PrepareTables(std::string_view pattern) {
   return true;
 }
 
-std::uint64_t CWindowScorer::WindowKey(const unsigned char* pBytes, int n) {
-  std::uint64_t nKey = static_cast<std::uint64_t>(n) << 56;
-  for (int i = 0; i < n; ++i) nKey |= static_cast<std::uint64_t>(pBytes[i]) << (8 * i);
-  return nKey;
-}
-
-std::size_t CWindowScorer::FindSlot(std::uint64_t nKey) const {
-  const std::size_t nMask = m_windowKeys.size() - 1;
-  // A multiplicative hash spreads the packed bytes over the table.
-  std::size_t nSlot = static_cast<std::size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 20) & nMask;
-  while (m_windowKeys[nSlot] != 0 && m_windowKeys[nSlot] != nKey) nSlot = (nSlot + 1) & nMask;
-  return nSlot;
-}
-
-void CWindowScorer::PrepareSearchedWindows(std::string_view pattern) {
-  const std::vector<int> positions3 = CountedPositions(pattern, 3);
-  const std::vector<int> positions2 = CountedPositions(pattern, m_nGramSize2);
-  // At most half the slots are taken, so a look-up ends soon.
-  std::size_t nSlots = 16;
-  while (nSlots < 2 * (positions3.size() + positions2.size())) nSlots *= 2;
-  m_windowKeys.assign(nSlots, 0);
-  m_windowWeights.assign(nSlots, 0);
-  const auto* pPattern = reinterpret_cast<const unsigned char*>(pattern.data());
-  for (const auto& [n, positions] : {std::pair<int, const std::vector<int>&>{3, positions3},
-                                     std::pair<int, const std::vector<int>&>{m_nGramSize2, positions2}}) {
-    for (const int i : positions) {
-      const std::uint64_t nKey = WindowKey(pPattern + i, n);
-      const std::size_t nSlot = FindSlot(nKey);
-      m_windowKeys[nSlot] = nKey;
-      m_windowWeights[nSlot] += n;
-    }
-  }
-}
-
 std::uint64_t CWindowScorer::PairSet(std::string_view line) const {
   const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t nLength = line.size();
@@ -381,34 +347,9 @@ int CWindowScorer::WeightOf(const WindowSets& sets) const {
   return nWeight + SumOverSet(sets.pairs & ~Bit(0), m_anPairWeight);
 }
 
-int CWindowScorer::SearchWindows(std::string_view line) const {
-  if (m_windowKeys.empty()) return 0;
-  unsigned char scored[CFuzzyMatcher::kMaxScoredLineLength + 2];
-  scored[0] = static_cast<unsigned char>(line[0]);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    scored[i + 1] = CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(line[i]));
-  }
-  const std::size_t nScored = line.size() + 1;
-  // The slots of the pattern's windows found; a window found twice counts once.
-  std::size_t found[2 * (CFuzzyMatcher::kMaxScoredLineLength + 1)];
-  std::size_t nFound = 0;
-  for (const int n : {3, m_nGramSize2}) {
-    for (std::size_t j = 0; j + static_cast<std::size_t>(n) <= nScored; ++j) {
-      const std::size_t nSlot = FindSlot(WindowKey(scored + j, n));
-      if (m_windowKeys[nSlot] != 0) found[nFound++] = nSlot;
-    }
-  }
-  std::sort(found, found + nFound);
-  int nWeight = 0;
-  for (std::size_t k = 0; k < nFound; ++k) {
-    if (k == 0 || found[k] != found[k - 1]) nWeight += m_windowWeights[found[k]];
-  }
-  return nWeight;
-}
-
 int CWindowScorer::FoundWeight(std::string_view line) const {
   if (m_bShortForm) return m_shortForm.FoundWeight(line);
-  if (!m_bTableDriven) return SearchWindows(line);
+  if (!m_bTableDriven) return m_longForm.FoundWeight(line);
   return WeightOf(FindWindows(line));
 }
 
@@ -460,7 +401,7 @@ std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFir
 int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {
   // The short form computes the exact weight faster than the bound.
   if (m_bShortForm) return m_shortForm.FoundWeight(line);
-  if (!m_bTableDriven) return SearchWindows(line);
+  if (!m_bTableDriven) return m_longForm.FoundWeightFrom(line, nFloor);
   if (m_nGramSize2 == 2) {
     // 2-byte windows may stand at odd positions only: all pairs are needed.
     const int nBound = BoundOfAllPairs(PairSet(line));

@@ -42,16 +42,14 @@
 // For a batch of reads (FoundWeights), the short form marks its windows
 // over the whole slice of bytes at once, and the prefiltered form reads
 // each line's bytes where they stand in the batch; the table walk and the
-// searched form score read by read.
+// looked-up form score read by read.
 //
 // A pattern with more than 63 distinct pairs, 3- or 5-byte windows (patterns
-// longer than about 65 bytes) does not fit the 64-bit sets. Its distinct
-// counted windows go into a hash table with their weights; a line is scored
-// by looking up each window of its scored text (at most 254 of each size),
-// each distinct one found counting once: still exact, since a window occurs
-// in the scored text exactly when it is one of the text's windows. So both
-// the preparation (linear in the pattern's length) and the score of a line
-// (linear in the line's length) stay cheap for a pattern of a megabyte.
+// longer than about 65 bytes) does not fit the 64-bit sets. Its windows are
+// looked up in a hash table instead, behind bounds of their own
+// (CLongPatternScorer), so both the preparation (linear in the pattern's
+// length) and the score of a line (linear in the line's length) stay cheap
+// for a pattern of a megabyte.
 
 #include <array>
 #include <cstdint>
@@ -59,6 +57,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/long_pattern_scorer.h"
 #include "match/pair_prefilter.h"
 #include "match/short_pattern_scorer.h"
 #include "read/read_batch.h"
@@ -72,7 +71,7 @@ class CWindowScorer {
 
   // Prepares the windows of `pattern` (already normalised) for the window
   // sizes 3 and `nGramSize2` (2 or 5). Without bVectorScans, only the
-  // table walk and the searched form are used (so tests can check them
+  // table walk and the looked-up form are used (so tests can check them
   // against the faster forms).
   void Prepare(std::string_view pattern, int nGramSize2, bool bVectorScans = true);
 
@@ -99,7 +98,7 @@ class CWindowScorer {
                            std::size_t nCapacity) const;
   static constexpr std::size_t kMaxBatchReads = 256;
 
-  // Whether the pattern fits the table-driven walk (else: substring search).
+  // Whether the pattern fits the table-driven walk (else: the looked-up form).
   bool IsTableDriven() const { return m_bTableDriven; }
 
   // Whether the pattern, of up to 6 bytes, is scored by CShortPatternScorer.
@@ -126,7 +125,6 @@ class CWindowScorer {
   };
 
   bool PrepareTables(std::string_view pattern);
-  void PrepareSearchedWindows(std::string_view pattern);
   std::uint64_t PairSet(std::string_view line) const;
   std::uint64_t AlternatePairSet(std::string_view line, std::size_t nFirst) const;  // pairs nFirst, nFirst + 2, ...
   std::uint64_t TellingPairs(std::size_t nCount) const;
@@ -135,7 +133,6 @@ class CWindowScorer {
   int PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const;
   WindowSets FindWindows(std::string_view line) const;
   int WeightOf(const WindowSets& sets) const;
-  int SearchWindows(std::string_view line) const;
 
   int m_nGramSize2 = 2;
   int m_nCountedWeight = 0;
@@ -175,13 +172,8 @@ class CWindowScorer {
   std::array<std::uint8_t, 256> m_anFirstPair{};
   std::vector<std::array<unsigned char, 2>> m_pairBytes;  // pair index - 1 -> its two bytes
 
-  // Looked-up form: the distinct counted windows, each packed with its
-  // size into a key (never 0), in an open-addressing table of a power of
-  // two slots, with their weights.
-  static std::uint64_t WindowKey(const unsigned char* pBytes, int n);
-  std::size_t FindSlot(std::uint64_t nKey) const;  // its slot, or that of the empty slot where it would go
-  std::vector<std::uint64_t> m_windowKeys;         // 0: empty
-  std::vector<int> m_windowWeights;
+  // Looked-up form (see CLongPatternScorer).
+  CLongPatternScorer m_longForm;
 };
 
 }  // namespace wendax

@@ -439,59 +439,118 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
   }
 }
 
+// The lines made of `strPattern` that a bound could wrongly rule out: its
+// pieces of up to nMaxPiece bytes from every nStride-th place (a piece that
+// begins at the second of two equal bytes finds a window at every place of
+// its scored text, as many as its length allows), the pattern with one byte
+// changed at every place, and pieces of it put together.
+std::vector<std::string> LinesOfPieces(const std::string& strPattern, std::mt19937& random, std::size_t nMaxPiece,
+                                       std::size_t nStride) {
+  std::vector<std::string> lines;
+  for (std::size_t nFrom = 0; nFrom < strPattern.size(); nFrom += nStride) {
+    for (std::size_t nLength = 1; nLength <= nMaxPiece && nFrom + nLength <= strPattern.size(); ++nLength) {
+      lines.push_back(strPattern.substr(nFrom, nLength));
+    }
+  }
+  for (std::size_t i = 0; i < strPattern.size(); ++i) {
+    std::string strChanged = strPattern.substr(i < 200 ? 0 : i - 200, 253);
+    strChanged[i < 200 ? i : 200] = strChanged[i < 200 ? i : 200] == 'q' ? 'z' : 'q';
+    lines.push_back(strChanged);
+  }
+  for (int n = 0; n < 40; ++n) {
+    const std::size_t nFrom = random() % strPattern.size();
+    lines.push_back(strPattern.substr(nFrom, 1 + random() % 20) + " " +
+                    strPattern.substr(random() % strPattern.size(), 8));
+  }
+  return lines;
+}
+
+// Checks for each line that scores above 0.0 that FindHits (with its
+// bounds) calls it a hit just below its own score and not at it: at a
+// threshold just below a line's score the least hit weight is the line's
+// own, so a bound below it anywhere would lose the hit. Returns the lines
+// checked.
+int CheckHitsAtEachLinesOwnScore(const std::string& strPattern, const std::vector<std::string>& lines) {
+  CFuzzyMatcher matcher;
+  matcher.SetPattern(strPattern);
+  std::string strSpan;
+  std::vector<CFuzzyMatcher::BatchHit> hits;
+  int nChecked = 0;
+  for (const std::string& strLine : lines) {
+    const double dScore = matcher.ReferenceScore(strLine);
+    if (!(dScore > 0.0)) continue;
+    const ReadBatch batch = BatchOf({strLine}, {"\n"}, strSpan);
+    matcher.FindHits(batch, matcher.MakeHitRule(std::nextafter(dScore, 0.0)), hits);
+    EXPECT_EQ(hits.size(), 1u) << "'" << strPattern << "', line '" << strLine << "', score " << dScore;
+    if (hits.size() != 1) return nChecked;
+    EXPECT_TRUE(SameScore(hits[0].dScore, dScore)) << strLine;
+    matcher.FindHits(batch, matcher.MakeHitRule(dScore), hits);
+    EXPECT_TRUE(hits.empty()) << "'" << strPattern << "', line '" << strLine << "'";
+    ++nChecked;
+  }
+  return nChecked;
+}
+
+std::string SixtyThreeDistinctPairs() {  // 64 distinct bytes walk 63 distinct pairs
+  std::string strPattern;
+  for (int i = 0; i < 26; ++i) strPattern += static_cast<char>('a' + i);
+  for (int i = 0; i < 10; ++i) strPattern += static_cast<char>('0' + i);
+  for (int i = 0; i < 28; ++i) strPattern += static_cast<char>(0xA0 + i);
+  return strPattern;
+}
+
 TEST(WindowScorerBounds, EveryLineIsAHitJustBelowItsOwnScoreAndNoneAtIt) {
   // The hit test rules lines out by bounds of their weight (the line's
   // length, the pairs of the prefilter's first group, all its pairs, the
-  // windows those allow): at a threshold just below a line's score the
-  // least hit weight is the line's own, so a bound below it anywhere would
-  // lose the hit. Patterns of one to eight groups of pairs; lines that are
-  // the pattern's pieces of every length from every place, the pattern with
-  // one byte changed at every place, and pieces of it put together.
+  // windows those allow). Patterns of one to eight groups of pairs.
   std::mt19937 random(63);
-  std::string strSixtyThreePairs;  // 64 distinct bytes walk 63 distinct pairs
-  for (int i = 0; i < 26; ++i) strSixtyThreePairs += static_cast<char>('a' + i);
-  for (int i = 0; i < 10; ++i) strSixtyThreePairs += static_cast<char>('0' + i);
-  for (int i = 0; i < 28; ++i) strSixtyThreePairs += static_cast<char>(0xA0 + i);
   int nChecked = 0;
   for (const std::string& strPattern :
        {std::string("hello world"), std::string("memroy alocation failed"),
         std::string("could not allocate memory for the buffer"), std::string("abcdefghij klmnopqrstu"),
-        strSixtyThreePairs, RandomWords(random, 60)}) {
-    CFuzzyMatcher matcher;
-    matcher.SetPattern(strPattern);
-    std::vector<std::string> lines;
-    // (A piece that begins at the second of two equal bytes finds a window
-    // at every place of its scored text, as many as its length allows.)
-    for (std::size_t nFrom = 0; nFrom < strPattern.size(); ++nFrom) {
-      for (std::size_t nLength = 1; nFrom + nLength <= strPattern.size(); ++nLength) {
-        lines.push_back(strPattern.substr(nFrom, nLength));
-      }
-    }
-    for (std::size_t i = 0; i < strPattern.size(); ++i) {
-      std::string strChanged = strPattern;
-      strChanged[i] = strChanged[i] == 'q' ? 'z' : 'q';
-      lines.push_back(strChanged);
-    }
-    for (int n = 0; n < 40; ++n) {
-      const std::size_t nFrom = random() % strPattern.size();
-      lines.push_back(strPattern.substr(nFrom, 1 + random() % 20) + " " +
-                      strPattern.substr(random() % strPattern.size(), 8));
-    }
-    std::string strSpan;
-    std::vector<CFuzzyMatcher::BatchHit> hits;
-    for (const std::string& strLine : lines) {
-      const double dScore = matcher.ReferenceScore(strLine);
-      if (!(dScore > 0.0)) continue;
-      const ReadBatch batch = BatchOf({strLine}, {"\n"}, strSpan);
-      matcher.FindHits(batch, matcher.MakeHitRule(std::nextafter(dScore, 0.0)), hits);
-      ASSERT_EQ(hits.size(), 1u) << "'" << strPattern << "', line '" << strLine << "', score " << dScore;
-      EXPECT_TRUE(SameScore(hits[0].dScore, dScore)) << strLine;
-      matcher.FindHits(batch, matcher.MakeHitRule(dScore), hits);
-      EXPECT_TRUE(hits.empty()) << "'" << strPattern << "', line '" << strLine << "'";
-      ++nChecked;
-    }
+        SixtyThreeDistinctPairs(), RandomWords(random, 60)}) {
+    nChecked += CheckHitsAtEachLinesOwnScore(strPattern, LinesOfPieces(strPattern, random, strPattern.size(), 1));
   }
   EXPECT_GT(nChecked, 3000);
+}
+
+TEST(WindowScorerBounds, TheLookedUpFormsBoundsNeverLoseAHit) {
+  // Beyond the tables the hit test bounds a line by its length, by the
+  // pattern's pairs at its even places and at all of them, and by the
+  // 3-byte windows those leave (a hashed bitmap): each must stay at or
+  // above the line's weight. Patterns of 64 distinct pairs, of English
+  // words with repeated windows, and of a kilobyte; lines up to the
+  // longest that is scored, and lines whose raw first byte differs from
+  // its normalised self (the scored text's first pair and window).
+  std::mt19937 random(253);
+  const std::string strWords =
+      "the queue is drained first, then every pending transfer is completed with a status that tells "
+      "the upper layer to try again";
+  const struct {
+    std::string strPattern;
+    std::size_t nStride;
+  } kCases[] = {
+      {SixtyThreeDistinctPairs() + "\xF0", 1},
+      {strWords, 1},
+      {RandomWords(random, 300), 7},
+      {RandomWords(random, 1000), 61},
+  };
+  int nChecked = 0;
+  for (const auto& testCase : kCases) {
+    const std::string& strPattern = testCase.strPattern;
+    CWindowScorer form;
+    form.Prepare(strPattern, 5);
+    ASSERT_FALSE(form.IsTableDriven()) << "'" << strPattern << "' must take the looked-up form";
+    std::vector<std::string> lines =
+        LinesOfPieces(strPattern, random, CFuzzyMatcher::kMaxScoredLineLength, testCase.nStride);
+    for (std::size_t nFrom = 0; nFrom + 40 < strPattern.size(); nFrom += 13) {
+      const std::string strPiece = strPattern.substr(nFrom, 40 + random() % 200);
+      lines.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(strPiece[0]))) + strPiece.substr(1));
+      lines.push_back(strPiece.substr(0, 1) + strPiece);  // the first byte twice, as in the scored text
+    }
+    nChecked += CheckHitsAtEachLinesOwnScore(strPattern, lines);
+  }
+  EXPECT_GT(nChecked, 20000);
 }
 
 TEST(WindowScorerHitRule, TheLeastHitWeightIsTheFirstAboveTheThreshold) {
