@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -101,7 +99,10 @@ std::optional<SaveFileAnswer> CFileDialogs::GetSaveFileName(QWidget* pOwner, std
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(QDir::current());
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Qt's own dialog names the filter chosen as it was given; a native one
+    // need not. The filters are shown whole, as selectedNameFilter gives
+    // them back.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     const QStringList filters = ConvertFileFilter(strFilter);
     dialog.setNameFilters(filters);
     // A name without an extension gets the one of the filter in effect.
@@ -121,7 +122,7 @@ std::optional<SaveFileAnswer> CFileDialogs::GetSaveFileName(QWidget* pOwner, std
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       const QByteArray bytes = QFile::encodeName(QDir::cleanPath(dialog.selectedFiles().front()));
       answer = SaveFileAnswer{std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                              static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+                              static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
     }
   }
   FileDialogAnswer recorded;

@@ -27,7 +27,8 @@ inline constexpr unsigned OFN_ALLOWMULTISELECT = 0x0200;
 using FileDialogAnswer = std::optional<std::vector<std::string>>;
 
 // The file chosen in a Save dialog, and the index of the filter in effect
-// when it was chosen.
+// when it was chosen; -1 when the dialog named a filter that is none of
+// those it was given.
 struct SaveFileAnswer {
   std::string strPath;
   int nFilter = 0;
@@ -56,9 +57,11 @@ class CFileDialogs {
   // directory, scripted answers included.
   FileDialogAnswer GetOpenFileNames(QWidget* pOwner, std::string_view strFilter, unsigned nFlags);
 
-  // Shows the Save dialog in the current directory with the filters of
-  // `strFilter`, the first one in effect, and `strName` as the name offered;
-  // a name typed without an extension gets the one of the filter in effect,
+  // Shows the Save dialog (Qt's own, as the Open dialog) in the current
+  // directory with the filters of `strFilter` (see ConvertFileFilter: here
+  // the descriptions do not name the patterns, which the dialog shows after
+  // them), the first one in effect, and `strName` as the name offered; a
+  // name typed without an extension gets the one of the filter in effect,
   // and replacing a file is asked about. Nothing when it was cancelled. The
   // current directory stays. Scripted, the next answer queued with
   // QueueSaveAnswer (cancelled when there is none); recorded as a request

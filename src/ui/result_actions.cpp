@@ -3,6 +3,9 @@
 #include "ui/result_actions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include "match/score_explanation.h"
 #include "platform/dialog.h"
 #include "searchlist/search_list_names.h"
+#include "text/ascii_case.h"
 #include "text/file_type.h"
 #include "text/path_names.h"
 #include "ui/result_list.h"
@@ -32,10 +36,19 @@ namespace wendax {
 
 namespace {
 
-constexpr char kExportFilter[] =
-    "Tab-separated lines, as wendax-cli prints them (*.tsv)|*.tsv|"
-    "JSON lines, as wendax-cli --json prints them (*.jsonl)|*.jsonl||";
-constexpr char kExportName[] = "wendax-rows.tsv";
+// What an export can be: the Save dialog's filters, in this order, each
+// with the extension that its name gets when none is typed.
+struct ExportType {
+  const char* pszDescription;
+  const char* pszExtension;
+  OutputFormat format;
+};
+constexpr ExportType kExportTypes[] = {
+    {"Tab-separated lines, as wendax-cli prints them", ".tsv", OutputFormat::kPlain},
+    {"JSON lines, as wendax-cli --json prints them", ".jsonl", OutputFormat::kJson},
+};
+// Offered without an extension, so that the filter chosen gives it one.
+constexpr char kExportName[] = "wendax-rows";
 constexpr char kOpenFailedCaption[] = "Open";
 constexpr char kExportFailedCaption[] = "Export";
 
@@ -54,6 +67,32 @@ QString LinesToDisplay(std::string_view bytes) {
 }
 
 std::string Rows(int nCount) { return std::to_string(nCount) + (nCount == 1 ? " row" : " rows"); }
+
+std::string ExportFilter() {
+  std::string strFilter;
+  for (const ExportType& type : kExportTypes) {
+    strFilter += std::string(type.pszDescription) + "|*" + type.pszExtension + "|";
+  }
+  return strFilter + "|";
+}
+
+bool EndsWithIgnoringAsciiCase(std::string_view strName, std::string_view strEnd) {
+  return strName.size() >= strEnd.size() &&
+         EqualsIgnoringAsciiCase(strName.substr(strName.size() - strEnd.size()), strEnd);
+}
+
+// The format of an export to `chosen`: a name that ends in one of the
+// extensions (or in ".json") is of that format, whatever the filter;
+// otherwise the filter in effect tells. Nothing for a filter that is none
+// of kExportTypes.
+std::optional<OutputFormat> ExportFormatOf(const SaveFileAnswer& chosen) {
+  if (EndsWithIgnoringAsciiCase(chosen.strPath, ".json")) return OutputFormat::kJson;
+  for (const ExportType& type : kExportTypes) {
+    if (EndsWithIgnoringAsciiCase(chosen.strPath, type.pszExtension)) return type.format;
+  }
+  if (chosen.nFilter < 0 || chosen.nFilter >= static_cast<int>(std::size(kExportTypes))) return std::nullopt;
+  return kExportTypes[chosen.nFilter].format;
+}
 
 }  // namespace
 
@@ -179,11 +218,17 @@ void CResultActions::OnExportAllRows() {
   const int nCount = m_list.GetItemCount();
   if (nCount == 0) return;
   const std::optional<SaveFileAnswer> chosen =
-      m_dialog.Platform().FileDialogs().GetSaveFileName(&m_dialog, kExportFilter, kExportName);
+      m_dialog.Platform().FileDialogs().GetSaveFileName(&m_dialog, ExportFilter(), kExportName);
   if (!chosen) return;
-  const OutputFormat format = chosen->nFilter == 1 ? OutputFormat::kJson : OutputFormat::kPlain;
+  const std::optional<OutputFormat> format = ExportFormatOf(*chosen);
+  if (!format) {
+    m_dialog.MessageBox("The rows could not be exported !\n" + EscapeControls(chosen->strPath) +
+                            "\nThe file type chosen is none that an export is written in.",
+                        kExportFailedCaption, MB_OK | MB_ICONERROR);
+    return;
+  }
   AtomicWriteError error;
-  if (!WriteFileAtomically(chosen->strPath, AllRowLines(format), error)) {
+  if (!WriteFileAtomically(chosen->strPath, AllRowLines(*format), error)) {
     m_dialog.MessageBox("The rows could not be exported !\n" + EscapeControls(chosen->strPath) + "\n" + error.strReason,
                         kExportFailedCaption, MB_OK | MB_ICONERROR);
     return;

@@ -1,11 +1,14 @@
 // The Open dialog: its filter string turned into Qt's name filters, the
 // names the real dialog lists under the first filter, and the current
-// directory that choosing files leaves behind.
+// directory that choosing files leaves behind. The Save dialog, the real
+// one driven by its widgets: the filter chosen and the name it gives.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +18,7 @@
 
 #include <string>
 
+#include "../support/when_shown.h"
 #include "desktop/file_dialogs.h"
 
 using namespace wendax;
@@ -37,6 +41,8 @@ class TestFileDialogs : public QObject {
   void listsNamesInAnyCaseUnderTheFirstFilter();
   void choosingFilesEntersTheirFolder_data();
   void choosingFilesEntersTheirFolder();
+  void saveDialogTellsTheFilterChosen_data();
+  void saveDialogTellsTheFilterChosen();
 };
 
 void TestFileDialogs::convertsFilters_data() {
@@ -138,6 +144,59 @@ void TestFileDialogs::choosingFilesEntersTheirFolder() {
   QCOMPARE(dialogs.Records().size(), std::size_t{1});
   QCOMPARE(dialogs.Records()[0].nFlags, flags);
   QCOMPARE(dialogs.Records()[0].strFilter, std::string("Text|*.txt||"));
+}
+
+void TestFileDialogs::saveDialogTellsTheFilterChosen_data() {
+  QTest::addColumn<int>("filter");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("saved");
+
+  QTest::newRow("first filter, the offered name") << 0 << QString() << QStringLiteral("rows.tsv");
+  QTest::newRow("second filter, a name without extension")
+      << 1 << QStringLiteral("found") << QStringLiteral("found.jsonl");
+  QTest::newRow("second filter, a name with its own extension")
+      << 1 << QStringLiteral("found.json") << QStringLiteral("found.json");
+}
+
+void TestFileDialogs::saveDialogTellsTheFilterChosen() {
+  QFETCH(int, filter);
+  QFETCH(QString, typed);
+  QFETCH(QString, saved);
+
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const std::string strBefore = CurrentDirectory();
+  QVERIFY(QDir::setCurrent(dir.path()));
+  // As a user does: the filter chosen in its box by the keyboard, a name
+  // typed over the one offered, and Enter.
+  bool bDriven = false;
+  const wendax::testing::CWhenShown dialogWatch("QFileDialog", [&](QWidget* pWidget) {
+    auto* pCombo = pWidget->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* pName = pWidget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (pCombo == nullptr || pName == nullptr) {
+      static_cast<QDialog*>(pWidget)->reject();
+      return;
+    }
+    pCombo->setFocus();
+    for (int n = 0; n < filter; ++n) QTest::keyClick(pCombo, Qt::Key_Down);
+    pName->setFocus();
+    if (!typed.isEmpty()) {
+      QTest::keyClick(pName, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(pName, typed);
+    }
+    bDriven = true;
+    QTest::keyClick(pName, Qt::Key_Return);
+  });
+  CFileDialogs dialogs;
+  const std::optional<SaveFileAnswer> answer =
+      dialogs.GetSaveFileName(nullptr, "Tab-separated|*.tsv|JSON lines|*.jsonl||", "rows");
+  QVERIFY(::chdir(strBefore.c_str()) == 0);
+
+  QVERIFY(bDriven);
+  QVERIFY(answer.has_value());
+  QCOMPARE(answer->nFilter, filter);
+  const std::string strCanonical = QFile::encodeName(QDir(dir.path()).canonicalPath()).toStdString();
+  QCOMPARE(answer->strPath, strCanonical + "/" + saved.toStdString());
 }
 
 QTEST_MAIN(TestFileDialogs)

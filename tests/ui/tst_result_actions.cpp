@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -26,13 +28,13 @@
 
 #include "../support/run_program.h"
 #include "../support/search_path.h"
+#include "../support/when_shown.h"
 #include "desktop/file_opener.h"
 #include "desktop/text_codec.h"
 #include "dialog_fixture.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
 #include "ui/result_actions.h"
-#include "when_shown.h"
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
@@ -276,6 +278,43 @@ void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
   fixture.Platform().FileDialogs().QueueSaveAnswer(std::nullopt);
   dlg.ResultActions()->OnExportAllRows();
   QVERIFY(fixture.Boxes().empty());
+  // A name typed with an extension of its own is of that format, whatever
+  // the filter; a filter that is none of the export's is refused, never
+  // taken for one.
+  const std::string strTypedJson = fixture.Dir() / "typed.json";
+  fixture.Platform().FileDialogs().QueueSaveAnswer(SaveFileAnswer{strTypedJson, 0});
+  dlg.ResultActions()->OnExportAllRows();
+  QCOMPARE(ReadBytes(strTypedJson), strJson);
+  const std::string strUnknown = fixture.Dir() / "rows";
+  fixture.Platform().FileDialogs().QueueSaveAnswer(SaveFileAnswer{strUnknown, -1});
+  dlg.ResultActions()->OnExportAllRows();
+  QVERIFY(!std::filesystem::exists(strUnknown));
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(fixture.Boxes()[0].style, MB_OK | MB_ICONERROR);
+  fixture.Platform().MessageBoxes().ClearRecords();
+
+  // The real Save dialog, driven as a user does: the JSON filter chosen in
+  // its box, a name without extension typed, Enter.
+  fixture.Platform().FileDialogs().SetScripted(false);
+  bool bDriven = false;
+  const CWhenShown saveWatch("QFileDialog", [&](QWidget* pWidget) {
+    auto* pCombo = pWidget->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* pName = pWidget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (pCombo == nullptr || pName == nullptr) {
+      static_cast<QDialog*>(pWidget)->reject();
+      return;
+    }
+    pCombo->setFocus();
+    QTest::keyClick(pCombo, Qt::Key_Down);
+    pName->setFocus();
+    QTest::keyClick(pName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pName, QStringLiteral("chosen"));
+    bDriven = true;
+    QTest::keyClick(pName, Qt::Key_Return);
+  });
+  dlg.ResultActions()->OnExportAllRows();
+  QVERIFY(bDriven);
+  QCOMPARE(ReadBytes(fixture.Dir() / "chosen.jsonl"), strJson);
 
   // Rows 0 and 2 selected with Ctrl, then Ctrl+C: their lines, as
   // wendax-cli prints them, each shown as the list shows it.

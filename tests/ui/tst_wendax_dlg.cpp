@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/when_shown.h"
 #include "hits/hit_record.h"
 #include "hits/search_sink.h"
 #include "platform/data_exchange.h"
@@ -40,7 +41,6 @@
 #include "ui/resource_ids.h"
 #include "ui/wendax_dlg.h"
 #include "ui/wendax_resources.h"
-#include "when_shown.h"
 
 using namespace wendax;
 using wendax::testing::CWhenShown;
