@@ -147,8 +147,10 @@ void CResultActions::OnOpen() {
   CFileOpener& opener = m_dialog.Platform().FileOpener();
   // An HTML file opens in the browser, which knows no line.
   const bool bHtml = ClassifyFile(record.strFile) == FILETYPE_HTML;
+  // At the line as an editor counts it, which the Line column's number of
+  // reads is not after a line longer than a read.
   const OpenOutcome outcome = bHtml ? opener.OpenWithDesktopApplication(strPath)
-                                    : opener.OpenAtLine(strPath, record.nLine, m_settings.OpenCommand());
+                                    : opener.OpenAtLine(strPath, m_list.GetFileLine(nRow), m_settings.OpenCommand());
   if (!outcome.bStarted) {
     m_dialog.MessageBox(
         "The file could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
@@ -245,6 +247,17 @@ std::string CResultActions::ExplainRow(int nRow) const {
       explanation, [](std::string_view bytes) { return DisplayToBytes(BytesToDisplay(EscapeControls(bytes))); });
 }
 
+std::string CResultActions::ExplainTitle(int nRow) const {
+  std::string strTitle = "Explain score: " + m_list.GetItemText(nRow, RESULT_COLUMN_SCORE) + " % in " +
+                         m_list.GetItemText(nRow, RESULT_COLUMN_FILE) + ", line " +
+                         m_list.GetItemText(nRow, RESULT_COLUMN_LINE);
+  // After a line longer than a read, the line an editor shows it on.
+  const std::string strFileLine = std::to_string(m_list.GetFileLine(nRow));
+  if (strFileLine != m_list.GetItemText(nRow, RESULT_COLUMN_LINE))
+    strTitle += " (line " + strFileLine + " in the file)";
+  return strTitle;
+}
+
 void CResultActions::OnExplainScore() {
   const int nRow = CurrentRow();
   if (nRow < 0) return;
@@ -252,10 +265,7 @@ void CResultActions::OnExplainScore() {
 
   auto* pWindow = new QDialog(&m_dialog);
   pWindow->setAttribute(Qt::WA_DeleteOnClose);
-  pWindow->setWindowTitle(QStringLiteral("Explain score: ") +
-                          BytesToDisplay(m_list.GetItemText(nRow, RESULT_COLUMN_SCORE)) + QStringLiteral(" % in ") +
-                          BytesToDisplay(m_list.GetItemText(nRow, RESULT_COLUMN_FILE)) + QStringLiteral(", line ") +
-                          BytesToDisplay(m_list.GetItemText(nRow, RESULT_COLUMN_LINE)));
+  pWindow->setWindowTitle(BytesToDisplay(ExplainTitle(nRow)));
   auto* pLayout = new QVBoxLayout(pWindow);
   auto* pText = new QPlainTextEdit(pWindow);
   pText->setReadOnly(true);

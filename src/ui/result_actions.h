@@ -61,6 +61,9 @@ class CResultActions : public QObject {
 
   // The explanation of row `nRow`'s score (UTF-8, as the window shows it).
   std::string ExplainRow(int nRow) const;
+  // The title of its window (bytes): the row's score, file and line, and
+  // its line in the file where that is another number.
+  std::string ExplainTitle(int nRow) const;
 
   // The last explanation window, while it is open; null otherwise.
   QDialog* ExplainWindow() const { return m_pExplainWindow; }

@@ -54,6 +54,11 @@ HitRecord CResultList::GetHitRecord(int nRow) const {
   return Rows().Record(Rows().RowAt(static_cast<std::size_t>(nRow)));
 }
 
+std::int64_t CResultList::GetFileLine(int nRow) const {
+  if (!m_model.IsRow(nRow)) return 0;
+  return Rows().FileLine(Rows().RowAt(static_cast<std::size_t>(nRow)));
+}
+
 void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format) const {
   if (!m_model.IsRow(nRow)) return;
   const CResultRows& rows = Rows();

@@ -44,6 +44,11 @@ class CResultList : public CListCtrl {
   // The record behind row `nRow`: its line, score and file name.
   HitRecord GetHitRecord(int nRow) const;
 
+  // Row `nRow`'s line in its file as an editor counts it, which an editor
+  // opens at; after a line longer than a read it is less than the Line
+  // column's number. 0 for a row that does not exist.
+  std::int64_t GetFileLine(int nRow) const;
+
   // Row `nRow` as the line that wendax-cli prints for its hit in `format`
   // (tab-separated, or a JSON line), appended to `out`.
   void AppendRowLine(std::string& out, int nRow, OutputFormat format) const;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "desktop/text_codec.h"
+#include "read/text_reader.h"
 
 namespace wendax {
 
@@ -14,8 +15,22 @@ int CResultListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant CResultListModel::data(const QModelIndex& index, int nRole) const {
-  if (nRole != Qt::DisplayRole || !IsRow(index.row())) return {};
-  return BytesToDisplay(CellText(index.row(), index.column()));
+  if (!IsRow(index.row())) return {};
+  if (nRole == Qt::DisplayRole) return BytesToDisplay(CellText(index.row(), index.column()));
+  if (nRole == Qt::ToolTipRole) return BytesToDisplay(RowToolTip(index.row()));
+  return {};
+}
+
+std::string CResultListModel::RowToolTip(int nRow) const {
+  if (!IsRow(nRow)) return {};
+  const std::uint32_t nFound = m_rows.RowAt(static_cast<std::size_t>(nRow));
+  std::string strTip(m_rows.File(nFound));
+  const CResultRows::Line nFileLine = m_rows.FileLine(nFound);
+  if (nFileLine != m_rows.Key(nFound).nLine) {
+    strTip += "\nLine " + std::to_string(nFileLine) + " in the file, as an editor counts; the Line column counts " +
+              "reads of at most " + std::to_string(CTextReader::kMaxReadLength) + " bytes";
+  }
+  return strTip;
 }
 
 std::string CResultListModel::CellText(int nRow, int nCol) const {

@@ -33,6 +33,10 @@ class CResultListModel final : public CListViewModel {
   // number "%d"; empty for a cell that does not exist.
   std::string CellText(int nRow, int nCol) const;
 
+  // What the row's tooltip says, in every cell: the file's whole name, and
+  // the line in the file where it is not the Line column's number.
+  std::string RowToolTip(int nRow) const;
+
   // The same text for the hit found `nFound`th (CResultRows' numbering),
   // the one place where a cell's text is made: a view of the rows' own
   // bytes, or of `strCell` for a number written for it.

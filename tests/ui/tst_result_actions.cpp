@@ -100,6 +100,7 @@ class TestResultActions : public QObject {
  private slots:
   void opensTheRowAtItsLine_data();
   void opensTheRowAtItsLine();
+  void opensAfterALongLineAtTheLineAnEditorCounts();
   void opensWithoutAnOpenCommand_data();
   void opensWithoutAnOpenCommand();
   void saysWhyTheCommandCannotStart();
@@ -161,6 +162,41 @@ void TestResultActions::opensTheRowAtItsLine() {
   }
   QVERIFY(fixture.Boxes().empty());
   QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Opened: ") + QString::fromStdString(started.front())));
+}
+
+void TestResultActions::opensAfterALongLineAtTheLineAnEditorCounts() {
+  // A line of 1,200 bytes is three reads: the hit after it is read 4, on
+  // the file's line 2.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("long.txt", std::string(1200, 'x') + "\nhello world\n");
+  fixture.Dir().WriteFile("short.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  dlg.UserSettings().SetOpenCommand("gedit +%l %f");
+  fixture.Add("long.txt");
+  fixture.Add("short.txt");
+  QVERIFY(Search(fixture, "hello world"));
+  QCOMPARE(dlg.m_resultList.GetItemCount(), 2);
+  QCOMPARE(dlg.m_resultList.GetItemText(0, RESULT_COLUMN_FILE), std::string("long.txt"));
+  QCOMPARE(dlg.m_resultList.GetItemText(0, RESULT_COLUMN_LINE), std::string("4"));
+
+  ClickRow(dlg, 0);
+  QTest::keyClick(&ListOf(dlg), Qt::Key_Return);
+  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
+  QCOMPARE(records.size(), std::size_t{1});
+  QCOMPARE(records[0].nLine, std::int64_t{2});
+  QCOMPARE(Started(records[0]), (Words{"gedit", "+2", fixture.Dir() / "long.txt"}));
+
+  // Said where the two numbers differ, and only there.
+  const QAbstractItemModel& model = *ListOf(dlg).model();
+  for (int nCol = 0; nCol < model.columnCount(); ++nCol) {
+    QCOMPARE(model.index(0, nCol).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("long.txt\nLine 2 in the file, as an editor counts; the Line column counts reads of at "
+                            "most 511 bytes"));
+    QCOMPARE(model.index(1, nCol).data(Qt::ToolTipRole).toString(), QStringLiteral("short.txt"));
+  }
+  QCOMPARE(dlg.ResultActions()->ExplainTitle(0), std::string("Explain score: 100.0 % in long.txt, line 4 (line 2 in "
+                                                             "the file)"));
+  QCOMPARE(dlg.ResultActions()->ExplainTitle(1), std::string("Explain score: 100.0 % in short.txt, line 1"));
 }
 
 void TestResultActions::opensWithoutAnOpenCommand_data() {
