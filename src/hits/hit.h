@@ -16,7 +16,8 @@
 // it is what opening the file at the hit needs. The two are equal until the
 // first line longer than 511 bytes, and always equal with --whole-lines.
 // A hit read back from tab-separated output, which has no file line, has
-// nFileLine 0.
+// nFileLine 0. A read after the first of a long line begins 511 bytes into
+// its file line for each read before it: nLineOffset, 0 for most hits.
 
 #include <cstdint>
 #include <string>
@@ -28,30 +29,35 @@
 namespace wendax {
 
 struct Hit {
-  std::string_view strFile;    // the file name exactly as the search received it
-  std::int64_t nLine = 0;      // line number in the file, counting reads from 1
-  std::int64_t nFileLine = 0;  // the line as an editor counts it: line feeds before it, plus 1; 0 if unknown
-  int nScore = 0;              // the score in hundredths (ScoreInHundredths)
-  double dScore = 0.0;         // the score as computed
-  std::string_view strText;    // the line as it was scored (prepared)
+  std::string_view strFile;       // the file name exactly as the search received it
+  std::int64_t nLine = 0;         // line number in the file, counting reads from 1
+  std::int64_t nFileLine = 0;     // the line as an editor counts it: line feeds before it, plus 1; 0 if unknown
+  std::uint64_t nLineOffset = 0;  // where strText begins in that line, in bytes
+  int nScore = 0;                 // the score in hundredths (ScoreInHundredths)
+  double dScore = 0.0;            // the score as computed
+  std::string_view strText;       // the line as it was scored (prepared)
 };
 
 // A hit that owns its bytes, for those that keep hits one by one: the
 // result list's record of it, its score and its line.
 struct SearchHit {
-  HitRecord record;            // file name as searched, line number, nScore
-  std::int64_t nFileLine = 0;  // the line as an editor counts it (Hit::nFileLine)
-  double dScore = 0.0;         // the score as computed
-  std::string strText;         // the line as it was scored (prepared)
+  HitRecord record;               // file name as searched, line number, nScore
+  std::int64_t nFileLine = 0;     // the line as an editor counts it (Hit::nFileLine)
+  std::uint64_t nLineOffset = 0;  // where strText begins in that line (Hit::nLineOffset)
+  double dScore = 0.0;            // the score as computed
+  std::string strText;            // the line as it was scored (prepared)
 
   SearchHit() = default;
   explicit SearchHit(const Hit& hit)
       : record{hit.nLine, hit.nScore, std::string(hit.strFile)},
         nFileLine(hit.nFileLine),
+        nLineOffset(hit.nLineOffset),
         dScore(hit.dScore),
         strText(hit.strText) {}
   // The hit it keeps, as readers of hits take it.
-  operator Hit() const { return Hit{record.strFile, record.nLine, nFileLine, record.nScore, dScore, strText}; }
+  operator Hit() const {
+    return Hit{record.strFile, record.nLine, nFileLine, nLineOffset, record.nScore, dScore, strText};
+  }
 };
 
 }  // namespace wendax

@@ -21,6 +21,18 @@ void HitBatch::Add(std::int64_t nLine, std::int64_t nFileLine, int nScore, doubl
   strTexts.append(text);
 }
 
+void HitBatch::Add(const Hit& hit) {
+  if (hit.nLineOffset != 0) lineOffsets.emplace_back(hits.size(), hit.nLineOffset);
+  Add(hit.nLine, hit.nFileLine, hit.nScore, hit.dScore, hit.strText);
+}
+
+std::uint64_t HitBatch::LineOffset(std::size_t nIndex) const {
+  if (lineOffsets.empty()) return 0;
+  const auto found = std::lower_bound(lineOffsets.begin(), lineOffsets.end(), nIndex,
+                                      [](const auto& offset, std::size_t nAt) { return offset.first < nAt; });
+  return found != lineOffsets.end() && found->first == nIndex ? found->second : 0;
+}
+
 void HitBatch::KeepBest(std::size_t nCount) {
   if (hits.size() <= nCount) return;
   std::vector<std::size_t> order(hits.size());
@@ -37,8 +49,10 @@ void HitBatch::KeepBest(std::size_t nCount) {
   std::sort(order.begin(), order.end());
   std::vector<Entry> kept;
   std::string strKeptTexts;
+  std::vector<std::pair<std::size_t, std::uint64_t>> keptOffsets;
   kept.reserve(nCount);
   for (const std::size_t nIndex : order) {
+    if (const std::uint64_t nOffset = LineOffset(nIndex); nOffset != 0) keptOffsets.emplace_back(kept.size(), nOffset);
     Entry entry = hits[nIndex];
     const std::string_view text = Text(entry);
     entry.nTextBegin = strKeptTexts.size();
@@ -48,6 +62,7 @@ void HitBatch::KeepBest(std::size_t nCount) {
   nDropped += hits.size() - nCount;
   hits = std::move(kept);
   strTexts = std::move(strKeptTexts);
+  lineOffsets = std::move(keptOffsets);
 }
 
 void AppendToBatches(std::vector<HitBatch>& batches, const Hit& hit) {

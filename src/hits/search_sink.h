@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hits/hit.h"
@@ -35,6 +36,10 @@ struct HitBatch {
   // Hits of the file found but left out, when the sink wants only the best
   // (SearchOptions::nBestHitsPerFile).
   std::size_t nDropped = 0;
+  // The entries whose text does not begin its file line (Hit::nLineOffset):
+  // entry index and offset, ascending by index. Only hits in later reads of
+  // lines longer than a read have one.
+  std::vector<std::pair<std::size_t, std::uint64_t>> lineOffsets;
 
   void Add(std::int64_t nLine, std::int64_t nFileLine, int nScore, double dScore, std::string_view text);
   // Adds a hit at read nLine of a file whose lines before it are no longer
@@ -43,16 +48,19 @@ struct HitBatch {
     Add(nLine, nLine, nScore, dScore, text);
   }
   // Adds `hit`, which must be of strFile.
-  void Add(const Hit& hit) { Add(hit.nLine, hit.nFileLine, hit.nScore, hit.dScore, hit.strText); }
+  void Add(const Hit& hit);
   // Keeps the nCount best hits (highest score, then lowest line), in the
   // order found, and counts the others in nDropped.
   void KeepBest(std::size_t nCount);
   std::string_view Text(const Entry& entry) const {
     return std::string_view(strTexts).substr(entry.nTextBegin, entry.nTextSize);
   }
-  // The hit an entry keeps, naming the batch's bytes.
+  // Where the text of hits[nIndex] begins in its file line.
+  std::uint64_t LineOffset(std::size_t nIndex) const;
+  // The hit an entry of `hits` keeps, naming the batch's bytes.
   Hit HitOf(const Entry& entry) const {
-    return Hit{strFile, entry.nLine, entry.nFileLine, entry.nScore, entry.dScore, Text(entry)};
+    return Hit{strFile,      entry.nLine,  entry.nFileLine, LineOffset(static_cast<std::size_t>(&entry - hits.data())),
+               entry.nScore, entry.dScore, Text(entry)};
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "match/score_explanation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
@@ -87,6 +88,40 @@ ScoreExplanation ExplainScore(const CFuzzyMatcher& matcher, std::string_view lin
   if (explanation.CountedWeight() == 0) explanation.outcome = ScoreExplanation::Outcome::kNoWindow;
   explanation.dScore = CFuzzyMatcher::ScoreOfWeights(explanation.FoundWeight(), explanation.CountedWeight());
   return explanation;
+}
+
+std::vector<LineSpan> WindowSpansInLine(const CFuzzyMatcher& matcher, std::string_view line, bool bAnyLength) {
+  std::vector<LineSpan> spans;
+  line = line.substr(0, line.find('\0'));
+  if (line.empty() || (!bAnyLength && line.size() > CFuzzyMatcher::kMaxScoredLineLength)) return spans;
+  std::string strScored;
+  CFuzzyMatcher::BuildScoredText(line, strScored);
+  std::vector<bool> covered(line.size(), false);
+  const std::string& strPattern = matcher.Pattern();
+  for (const int nSize : {matcher.GramSize1(), matcher.GramSize2()}) {
+    const auto nWindow = static_cast<std::size_t>(nSize);
+    CFuzzyMatcher::VisitWindows(strPattern.c_str(), matcher.PatternLength(), nSize,
+                                [&](int nStart, CFuzzyMatcher::WindowUse use) {
+                                  if (use != CFuzzyMatcher::WindowUse::kCounted) return;
+                                  const std::string_view window =
+                                      std::string_view(strPattern).substr(static_cast<std::size_t>(nStart), nWindow);
+                                  for (std::size_t nAt = strScored.find(window); nAt != std::string::npos;
+                                       nAt = strScored.find(window, nAt + 1)) {
+                                    const std::size_t nBegin = nAt == 0 ? 0 : nAt - 1;
+                                    const std::size_t nEnd = std::min(line.size(), nBegin + nWindow - (nAt == 0));
+                                    for (std::size_t i = nBegin; i < nEnd; ++i) covered[i] = true;
+                                  }
+                                });
+  }
+  for (std::size_t i = 0; i < covered.size(); ++i) {
+    if (!covered[i]) continue;
+    if (!spans.empty() && spans.back().nEnd == i) {
+      spans.back().nEnd = i + 1;
+    } else {
+      spans.push_back(LineSpan{i, i + 1});
+    }
+  }
+  return spans;
 }
 
 std::string FormatScoreExplanation(const ScoreExplanation& explanation,

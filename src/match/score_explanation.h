@@ -5,6 +5,7 @@
 // algorithm's own (CFuzzyMatcher::VisitWindows, BuildScoredText,
 // ScoreOfWeights), so the explanation's score is CFuzzyMatcher::Score's.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,23 @@ struct ScoreExplanation {
 
 // The explanation of matcher.Score(line).
 ScoreExplanation ExplainScore(const CFuzzyMatcher& matcher, std::string_view line);
+
+// A part of a line: its bytes [nBegin, nEnd).
+struct LineSpan {
+  std::size_t nBegin = 0;
+  std::size_t nEnd = 0;
+  bool operator==(const LineSpan&) const = default;
+};
+
+// The parts of `line` (up to its first NUL) that hold the pattern's counted
+// windows the explanation finds: every place where each of them occurs in
+// the scored text, as bytes of the line, joined where they touch or
+// overlap, in order. The scored text's first byte is the line's own and the
+// rest its normalised copy, so a window at place p > 0 covers the line's
+// bytes [p - 1, p - 1 + size) and one at place 0 those before size - 1.
+// A line that is not scored (empty, or longer than kMaxScoredLineLength
+// unless bAnyLength, as --whole-lines scores lines) has none.
+std::vector<LineSpan> WindowSpansInLine(const CFuzzyMatcher& matcher, std::string_view line, bool bAnyLength = false);
 
 // The explanation as lines of text. `fnShow` turns a piece of the pattern
 // or the line (bytes) into the text that stands for it, so that the caller

@@ -102,15 +102,21 @@ RangeSearch CFileSearcher::SearchRange(int nFd, const std::string& strFile, std:
 std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, int nFilesHandedOver) {
   // Counted in 64 bits: a sparse file can hold more reads than an int.
   std::int64_t nLine = 0;
-  // The reads before the current one that were cut at the length limit:
-  // a read's line in the file is its number less these. The reader counts
-  // them, skipped reads of holes included (all of them cut), which come
-  // before the read that TakeSkippedReads follows.
-  std::int64_t nCutBefore = 0;
+  // Where a read lies in the file as an editor sees it comes from the
+  // reads cut at the length limit, which the reader counts (the reads of
+  // holes passed over included, all of them cut): a read's line in the
+  // file is its number less the cut reads before it, and it begins 511
+  // bytes into its line for each cut read of that line before it.
+  std::int64_t nCutBefore = 0;        // cut reads before the next read
+  std::int64_t nCutsAtLineStart = 0;  // cut reads before the first read of the next read's line
   const auto takeSkipped = [&] {
     const auto nSkipped = static_cast<std::int64_t>(m_reader.TakeSkippedReads());
     nLine += nSkipped;
-    nCutBefore += nSkipped;
+    nCutBefore += nSkipped;  // a hole holds no line feed: its reads are part of the line
+  };
+  const auto placeOf = [&](std::int64_t nRead, std::int64_t nCuts) {
+    return HitPlace{nRead, nRead - nCuts,
+                    static_cast<std::uint64_t>(nCuts - nCutsAtLineStart) * CTextReader::kMaxReadLength};
   };
   // Text read without conversion is scored where it stands in the reader's
   // buffer, a batch of reads at a time; other lines are prepared in a copy.
@@ -120,17 +126,31 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
       // A score strictly above the threshold; not-a-number never is. Reads
       // end before any NUL.
       m_matcher.FindHits(m_batch, m_hitRule, m_batchHits);
-      // The hits come in reading order: the cut reads before each are
-      // counted on from one to the next.
+      // The hits come in reading order: the reads before each are passed
+      // on from one to the next, each ending at a line feed or cut.
       std::size_t nCounted = 0;
-      std::int64_t nFileLine = nLine + 1 - nCutBefore;  // of read nCounted
+      std::int64_t nCuts = nCutBefore;  // before read nCounted
+      const auto pass = [&](std::size_t k) {
+        if (m_batch.EndsAtLineFeed(k)) {
+          nCutsAtLineStart = nCuts;
+        } else {
+          ++nCuts;
+        }
+      };
       for (const CFuzzyMatcher::BatchHit& hit : m_batchHits) {
-        for (; nCounted < hit.nRead; ++nCounted) nFileLine += m_batch.EndsAtLineFeed(nCounted) ? 1 : 0;
-        ReportHit(m_batch.Text(hit.nRead), nLine + 1 + static_cast<std::int64_t>(hit.nRead), nFileLine, hit.dScore,
+        for (; nCounted < hit.nRead; ++nCounted) pass(nCounted);
+        ReportHit(m_batch.Text(hit.nRead), placeOf(nLine + 1 + static_cast<std::int64_t>(hit.nRead), nCuts), hit.dScore,
                   strFile, nFilesHandedOver);
       }
+      // Where the next read's line begins: only a batch that holds a cut
+      // read (part of a long line, which is rare) is walked to its end.
+      const auto nCutsAfter = static_cast<std::int64_t>(m_reader.CutReads());
+      if (nCutsAfter != nCuts) {
+        for (; nCounted + 1 < m_batch.Size(); ++nCounted) pass(nCounted);
+      }
+      if (nCutsAfter == nCuts) nCutsAtLineStart = nCutsAfter;  // the last read was not cut
       nLine += static_cast<std::int64_t>(m_batch.Size());
-      nCutBefore = static_cast<std::int64_t>(m_reader.CutReads());
+      nCutBefore = nCutsAfter;
     }
     return nLine;
   }
@@ -138,17 +158,17 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
   while (m_reader.NextRead(read)) {
     takeSkipped();
     ++nLine;
-    const std::int64_t nFileLine = nLine - nCutBefore;
-    nCutBefore = static_cast<std::int64_t>(m_reader.CutReads());
+    const HitPlace place = placeOf(nLine, nCutBefore);
+    const auto nCutsAfter = static_cast<std::int64_t>(m_reader.CutReads());
+    if (nCutsAfter == nCutBefore) nCutsAtLineStart = nCutsAfter;  // this read was not cut
+    nCutBefore = nCutsAfter;
     // (Whether a file is UTF-16, and so not converted from DOS, is known
     // once its first read is in.)
     const std::string_view line = IsPrepared(nType) ? Prepared(read, nType) : read;
     // A score strictly above the threshold; not-a-number never is. Reads
     // end before any NUL, and preparing a line adds none.
     double dScore = 0.0;
-    if (m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) {
-      ReportHit(line, nLine, nFileLine, dScore, strFile, nFilesHandedOver);
-    }
+    if (m_matcher.IsHitWithoutNul(line, m_hitRule, dScore)) ReportHit(line, place, dScore, strFile, nFilesHandedOver);
   }
   return nLine;
 }
@@ -163,7 +183,7 @@ std::int64_t CFileSearcher::SearchWholeLines(const std::string& strFile, int nTy
     double dScore = 0.0;
     // Whole lines are the file's lines: the read number is the file line.
     if (m_matcher.IsHitAnyLength(line, m_hitRule, dScore, m_strScored)) {
-      ReportHit(line, nLine, nLine, dScore, strFile, nFilesHandedOver);
+      ReportHit(line, HitPlace{nLine, nLine, 0}, dScore, strFile, nFilesHandedOver);
     }
   }
   return nLine;
@@ -184,14 +204,15 @@ std::string_view CFileSearcher::Prepared(std::string_view read, int nType) {
   return m_strLine;
 }
 
-void CFileSearcher::ReportHit(std::string_view line, std::int64_t nLine, std::int64_t nFileLine, double dScore,
-                              const std::string& strFile, int nFilesHandedOver) {
+void CFileSearcher::ReportHit(std::string_view line, const HitPlace& place, double dScore, const std::string& strFile,
+                              int nFilesHandedOver) {
   // A stopped run reports nothing more, not even the rest of a chunk.
   if (m_options.stopToken.stop_requested()) return;
   // The hit names the file name and the line where they are: nothing is
   // copied unless the sink keeps it.
   ++m_nRows;
-  m_sink.OnHit(Hit{strFile, nLine, nFileLine, ScoreInHundredths(static_cast<float>(dScore)), dScore, line});
+  m_sink.OnHit(Hit{strFile, place.nLine, place.nFileLine, place.nLineOffset,
+                   ScoreInHundredths(static_cast<float>(dScore)), dScore, line});
   m_sink.OnProgress(m_nRows, nFilesHandedOver);
 }
 

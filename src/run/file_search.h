@@ -95,10 +95,16 @@ class CFileSearcher {
   bool IsPrepared(int nType) const;
   // `read` prepared by nType, in m_strLine.
   std::string_view Prepared(std::string_view read, int nType);
-  // Reports read nLine of the file, on its line nFileLine, of score dScore,
-  // as a hit.
-  void ReportHit(std::string_view line, std::int64_t nLine, std::int64_t nFileLine, double dScore,
-                 const std::string& strFile, int nFilesHandedOver);
+  // Where a read lies: its number, its line in the file and where in that
+  // line it begins (see Hit).
+  struct HitPlace {
+    std::int64_t nLine = 0;
+    std::int64_t nFileLine = 0;
+    std::uint64_t nLineOffset = 0;
+  };
+  // Reports the read at `place`, of score dScore, as a hit.
+  void ReportHit(std::string_view line, const HitPlace& place, double dScore, const std::string& strFile,
+                 int nFilesHandedOver);
 
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;

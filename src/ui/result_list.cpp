@@ -66,9 +66,12 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
   PrintStyle style;
   style.format = format;
   const DisplaySortKey key = rows.Key(nFound);
-  AppendHit(out,
-            Hit{rows.File(nFound), key.nLine, rows.FileLine(nFound), key.nScore, rows.Score(nFound), rows.Text(nFound)},
-            style);
+  // The copy and the export show no column, so where a text begins in its
+  // line (which the rows do not keep) is not needed.
+  AppendHit(
+      out,
+      Hit{rows.File(nFound), key.nLine, rows.FileLine(nFound), 0, key.nScore, rows.Score(nFound), rows.Text(nFound)},
+      style);
 }
 
 void CResultList::FitContentColumn() {

@@ -79,9 +79,13 @@ TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
   batch.strFile = "f.txt";
   // Lines with their scores, in the order found.
   const std::pair<int, int> hits[] = {{1, 5000}, {2, 9000}, {3, 5000}, {4, 10000}, {5, 9000}, {6, 7000}};
-  // Each line's file line is 100 beyond it: the entries keep their own.
+  // Each line's file line is 100 beyond it, and the even lines begin 511
+  // bytes into theirs: the entries keep their own.
+  std::vector<std::string> texts;
+  for (const auto& [nLine, nScore] : hits) texts.push_back("line " + std::to_string(nLine));
   for (const auto& [nLine, nScore] : hits) {
-    batch.Add(nLine, nLine + 100, nScore, nScore / 100.0, "line " + std::to_string(nLine));
+    const std::uint64_t nOffset = nLine % 2 == 0 ? 511 : 0;
+    batch.Add(Hit{batch.strFile, nLine, nLine + 100, nOffset, nScore, nScore / 100.0, texts[nLine - 1]});
   }
   batch.KeepBest(3);
   // The two at 90.0 and the one at 100.0, as they were found.
@@ -92,6 +96,7 @@ TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
     EXPECT_EQ(batch.hits[i].nLine, nLines[i]);
     EXPECT_EQ(batch.hits[i].nFileLine, nLines[i] + 100);
     EXPECT_EQ(batch.hits[i].nScore, hits[nLines[i] - 1].second);
+    EXPECT_EQ(batch.HitOf(batch.hits[i]).nLineOffset, nLines[i] % 2 == 0 ? 511u : 0u);
     EXPECT_EQ(batch.Text(batch.hits[i]), "line " + std::to_string(nLines[i]));
   }
   // Ties go to the earlier line; keeping more than there are changes nothing.
@@ -99,6 +104,7 @@ TEST(HitBatch, KeepsItsBestHitsInTheOrderFoundAndCountsTheOthers) {
   EXPECT_EQ(batch.hits[0].nLine, 2);
   EXPECT_EQ(batch.hits[1].nLine, 4);
   EXPECT_EQ(batch.nDropped, 4u);
+  EXPECT_EQ(batch.lineOffsets.size(), 2u);
   batch.KeepBest(5);
   EXPECT_EQ(batch.hits.size(), 2u);
   EXPECT_EQ(batch.nDropped, 4u);

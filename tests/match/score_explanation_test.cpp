@@ -102,6 +102,50 @@ TEST(ScoreExplanation, SaysWhyALineScoresWithoutTheFormula) {
   EXPECT_EQ(ExplainScore(matcher, std::string(253, 'h')).dScore, 100.0);
 }
 
+// The line with each span of WindowSpansInLine in brackets.
+std::string Bracketed(const CFuzzyMatcher& matcher, std::string_view line, bool bAnyLength = false) {
+  std::string strOut;
+  std::size_t nAt = 0;
+  for (const LineSpan& span : WindowSpansInLine(matcher, line, bAnyLength)) {
+    strOut.append(line.substr(nAt, span.nBegin - nAt))
+        .append("[")
+        .append(line.substr(span.nBegin, span.nEnd - span.nBegin));
+    strOut += ']';
+    nAt = span.nEnd;
+  }
+  return strOut.append(line.substr(nAt));
+}
+
+TEST(WindowSpansInLine, MarkEveryPlaceOfEveryWindowFound) {
+  const struct {
+    const char* pszPattern;
+    std::string line;
+    std::string strMarked;
+  } kCases[] = {
+      // hel, ell, llo and he, el, ll, lo: each place where one occurs.
+      {"hello", "help yellow", "[hel]p y[ello]w"},
+      // Case and punctuation do not matter; windows that touch are joined.
+      {"hello world", "Say HELLO, wide world!", "Say [HELLO,] wide[ world]!"},
+      // The scored text's first byte is the line's own: a window there
+      // covers the line's first bytes.
+      {"aa", "a", "[a]"},
+      {"hello", "xyz", "xyz"},
+      {"hello", "", ""},
+      // The text ends at a NUL, and an unscored long line holds no window.
+      {"hello", std::string("hello\0hello", 11), std::string("[hello]\0hello", 13)},
+      {"hello", std::string(300, 'x') + "hello", std::string(300, 'x') + "hello"},
+  };
+  for (const auto& testCase : kCases) {
+    CFuzzyMatcher matcher;
+    matcher.SetPattern(testCase.pszPattern);
+    EXPECT_EQ(Bracketed(matcher, testCase.line), testCase.strMarked) << testCase.pszPattern << " / " << testCase.line;
+  }
+  // Lines of any length are scored with --whole-lines, and marked so.
+  CFuzzyMatcher matcher;
+  matcher.SetPattern("hello");
+  EXPECT_EQ(Bracketed(matcher, std::string(300, 'x') + "hello", true), std::string(300, 'x') + "[hello]");
+}
+
 TEST(ScoreExplanation, AgreesWithTheScorerOnRandomLines) {
   // Bytes that normalise in every way: letters of both cases, digits,
   // blanks and punctuation, the umlauts that fold, and bytes that stay.
@@ -127,6 +171,9 @@ TEST(ScoreExplanation, AgreesWithTheScorerOnRandomLines) {
       ASSERT_TRUE(SameScore(explanation.dScore, matcher.Score(strLine)))
           << "pattern [" << strPattern << "] line [" << strLine << "]: " << explanation.dScore << " against "
           << matcher.Score(strLine);
+      // A line holds marked parts exactly when it holds a window found.
+      ASSERT_EQ(WindowSpansInLine(matcher, strLine).empty(), explanation.FoundWeight() == 0)
+          << "pattern [" << strPattern << "] line [" << strLine << "]";
       if (strLine.empty()) continue;
       // The counts are those of the plain count over the same scored text.
       int nCounted1 = 0;

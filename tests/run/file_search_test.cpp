@@ -139,7 +139,7 @@ TEST(FileSearchHits, NegativeThresholdListsEveryReadIncludingZeroScores) {
   EXPECT_EQ(searched.sink.hits[4].strText, "");
 }
 
-TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOn) {
+TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOnAndWhereInItItBegins) {
   // Lines of every length around the 511-byte read, with LF and CR LF
   // ends: a line of n bytes is n / 511 + 1 reads, all on its line of the
   // file. A lone CR and a NUL byte send reads down the reader's slow path.
@@ -153,14 +153,19 @@ TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOn) {
                                 std::string(520, 'w') + '\0' + "y",
                                 "world"};
   std::string strFile;
-  std::vector<std::int64_t> fileLines;  // of each read, in order
+  std::vector<std::int64_t> fileLines;     // of each read, in order
+  std::vector<std::uint64_t> lineOffsets;  // where each read begins in its line
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
     strFile += kLines[i] + "\n";
     std::size_t nBytes = kLines[i].size();
     if (!kLines[i].empty() && kLines[i].back() == '\r') --nBytes;  // the CR of CR LF is no byte of a read
-    for (std::size_t nRead = 0; nRead <= nBytes / 511; ++nRead) fileLines.push_back(static_cast<std::int64_t>(i + 1));
+    for (std::size_t nRead = 0; nRead <= nBytes / 511; ++nRead) {
+      fileLines.push_back(static_cast<std::int64_t>(i + 1));
+      lineOffsets.push_back(nRead * 511);
+    }
   }
   fileLines.push_back(static_cast<std::int64_t>(std::size(kLines) + 1));  // the empty read after the last line feed
+  lineOffsets.push_back(0);
 
   const CTempDir dir;
   const struct {
@@ -174,6 +179,7 @@ TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOn) {
     for (std::size_t k = 0; k < fileLines.size(); ++k) {
       EXPECT_EQ(searched.sink.hits[k].record.nLine, static_cast<std::int64_t>(k + 1)) << way.pszName;
       EXPECT_EQ(searched.sink.hits[k].nFileLine, fileLines[k]) << way.pszName << ", read " << k + 1;
+      EXPECT_EQ(searched.sink.hits[k].nLineOffset, lineOffsets[k]) << way.pszName << ", read " << k + 1;
     }
   }
 
@@ -185,6 +191,7 @@ TEST(FileSearchHits, EachHitKnowsTheLineAnEditorShowsItOn) {
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
     EXPECT_EQ(searched.sink.hits[i].record.nLine, static_cast<std::int64_t>(i + 1));
     EXPECT_EQ(searched.sink.hits[i].nFileLine, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(searched.sink.hits[i].nLineOffset, 0u);
   }
 }
 

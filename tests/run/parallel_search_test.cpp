@@ -42,8 +42,8 @@ class CTranscriptSink final : public CSearchSink {
   void OnHit(const Hit& heard) override {
     const SearchHit hit(heard);
     m_calls.push_back("hit " + hit.record.strFile + ":" + std::to_string(hit.record.nLine) + "@" +
-                      std::to_string(hit.nFileLine) + " " + std::to_string(hit.record.nScore) + " " +
-                      ExactText(hit.dScore) + " " + hit.strText);
+                      std::to_string(hit.nFileLine) + "+" + std::to_string(hit.nLineOffset) + " " +
+                      std::to_string(hit.record.nScore) + " " + ExactText(hit.dScore) + " " + hit.strText);
   }
   void OnProgress(int nRows, int nFilesHandedOver) override {
     m_calls.push_back("found " + std::to_string(nRows) + "/" + std::to_string(nFilesHandedOver));
