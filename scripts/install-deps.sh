@@ -14,8 +14,9 @@ packages=(
   # tests
   googletest libgtest-dev
   # wendax-cli's tests: real repositories, JSON readers, GNU parallel for
-  # sharded runs, and the shells its completions are typed at
-  git jq python3 perl parallel zsh fish
+  # sharded runs, the shells its completions are typed at, and vim reading
+  # --vimgrep's places
+  git jq python3 perl parallel zsh fish vim
   # driving the real dialog in the end-to-end test, and reading its window
   # over the accessibility bus
   xvfb xauth xdotool dbus at-spi2-core python3-gi

@@ -25,7 +25,10 @@
 #include "cli/hit_keepers.h"
 #include "cli/merge.h"
 #include "cli/messages.h"
+#include "cli/output_options.h"
+#include "cli/output_writer.h"
 #include "cli/run_report.h"
+#include "match/fuzzy_matcher.h"
 #include "output/hit_printer.h"
 #include "run/search_options.h"
 #include "run/search_run.h"
@@ -135,6 +138,7 @@ std::string ConflictOf(const CliOptions& options) {
     if (options.operands.empty()) return "--merge needs the files to merge ('-' for standard input)";
   }
   if (options.mode == ListMode::kCount && options.nTop) return "--top cannot be combined with -c";
+  if (std::string strConflict = OutputOptionConflict(options); !strConflict.empty()) return strConflict;
   if (options.bStats && options.bListFiles) return "--stats reports on a search, not on --files";
   return std::string();
 }
@@ -202,7 +206,21 @@ PrintStyle StyleOf(const CliOptions& options, std::FILE* out, bool bWithFileName
   style.charset = bTerminal ? CharsetOfEnvironmentLocale() : TerminalCharset::kEightBit;
   style.bColor = !options.bJson && UseColor(options.color, bTerminal);
   style.bWithFileName = bWithFileName;
+  style.bColumns = options.bColumn;
+  style.nMaxColumns = options.nMaxColumns.value_or(0);
+  style.bNullAfterName = options.bNullSeparated;
   return style;
+}
+
+// The order printed, from --sort and --sortr: by score unless asked, and
+// -c in the order searched.
+KeepChoice::Order OrderOf(const CliOptions& options) {
+  using Order = KeepChoice::Order;
+  const SortChoice sort =
+      options.sort.value_or(options.mode == ListMode::kCount ? SortChoice::kPath : SortChoice::kScore);
+  // --sortr none is no order either: none reversed is none.
+  if (sort == SortChoice::kScore) return options.bSortReversed ? Order::kScoreReversed : Order::kScore;
+  return options.bSortReversed && sort == SortChoice::kPath ? Order::kFoundReversed : Order::kFound;
 }
 
 int RunMerge(const CliOptions& options, std::FILE* out, const MessageStream& err) {
@@ -306,6 +324,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   searchOptions.bWholeLines = options.bWholeLines;
 
   KeepChoice choice;
+  choice.order = OrderOf(options);
   switch (options.mode) {
     case ListMode::kLines: choice.what = KeepChoice::What::kLines; break;
     case ListMode::kFilesWithMatches: choice.what = KeepChoice::What::kFilesWithHits; break;
@@ -317,17 +336,27 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   searchOptions.nBestHitsPerFile = BestHitsPerFileNeeded(choice);
   std::stop_source runStop;
   searchOptions.stopToken = runStop.get_token();
-  const std::unique_ptr<CHitKeeper> keeper = MakeHitKeeper(choice, runStop);
-  CCliSink sink(*keeper, report, rows, wording);
-  RunSearch(settings.strSearch, rows, searchOptions, sink);
 
   // The file name goes with each line unless --no-filename; -c, as grep,
   // leaves it out for a single file named alone, unless -H.
   const bool bSingleFile = rows.size() == 1 && !rows.front().IsPathRow();
   bool bWithFileName = options.fileNames != FileNameChoice::kNever;
   if (options.mode == ListMode::kCount && options.fileNames == FileNameChoice::kDefault) bWithFileName = !bSingleFile;
-  const PrintStyle style = StyleOf(options, out, bWithFileName);
+  PrintStyle style = StyleOf(options, out, bWithFileName);
+  // The run's pattern, for the parts of each line that colours mark and
+  // where a column is.
+  CFuzzyMatcher matcher;
+  matcher.SetPattern(settings.strSearch);
+  if (style.bColor || style.bColumns) style.pMatcher = &matcher;
+  style.bScoresAnyLength = options.bWholeLines;
   if (options.mode != ListMode::kQuiet) WidenOutputPipe(out);
+
+  // What is printed as the run goes on goes through the writer.
+  COutputWriter writer(out, COutputWriter::FlushFor(out, options.bLineBuffered),
+                       choice.order == KeepChoice::Order::kFoundReversed, runStop);
+  const std::unique_ptr<CHitKeeper> keeper = MakeHitKeeper(choice, runStop, style, writer);
+  CCliSink sink(*keeper, report, rows, wording);
+  RunSearch(settings.strSearch, rows, searchOptions, sink);
   const int nPrintErrno = keeper->Print(style, searchOptions.nThreads, out);
   if (options.bStats) {
     report.PrintStats(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

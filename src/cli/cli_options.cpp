@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "cli/output_options.h"
+
 namespace wendax {
 
 namespace {
@@ -67,11 +69,10 @@ constexpr RefusedOption kRefusedOptions[] = {
 // Short options: ours, grep's taken as what the program always does (i n)
 // or as grep means them (r R I), and the refused ones (without arguments,
 // so that the refusal comes first).
-constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRIhvwxEFGPoCAB";
+constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRIM:hvwxEFGPoCAB";
 
 // What is wrong with options that parse one by one but not together, or "".
 std::string RefusedCombination(const CliOptions& options) {
-  if (options.bNullSeparated && !options.bListFiles) return "-0 (--null) is for --files only";
   if (options.strProfile && options.strProfile->empty()) return "--profile: empty file name";
   return std::string();
 }
@@ -164,6 +165,13 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"whole-lines", no_argument, nullptr, OPT_WHOLE_LINES},
       {"stats", no_argument, nullptr, OPT_STATS},
       {"merge", no_argument, nullptr, OPT_MERGE},
+      // How hits are printed and in which order (output_options.h).
+      {"sort", required_argument, nullptr, OPT_SORT},
+      {"sortr", required_argument, nullptr, OPT_SORTR},
+      {"vimgrep", no_argument, nullptr, OPT_VIMGREP},
+      {"column", no_argument, nullptr, OPT_COLUMN},
+      {"max-columns", required_argument, nullptr, 'M'},
+      {"line-buffered", no_argument, nullptr, OPT_LINE_BUFFERED},
       // grep's, refused: an argument, if any, is taken so that the refusal
       // is what the user reads.
       {"invert-match", optional_argument, nullptr, OPT_REFUSED},
@@ -338,9 +346,15 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
           return fail("invalid argument '" + strArgument + "' for '--color': 'always', 'never' or 'auto' is expected");
         }
         break;
-      default:
-        result.bUsageError = true;  // getopt_long has said what is wrong
-        return result;
+      default: {
+        std::string strError;
+        if (!TakeOutputOption(nOption, strArgument, options, strError)) {
+          result.bUsageError = true;  // getopt_long has said what is wrong
+          return result;
+        }
+        if (!strError.empty()) return fail(std::move(strError));
+        break;
+      }
     }
   }
 

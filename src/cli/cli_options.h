@@ -30,6 +30,13 @@ enum class ListMode {
   kQuiet,             // -q: nothing; the exit status alone
 };
 
+// The order of what is printed (--sort, --sortr).
+enum class SortChoice {
+  kScore,  // best first: lines by score, then file name and line; -l's files by their best line
+  kPath,   // as the files are searched (the order of --files), each file's lines in order
+  kNone,   // each hit as it is found: the same order, since hits are told in it
+};
+
 // Whether the file name is printed with each line (-H, --no-filename).
 enum class FileNameChoice { kDefault, kAlways, kNever };
 
@@ -51,7 +58,7 @@ struct CliOptions {
   std::optional<int> nJobs;  // -j: threads that read and score files
 
   bool bListFiles = false;      // --files
-  bool bNullSeparated = false;  // -0: --files ends each name with NUL
+  bool bNullSeparated = false;  // -0, --null: a NUL after each file name printed
   bool bMerge = false;          // --merge: the operands are outputs of runs to merge
   ColorChoice color = ColorChoice::kAuto;
   bool bPrecise = false;
@@ -69,6 +76,13 @@ struct CliOptions {
   bool bIgnoreVcs = false;   // leave out what version control ignores
   bool bWholeLines = false;  // read and score each line whole
   bool bStats = false;       // counts and speed on stderr at the end
+
+  // How hits are printed (output_options.h).
+  std::optional<SortChoice> sort;            // the last --sort or --sortr
+  bool bSortReversed = false;                // it was --sortr
+  bool bColumn = false;                      // --vimgrep, --column
+  std::optional<std::uint64_t> nMaxColumns;  // -M: a longer text is omitted (0: no limit)
+  bool bLineBuffered = false;                // each line written out at once
 
   // The options given that choose what is searched and how (as written,
   // e.g. "-t"), which --merge, searching nothing, refuses.

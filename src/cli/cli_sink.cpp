@@ -33,6 +33,11 @@ void CCliSink::OnHitBatch(HitBatch&& batch, int nRowsBefore, int nFilesHandedOve
 void CCliSink::OnProgress(int nRows, int nFilesHandedOver) {
   static_cast<void>(nRows);
   m_report.FilesHandedOver(nFilesHandedOver);
+  // The count goes up once a file is done with, after all it gave.
+  if (nFilesHandedOver > m_nFilesHandedOver) {
+    m_nFilesHandedOver = nFilesHandedOver;
+    m_keeper.FileHandedOver();
+  }
 }
 
 void CCliSink::OnUnreadable(const std::string& strFile, int nErrno) {

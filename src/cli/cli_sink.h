@@ -43,6 +43,7 @@ class CCliSink final : public CSearchSink {
 
  private:
   CHitKeeper& m_keeper;
+  int m_nFilesHandedOver = 0;  // as the last progress told
   CRunReport& m_report;
   const std::vector<SearchListRow>& m_rows;
   PathRowWording m_wording;

@@ -99,9 +99,10 @@ Options:
                            lines, bytes, hits, time and speed
       --files              print the files a search would read, one name a
                            line, in search order, and exit
-  -0, --null               with --files, end each name with a NUL byte
-                           instead of a line feed (for xargs -0); only
-                           with --files
+  -0, --null               end each file name printed with a NUL byte
+                           instead of what follows it (a line feed with
+                           --files and -l, a tab in lines and -c; for
+                           xargs -0)
       --merge              merge the outputs of separate runs, each in the
                            order written, into one in the global order,
                            printed as this run's output options say (-m,
@@ -116,7 +117,29 @@ Options:
                            "text":".."}; "file_line" is the line an editor
                            shows it on, counting line feeds, where "line"
                            counts pieces of 511 bytes
-      --color[=WHEN]       highlight the score and the file name: WHEN is
+      --sort ORDER         print in ORDER: 'score' (the default: best first,
+                           and -l's files by their best line), 'path' (the
+                           files in the order searched, as --files lists
+                           them, each file's lines in order) or 'none' (each
+                           hit as it is found, which is the same order). In
+                           the order searched, lines and -l's files are
+                           printed as each file is done with, while the
+                           search goes on, as -c's counts always are
+      --sortr ORDER        the same order reversed, printed at the end
+      --vimgrep, --column  print FILE:LINE:COLUMN:TEXT for vim -q and
+                           editors' lists of places: LINE as an editor
+                           counts lines (line feeds), COLUMN the byte (from
+                           1) where the first part of the line that holds a
+                           piece of the search text begins; with --json, a
+                           "column" field
+  -M, --max-columns NUM    print "[Omitted long line of N bytes]" for a line
+                           longer than NUM bytes (0: no limit)
+      --line-buffered      write each line out at once, also into a pipe;
+                           by default what is printed while the search goes
+                           on is written at the end of each file
+      --color[=WHEN]       highlight the score, the file name and the parts
+                           of each line that hold pieces of the search text
+                           (those the score counts): WHEN is
                            'auto' (the default, also for --color alone: on a
                            terminal whose TERM is set and not 'dumb', unless
                            the NO_COLOR environment variable is set),

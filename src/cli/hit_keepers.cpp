@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/streamed_keepers.h"
 #include "hits/hit_order.h"
 
 namespace wendax {
@@ -36,7 +37,7 @@ int Flush(std::FILE* out) { return std::fflush(out) != 0 ? errno : 0; }
 // over hit by hit, and the hits of a file come together.
 class CAllHits final : public CHitKeeper {
  public:
-  explicit CAllHits(std::optional<std::uint64_t> nMaxCount) : m_nMaxCount(nMaxCount) {}
+  CAllHits(std::optional<std::uint64_t> nMaxCount, bool bReversed) : m_nMaxCount(nMaxCount), m_bReversed(bReversed) {}
 
   void Keep(const Hit& hit) override { AppendToBatches(m_batches, hit); }
   void KeepBatch(HitBatch&& batch) override { m_batches.push_back(std::move(batch)); }
@@ -48,21 +49,25 @@ class CAllHits final : public CHitKeeper {
   std::vector<BatchedHitPlace> PrintedOrder() const;
 
   std::optional<std::uint64_t> m_nMaxCount;
+  bool m_bReversed;  // worst first
   std::vector<HitBatch> m_batches;
   bool m_bListed = false;
 };
 
-// The hits in display order, without those beyond -m's count of their name.
+// The hits in display order (or its reverse), without those beyond -m's
+// count of their name: each name's best.
 std::vector<BatchedHitPlace> CAllHits::PrintedOrder() const {
   std::vector<BatchedHitPlace> order = DisplayOrderOfBatches(m_batches);
-  if (!m_nMaxCount) return order;
-  std::unordered_map<std::string_view, std::uint64_t> listedOfName;
-  std::erase_if(order, [&](const BatchedHitPlace& place) {
-    std::uint64_t& nListed = listedOfName[m_batches[place.nBatch].strFile];
-    if (nListed >= *m_nMaxCount) return true;
-    ++nListed;
-    return false;
-  });
+  if (m_nMaxCount) {
+    std::unordered_map<std::string_view, std::uint64_t> listedOfName;
+    std::erase_if(order, [&](const BatchedHitPlace& place) {
+      std::uint64_t& nListed = listedOfName[m_batches[place.nBatch].strFile];
+      if (nListed >= *m_nMaxCount) return true;
+      ++nListed;
+      return false;
+    });
+  }
+  if (m_bReversed) std::reverse(order.begin(), order.end());
   return order;
 }
 
@@ -175,7 +180,8 @@ struct RankOrder {
 // matter for the limit are always among those kept.
 class CTopHits final : public CHitKeeper {
  public:
-  CTopHits(std::uint64_t nTop, std::optional<std::uint64_t> nMaxCount) : m_nTop(nTop), m_nMaxCount(nMaxCount) {}
+  CTopHits(std::uint64_t nTop, std::optional<std::uint64_t> nMaxCount, KeepChoice::Order order)
+      : m_nTop(nTop), m_nMaxCount(nMaxCount), m_order(order) {}
 
   void Keep(const Hit& hit) override { Offer(hit); }
   void KeepBatch(HitBatch&& batch) override {
@@ -184,8 +190,19 @@ class CTopHits final : public CHitKeeper {
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
     static_cast<void>(nThreads);
+    // The best kept, in the order asked for: found is the order heard.
+    std::vector<const RankedHit*> printed;
+    for (const RankedHit& ranked : m_best) printed.push_back(&ranked);
+    const bool bFound = m_order == KeepChoice::Order::kFound || m_order == KeepChoice::Order::kFoundReversed;
+    if (bFound) {
+      std::sort(printed.begin(), printed.end(),
+                [](const RankedHit* pFirst, const RankedHit* pSecond) { return pFirst->nFound < pSecond->nFound; });
+    }
+    if (m_order == KeepChoice::Order::kScoreReversed || m_order == KeepChoice::Order::kFoundReversed) {
+      std::reverse(printed.begin(), printed.end());
+    }
     std::string text;
-    for (const RankedHit& ranked : m_best) AppendHit(text, ranked.hit, style);
+    for (const RankedHit* pRanked : printed) AppendHit(text, pRanked->hit, style);
     if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;
     return Flush(out);
   }
@@ -242,6 +259,7 @@ class CTopHits final : public CHitKeeper {
 
   std::uint64_t m_nTop;
   std::optional<std::uint64_t> m_nMaxCount;
+  KeepChoice::Order m_order;
   std::uint64_t m_nFound = 0;
   Kept m_best;
   std::map<std::string, OfName, std::less<>> m_byName;  // with -m: each name's kept hits
@@ -251,7 +269,7 @@ class CTopHits final : public CHitKeeper {
 // whole list names them first.
 class CFilesWithHits final : public CHitKeeper {
  public:
-  explicit CFilesWithHits(std::optional<std::uint64_t> nTop) : m_nTop(nTop) {}
+  CFilesWithHits(std::optional<std::uint64_t> nTop, bool bReversed) : m_nTop(nTop), m_bReversed(bReversed) {}
 
   void Keep(const Hit& hit) override { Note(hit.strFile, hit.nScore); }
   void KeepBatch(HitBatch&& batch) override {
@@ -266,6 +284,7 @@ class CFilesWithHits final : public CHitKeeper {
     std::stable_sort(files.begin(), files.end(),
                      [](const auto& first, const auto& second) { return first.first > second.first; });
     if (m_nTop && files.size() > *m_nTop) files.resize(static_cast<std::size_t>(*m_nTop));
+    if (m_bReversed) std::reverse(files.begin(), files.end());
     m_bListed = !files.empty();
     std::string text;
     for (const auto& file : files) AppendFileWithHits(text, file.second, style);
@@ -285,49 +304,8 @@ class CFilesWithHits final : public CHitKeeper {
   }
 
   std::optional<std::uint64_t> m_nTop;
+  bool m_bReversed;                                     // the worst of those listed first
   std::map<std::string, int, std::less<>> m_bestScore;  // by name, byte-wise
-  bool m_bListed = false;
-};
-
-// Each file searched with its number of hits, in search order.
-class CCountsPerFile final : public CHitKeeper {
- public:
-  explicit CCountsPerFile(std::optional<std::uint64_t> nMaxCount) : m_nMaxCount(nMaxCount) {}
-
-  void Keep(const Hit& hit) override { Count(hit.strFile, 1); }
-  void KeepBatch(HitBatch&& batch) override { Count(batch.strFile, batch.hits.size() + batch.nDropped); }
-  void FileSearched(const std::string& strFile) override {
-    std::uint64_t nCount = strFile == m_strCounting ? m_nCounted : 0;
-    if (m_nMaxCount) nCount = std::min(nCount, *m_nMaxCount);
-    m_counts.emplace_back(strFile, nCount);
-    m_bListed = m_bListed || nCount > 0;
-    m_strCounting.clear();
-    m_nCounted = 0;
-  }
-
-  int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
-    static_cast<void>(nThreads);
-    std::string text;
-    for (const auto& [strFile, nCount] : m_counts) AppendFileCount(text, strFile, nCount, style);
-    if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;
-    return Flush(out);
-  }
-  bool Listed() const override { return m_bListed; }
-
- private:
-  // A file's hits come together, before the file is reported searched.
-  void Count(std::string_view strFile, std::size_t nHits) {
-    if (strFile != m_strCounting) {
-      m_strCounting = strFile;
-      m_nCounted = 0;
-    }
-    m_nCounted += nHits;
-  }
-
-  std::optional<std::uint64_t> m_nMaxCount;
-  std::string m_strCounting;
-  std::uint64_t m_nCounted = 0;
-  std::vector<std::pair<std::string, std::uint64_t>> m_counts;
   bool m_bListed = false;
 };
 
@@ -377,15 +355,21 @@ std::size_t BestHitsPerFileNeeded(const KeepChoice& choice) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(*choice.nTop, 1, SIZE_MAX / 4));
 }
 
-std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice, std::stop_source runStop) {
+std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice, std::stop_source runStop, const PrintStyle& style,
+                                          COutputWriter& writer) {
+  using Order = KeepChoice::Order;
+  const bool bFound = choice.order == Order::kFound || choice.order == Order::kFoundReversed;
   switch (choice.what) {
-    case KeepChoice::What::kFilesWithHits: return std::make_unique<CFilesWithHits>(choice.nTop);
-    case KeepChoice::What::kCounts: return std::make_unique<CCountsPerFile>(choice.nMaxCount);
+    case KeepChoice::What::kFilesWithHits:
+      if (bFound) return MakeStreamedFiles(style, writer, choice.nTop, std::move(runStop));
+      return std::make_unique<CFilesWithHits>(choice.nTop, choice.order == Order::kScoreReversed);
+    case KeepChoice::What::kCounts: return MakeStreamedCounts(style, writer, choice.nMaxCount);
     case KeepChoice::What::kAnyHit: return std::make_unique<CAnyHit>(std::move(runStop));
     case KeepChoice::What::kLines: break;
   }
-  if (choice.nTop) return std::make_unique<CTopHits>(*choice.nTop, choice.nMaxCount);
-  return std::make_unique<CAllHits>(choice.nMaxCount);
+  if (choice.nTop) return std::make_unique<CTopHits>(*choice.nTop, choice.nMaxCount, choice.order);
+  if (bFound) return MakeStreamedLines(style, writer, choice.nMaxCount);
+  return std::make_unique<CAllHits>(choice.nMaxCount, choice.order == Order::kScoreReversed);
 }
 
 }  // namespace wendax

@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "match/score_explanation.h"
 #include "output/base64.h"
 
 namespace wendax {
@@ -191,10 +193,57 @@ void AppendText(std::string& out, std::string_view bytes, const PrintStyle& styl
   }
 }
 
+// The parts of a hit's text that hold windows, when they are shown or
+// looked for.
+std::vector<LineSpan> SpansOf(const Hit& hit, const PrintStyle& style) {
+  if (style.pMatcher == nullptr) return {};
+  return WindowSpansInLine(*style.pMatcher, hit.strText, style.bScoresAnyLength);
+}
+
+// A hit's text, its window parts coloured. A character is coloured with
+// the span its first byte lies in, so that no escape or colour cuts one.
+void AppendHitText(std::string& out, const Hit& hit, const PrintStyle& style) {
+  const std::string_view text = hit.strText;
+  if (style.nMaxColumns != 0 && text.size() > style.nMaxColumns) {
+    out.append("[Omitted long line of ");
+    AppendNumber(out, text.size());
+    out.append(" bytes]");
+    return;
+  }
+  const std::vector<LineSpan> spans = style.bColor ? SpansOf(hit, style) : std::vector<LineSpan>();
+  if (spans.empty()) {
+    AppendText(out, text, style);
+    return;
+  }
+  std::size_t nPart = 0;  // where the part not yet appended begins
+  bool bInSpan = false;
+  auto span = spans.begin();
+  for (std::size_t i = 0; i < text.size();) {
+    while (span != spans.end() && span->nEnd <= i) ++span;
+    const bool bHere = span != spans.end() && span->nBegin <= i;
+    if (bHere != bInSpan) {
+      AppendText(out, text.substr(nPart, i - nPart), style);
+      out.append(bHere ? kColorMatch : kColorEnd);
+      nPart = i;
+      bInSpan = bHere;
+    }
+    bool bShown = true;
+    i += style.bEscapeControls ? CharacterLength(text.substr(i), style.charset, bShown) : 1;
+  }
+  AppendText(out, text.substr(nPart), style);
+  if (bInSpan) out.append(kColorEnd);
+}
+
 void AppendFileName(std::string& out, std::string_view strFile, const PrintStyle& style) {
   if (style.bColor) out.append(kColorFile);
   AppendText(out, strFile, style);
   if (style.bColor) out.append(kColorEnd);
+}
+
+// A file name and what follows it in plain output: `chAfter`, or a NUL.
+void AppendFileNameAnd(std::string& out, std::string_view strFile, char chAfter, const PrintStyle& style) {
+  AppendFileName(out, strFile, style);
+  out.push_back(style.bNullAfterName ? '\0' : chAfter);
 }
 
 }  // namespace
@@ -233,6 +282,11 @@ std::string EscapeControlBytes(std::string_view bytes, TerminalCharset charset) 
   return out;
 }
 
+std::uint64_t ColumnOfHit(const Hit& hit, const PrintStyle& style) {
+  const std::vector<LineSpan> spans = SpansOf(hit, style);
+  return 1 + hit.nLineOffset + (spans.empty() ? 0 : spans.front().nBegin);
+}
+
 std::string ForTerminal(std::string_view bytes, bool bTerminal, TerminalCharset charset) {
   return bTerminal ? EscapeControlBytes(bytes, charset) : std::string(bytes);
 }
@@ -254,21 +308,33 @@ void AppendHit(std::string& out, const Hit& hit, const PrintStyle& style) {
       AppendNumber(out, hit.nFileLine);
       out.push_back(',');
     }
+    if (style.bColumns) {
+      out.append("\"column\":");
+      AppendNumber(out, ColumnOfHit(hit, style));
+      out.push_back(',');
+    }
     AppendJsonBytesField(out, "text", hit.strText);
     out.append("}\n");
+    return;
+  }
+  if (style.bColumns) {
+    if (style.bWithFileName) AppendFileNameAnd(out, hit.strFile, ':', style);
+    AppendNumber(out, hit.nFileLine);
+    out.push_back(':');
+    AppendNumber(out, ColumnOfHit(hit, style));
+    out.push_back(':');
+    AppendHitText(out, hit, style);
+    out.push_back('\n');
     return;
   }
   if (style.bColor) out.append(kColorScore);
   AppendScore(out, hit, style.bPrecise);
   if (style.bColor) out.append(kColorEnd);
   out.push_back('\t');
-  if (style.bWithFileName) {
-    AppendFileName(out, hit.strFile, style);
-    out.push_back('\t');
-  }
+  if (style.bWithFileName) AppendFileNameAnd(out, hit.strFile, '\t', style);
   AppendNumber(out, hit.nLine);
   out.push_back('\t');
-  AppendText(out, hit.strText, style);
+  AppendHitText(out, hit, style);
   out.push_back('\n');
 }
 
@@ -279,8 +345,7 @@ void AppendFileWithHits(std::string& out, std::string_view strFile, const PrintS
     out.append("}\n");
     return;
   }
-  AppendFileName(out, strFile, style);
-  out.push_back('\n');
+  AppendFileNameAnd(out, strFile, '\n', style);
 }
 
 void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t nCount, const PrintStyle& style) {
@@ -295,10 +360,7 @@ void AppendFileCount(std::string& out, std::string_view strFile, std::uint64_t n
     out.append("}\n");
     return;
   }
-  if (style.bWithFileName) {
-    AppendFileName(out, strFile, style);
-    out.push_back('\t');
-  }
+  if (style.bWithFileName) AppendFileNameAnd(out, strFile, '\t', style);
   AppendNumber(out, nCount);
   out.push_back('\n');
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hits/search_sink.h"
+#include "match/fuzzy_matcher.h"
 
 namespace wendax {
 
@@ -25,20 +26,38 @@ struct PrintStyle {
   bool bPrecise = false;                                 // score with all 17 significant digits
   bool bEscapeControls = false;                          // plain output to a terminal
   TerminalCharset charset = TerminalCharset::kEightBit;  // of that terminal
-  bool bColor = false;                                   // highlight the score and the file name
+  bool bColor = false;                                   // highlight the score, the file name, the windows
   bool bWithFileName = true;                             // the file name is part of a hit's line
+  // Plain output as FILE:LINE:COLUMN:TEXT, with the line as an editor counts
+  // it, for editors' lists of places (vim -q); JSON gains "column".
+  bool bColumns = false;
+  std::uint64_t nMaxColumns = 0;  // plain: a longer text is left out (0: no limit)
+  bool bNullAfterName = false;    // plain: a NUL instead of what follows a file name
+  // The run's matcher: with it, colours mark the parts of each line that
+  // hold the search text's windows (WindowSpansInLine), and a column is
+  // where the first of them begins. Without one (--merge) there are none.
+  const CFuzzyMatcher* pMatcher = nullptr;
+  bool bScoresAnyLength = false;  // lines of any length were scored (--whole-lines)
 };
 
 // SGR sequences of the highlighting, as grep uses them: the file name in
-// magenta, the score in bold green.
+// magenta, the score in bold green, the parts of a line that hold the
+// search text's windows in bold red.
 inline constexpr char kColorScore[] = "\x1B[1;32m";
 inline constexpr char kColorFile[] = "\x1B[35m";
+inline constexpr char kColorMatch[] = "\x1B[1;31m";
 inline constexpr char kColorEnd[] = "\x1B[m";
+
+// The column of a hit: 1 for the first byte of its line as an editor counts
+// it, and where the first part that holds a window begins (the hit's own
+// beginning when there is none or no matcher).
+std::uint64_t ColumnOfHit(const Hit& hit, const PrintStyle& style);
 
 // One result line of a hit, with its line end: the score (FormatScoreText
 // of dScore rounded to float, or all its digits), the file name, the line
 // number and the line; nScore is not read. JSON adds "file_line", the line
-// as an editor counts it, when it is known.
+// as an editor counts it, when it is known. With bColumns, plain output is
+// FILE:FILE_LINE:COLUMN:TEXT instead.
 std::string FormatHit(const Hit& hit, const PrintStyle& style);
 
 // Shows a name or message for a terminal: EscapeControlBytes when

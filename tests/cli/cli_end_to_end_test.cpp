@@ -177,7 +177,8 @@ TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
 
 TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   const std::string strFile = Tree("sub/deep.txt");
-  const std::string strColoured = "\x1B[1;32m100.0\x1B[m\t\x1B[35m" + strFile + "\x1B[m\t1\thello\n";
+  // The parts of the line that hold the search text's windows are marked.
+  const std::string strColoured = "\x1B[1;32m100.0\x1B[m\t\x1B[35m" + strFile + "\x1B[m\t1\t\x1B[1;31mhello\x1B[m\n";
   const std::string strPlain = "100.0\t" + strFile + "\t1\thello\n";
   const std::vector<std::string> search = {"-t", "99", "hello", strFile};
   auto withOptions = [&](std::vector<std::string> options) {

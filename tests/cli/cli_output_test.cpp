@@ -128,9 +128,27 @@ TEST(CliOptions, OptionsThatDoNotGoTogetherAreRefused) {
     std::vector<std::string> args;
     std::string strError;
   } kCases[] = {
-      {{"-0", "hello world", strFile}, "wendax-cli: -0 (--null) is for --files only\n"},
-      {{"--null", "hello world", strFile}, "wendax-cli: -0 (--null) is for --files only\n"},
+      {{"-0", "--json", "hello world", strFile},
+       "wendax-cli: --null (-0) ends file names in plain output; --json quotes them\n"},
       {{"--profile", "", "hello world"}, "wendax-cli: --profile: empty file name\n"},
+      {{"--sort", "modified", "hello world", strFile},
+       "wendax-cli: invalid argument 'modified' for '--sort': 'score', 'path' or 'none' is expected (files are not "
+       "sorted by time)\n"},
+      {{"--vimgrep", "-l", "hello world", strFile},
+       "wendax-cli: --vimgrep and --column print lines with their columns, not -l's or -c's files\n"},
+      {{"-c", "--sort", "score", "hello world", strFile},
+       "wendax-cli: -c lists each file in the order searched: --sort path, --sort none or --sortr path, not by "
+       "score\n"},
+      {{"--files", "--sortr", "path", strFile},
+       "wendax-cli: --files lists the files in the order searched: --sort path or --sort none\n"},
+      {{"--merge", "--column", strFile},
+       "wendax-cli: --merge cannot give columns (--vimgrep, --column): runs do not print them\n"},
+      {{"--merge", "--sort", "path", strFile},
+       "wendax-cli: --merge prints in the order of score that the runs were printed in (--sort score)\n"},
+      {{"-M", "x", "hello world", strFile},
+       "wendax-cli: invalid count 'x' for --max-columns: a whole number from 0 is expected\n"},
+      {{"-M", "80", "--json", "hello world", strFile},
+       "wendax-cli: --max-columns shortens plain lines; --json keeps every text whole\n"},
   };
   for (const auto& testCase : kCases) {
     const ProgramResult result = Cli(testCase.args);
@@ -139,6 +157,11 @@ TEST(CliOptions, OptionsThatDoNotGoTogetherAreRefused) {
     EXPECT_EQ(result.strOut, "");
   }
   EXPECT_EQ(Cli({"-0", "--files", strFile}).strOut, strFile + '\0');
+  // --null ends every file name printed with a NUL.
+  EXPECT_EQ(Cli({"-0", "hello world", strFile}).strOut, "100.0\t" + strFile + '\0' + "1\thello world\n");
+  EXPECT_EQ(Cli({"-0", "-l", "hello world", strFile}).strOut, strFile + '\0');
+  EXPECT_EQ(Cli({"-0", "-c", "-H", "hello world", strFile}).strOut, strFile + '\0' + "1\n");
+  EXPECT_EQ(Cli({"-0", "--vimgrep", "hello world", strFile}).strOut, strFile + '\0' + "1:1:hello world\n");
 }
 
 // What is written to standard output when it cannot take it.

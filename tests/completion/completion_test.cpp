@@ -28,13 +28,15 @@ struct CompletionCase {
 };
 
 // What bash and zsh make of each typed line: options, the values of
-// --color after '=', file names where a file is wanted, nothing for values
+// --color after '=' and of --sort, file names where a file is wanted, nothing for values
 // that are numbers or texts.
 const CompletionCase kCases[] = {
-    {"wendax-cli --col", "--color|", ""},
+    {"wendax-cli --colo", "--color|", ""},
     {"wendax-cli --color=al", "--color=always|", ""},
     {"wendax-cli --color=", "--color=|", "always auto never"},
-    {"wendax-cli --max-c", "--max-count|", ""},
+    {"wendax-cli --max-cou", "--max-count|", ""},
+    {"wendax-cli --sort pa", "--sort|path|", ""},
+    {"wendax-cli --sortr=no", "--sortr=none|", ""},
     {"wendax-cli --ignore-v", "--ignore-vcs|", ""},
     {"wendax-cli --profile wendx", "--profile|wendxl02.txt|", ""},
     {"wendax-cli hello samples/no", "hello|samples/notes.txt|", ""},
@@ -105,7 +107,8 @@ TEST(FishCompletion, OffersTheOptionsAndTheValuesOfColor) {
     const char* pszCandidates;
   } cases[] = {
       {"wendax-cli --color=", "--color=always\n--color=auto\n--color=never\n"},
-      {"wendax-cli --max-", "--max-count\n--max-depth\n"},
+      {"wendax-cli --max-", "--max-columns\n--max-count\n--max-depth\n"},
+      {"wendax-cli --sort ", "none\npath\nscore\n"},
       {"wendax-cli --ignore-", "--ignore-vcs\n"},
   };
   for (const auto& testCase : cases) {
