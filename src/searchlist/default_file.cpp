@@ -107,8 +107,8 @@ std::optional<DefaultFileContents> ParseLines(CTextModeLineReader& reader) {
   settings.strMask = reader.ReadLine();
   settings.nLevels = LevelsFromLine(reader.ReadLine());
 
-  // Rows go in as the search list takes stored rows: a repeat in other
-  // letter case, or an empty text, is passed over.
+  // Rows go in as the search list takes stored rows: a repeat, byte for
+  // byte, or an empty text, is passed over.
   const CSearchList::CBatch batch(contents.list);
   while (!reader.AtEnd()) {
     SearchListRow row;

@@ -63,8 +63,7 @@ std::optional<std::string> FormatDefaultFile(const DefaultFileSettings& settings
 
 // The settings and rows that `bytes` hold, or nothing when the first line is
 // not exactly the header. Missing lines read as empty; rows with an empty text
-// or repeating an earlier row's text (ASCII letters compared without case)
-// are skipped.
+// or repeating an earlier row's text byte for byte are skipped.
 std::optional<DefaultFileContents> ParseDefaultFile(std::string_view bytes);
 
 enum class DefaultFileStatus {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "searchlist/text_mode_lines.h"
-#include "text/ascii_case.h"
 #include "text/file_type.h"
 
 namespace wendax {
@@ -46,20 +45,12 @@ CSearchList& CSearchList::operator=(CSearchList&& other) noexcept {
   return *this;
 }
 
-std::size_t CSearchList::FoldedHash(std::string_view text) {
-  // FNV-1a over the folded bytes.
-  std::size_t nHash = 14695981039346656037ull;
-  for (const char c : text) {
-    nHash ^= static_cast<unsigned char>(LowerAscii(c));
-    nHash *= 1099511628211ull;
-  }
-  return nHash;
-}
+std::size_t CSearchList::TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 int CSearchList::Find(std::string_view strText) const {
-  const auto [first, last] = m_index.equal_range(FoldedHash(strText));
+  const auto [first, last] = m_index.equal_range(TextHash(strText));
   for (auto it = first; it != last; ++it) {
-    if (EqualsIgnoringAsciiCase(m_rows[static_cast<std::size_t>(it->second)].strText, strText)) return it->second;
+    if (m_rows[static_cast<std::size_t>(it->second)].strText == strText) return it->second;
   }
   return -1;
 }
@@ -83,7 +74,7 @@ std::vector<SearchListRow> CSearchList::RowsToSearch(const std::vector<int>& sel
 }
 
 void CSearchList::Append(SearchListRow row) {
-  m_index.emplace(FoldedHash(row.strText), Count());
+  m_index.emplace(TextHash(row.strText), Count());
   m_rows.push_back(std::move(row));
   if (m_nBatches == 0) AnnounceAppended();
 }
@@ -178,7 +169,7 @@ void CSearchList::Assign(CSearchList other) {
 void CSearchList::RebuildIndex() {
   m_index.clear();
   m_index.reserve(m_rows.size());
-  for (std::size_t i = 0; i < m_rows.size(); ++i) m_index.emplace(FoldedHash(m_rows[i].strText), static_cast<int>(i));
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_index.emplace(TextHash(m_rows[i].strText), static_cast<int>(i));
 }
 
 CSearchList::CBatch::CBatch(CSearchList& list) : m_list(list) { ++m_list.m_nBatches; }

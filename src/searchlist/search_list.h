@@ -3,9 +3,9 @@
 //
 // A row is a file row or a path row (see SearchListRow). Rows keep the order
 // they were added in. No two rows have the same text, where texts are
-// compared whole with ASCII letters folded (EqualsIgnoringAsciiCase): an
-// index of the rows by that folded text makes the test for a repeat
-// constant time, so that filling a list with a hundred thousand rows costs
+// compared byte for byte: on Linux two names are one file only when they
+// are equal, so "A.txt" and "a.txt" are two rows. An index of the rows by
+// their text makes the test for a repeat constant time, so that filling a list with a hundred thousand rows costs
 // no more than a hundred thousand appends. A row's text is never empty and
 // never holds a byte that the default file cannot keep in one line (line
 // feed, 0x1A, NUL; see WhyNotOneTextModeLine).
@@ -46,7 +46,7 @@ enum class AddOutcome {
   kRefusedByType,  // Check type is on and the name is of no searchable type
   kEmpty,
   kNotStorable,    // the name holds a byte the default file cannot keep
-  kAlreadyListed,  // a row has the same text, ignoring case (a path row may have been updated)
+  kAlreadyListed,  // a row has the same text (a path row may have been updated)
 };
 
 struct AddResult {
@@ -81,8 +81,7 @@ class CSearchList {
   const SearchListRow& Row(int nIndex) const { return m_rows[static_cast<std::size_t>(nIndex)]; }
   const std::vector<SearchListRow>& Rows() const { return m_rows; }
 
-  // The index of the row whose text equals `strText` ignoring ASCII case,
-  // or -1.
+  // The index of the row whose text is `strText`, byte for byte, or -1.
   int Find(std::string_view strText) const;
 
   // The PathEntry of row `nIndex`; null for a file row or no such row.
@@ -136,14 +135,14 @@ class CSearchList {
   };
 
  private:
-  static std::size_t FoldedHash(std::string_view text);
+  static std::size_t TextHash(std::string_view text);
   void Append(SearchListRow row);
   void RebuildIndex();
   void AnnounceAppended();
 
   std::vector<SearchListRow> m_rows;
-  // Row indexes by the hash of their folded text; rows with the same hash
-  // are told apart by EqualsIgnoringAsciiCase.
+  // Row indexes by the hash of their text; rows with the same hash are told
+  // apart by their bytes.
   std::unordered_multimap<std::size_t, int> m_index;
   CSearchListObserver* m_pObserver = nullptr;
   int m_nAnnounced = 0;  // rows the observer has heard of

@@ -62,7 +62,7 @@ class CWendaxDlg : public CDialog {
 
   // Adds a row `strName` to the search list, a path row with `entry`; the
   // index of the new row, or -1 when Check type refuses the name, it is
-  // empty, a row has the same text ignoring case (with `bUpdate`, an
+  // empty, a row has the same text byte for byte (with `bUpdate`, an
   // existing path row then takes the Mask and Levels settings), or the
   // default file could not keep it (which a message says).
   int AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry = std::nullopt);

@@ -175,6 +175,20 @@ TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
   EXPECT_EQ(Cli({"--profile", m_dir / "nope.txt"}).nExitStatus, 2);
 }
 
+TEST_F(CliFixture, ProfileRowsThatDifferInCaseAreTwoFilesAndRepeatsOne) {
+  // Two files whose names differ only in case, each listed; a row listed
+  // twice, byte for byte, is searched once.
+  const std::string strLower = m_dir.WriteFile("case/xt_connmark.h", "hello world\n");
+  const std::string strUpper = m_dir.WriteFile("case/xt_CONNMARK.h", "hello world\n");
+  const std::string strProfile = m_dir.WriteFile(
+      "twins.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n9000\r\n0\r\n0\r\n0\r\n*.*\r\n99\r\n" + strLower +
+                       "\r\n\r\n\r\n" + strUpper + "\r\n\r\n\r\n" + strLower + "\r\n\r\n\r\n");
+  const ProgramResult result = Cli({"--profile", strProfile});
+  EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+  EXPECT_EQ(Lines(result.strOut), (std::vector<std::string>{"100.0\t" + strUpper + "\t1\thello world",
+                                                            "100.0\t" + strLower + "\t1\thello world"}));
+}
+
 TEST_F(CliFixture, ColoursTheScoreAndFileNameOnlyWhereTheyBelong) {
   const std::string strFile = Tree("sub/deep.txt");
   // The parts of the line that hold the search text's windows are marked.

@@ -109,9 +109,9 @@ std::vector<ParseCase> ParseCases() {
        Contents(ExampleSettings(), {PathRow("D:\\web", " ", 3)})},
       {"EmptyTextGroupSkipped", kExampleLines + CrLfLines({"", "*.txt", "3", "b.txt", "", ""}),
        Contents(ExampleSettings(), {FileRow("b.txt")})},
-      {"DuplicateInOtherCaseSkipped",
+      {"RepeatSkippedCaseTwinKept",
        kExampleLines + CrLfLines({"D:\\Web", "*.htm", "2", "d:\\wEB", "", "", "D:\\Web", "*", "5"}),
-       Contents(ExampleSettings(), {PathRow("D:\\Web", "*.htm", 2)})},
+       Contents(ExampleSettings(), {PathRow("D:\\Web", "*.htm", 2), FileRow("d:\\wEB")})},
       {"NonAsciiLettersAreNotCaseFolded", kExampleLines + CrLfLines({"\xC9t\xE9", "", "", "\xE9t\xE9", "", ""}),
        Contents(ExampleSettings(), {FileRow("\xC9t\xE9"), FileRow("\xE9t\xE9")})},
 

@@ -24,8 +24,8 @@ namespace {
 // cut toward zero, as the format's writer does. The settings' Levels stay at
 // 0 to 99 because larger values read back as 99; path rows get non-empty
 // masks because an empty mask reads back as a file row; row texts are
-// non-empty and differ without regard to ASCII letter case because empty
-// and repeated texts are skipped.
+// non-empty and differ because empty and repeated texts are skipped, and
+// some are case twins of the row before, which are two rows.
 class CDefaultFileGenerator {
  public:
   explicit CDefaultFileGenerator(std::uint32_t nSeed) : m_random(nSeed) {}
@@ -45,7 +45,8 @@ class CDefaultFileGenerator {
     const int nRows = Between(0, 12);
     while (contents.list.Count() < nRows) {
       std::string strText = Text(1, Coin(10) ? 300 : 30);
-      if (!takenTexts.insert(LowerAscii(strText)).second) continue;
+      if (contents.list.Count() > 0 && Coin(4)) strText = FlipAsciiCase(contents.list.Rows().back().strText);
+      if (!takenTexts.insert(strText).second) continue;
       SearchListRow row;
       row.strText = std::move(strText);
       if (Coin(2)) {
@@ -81,9 +82,14 @@ class CDefaultFileGenerator {
     return strText;
   }
 
-  static std::string LowerAscii(std::string strText) {
-    for (char& c : strText)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  static std::string FlipAsciiCase(std::string strText) {
+    for (char& c : strText) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      } else if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
     return strText;
   }
 

@@ -1,5 +1,5 @@
-// The search list's model: finding a row by its text without regard to ASCII
-// case, the rules and their order when a row is added, stored rows, removing
+// The search list's model: finding a row by its text, byte for byte (case
+// twins are two rows), the rules and their order when a row is added, stored rows, removing
 // rows, what an observer hears, the rows a search takes and the settings a
 // selected row gives, and the static expansion of a directory.
 
@@ -51,16 +51,21 @@ class CRecordingObserver final : public CSearchListObserver {
   const CSearchList& m_list;
 };
 
-TEST(SearchListFind, ComparesWholeTextsFoldingAsciiLettersOnly) {
-  const CSearchList list(
-      std::vector<SearchListRow>{{"Docs/A.TXT", std::nullopt}, {"docs", PathEntry{}}, {"\xC4rger", std::nullopt}});
+TEST(SearchListFind, ComparesWholeTextsByteForByte) {
+  // Names that differ only in letter case are two files on Linux, so two rows.
+  const CSearchList list(std::vector<SearchListRow>{{"Docs/A.TXT", std::nullopt},
+                                                    {"docs", PathEntry{}},
+                                                    {"\xC4rger", std::nullopt},
+                                                    {"docs/a.txt", std::nullopt},
+                                                    {"xt_CONNMARK.h", std::nullopt},
+                                                    {"xt_connmark.h", std::nullopt}});
+  EXPECT_EQ(list.Count(), 6);
   const struct {
     const char* pszText;
     int nFound;
   } kCases[] = {
-      {"DOCS", 1},     {"docs/a.txt", 0}, {"Docs/A.TXT", 0},
-      {"doc", -1},     {"docs/", -1},     {"\xE4rger", -1},  // bytes beyond ASCII compare exactly
-      {"\xC4RGER", 2},
+      {"Docs/A.TXT", 0}, {"docs/a.txt", 3}, {"DOCS", -1},     {"docs", 1},          {"doc", -1},          {"docs/", -1},
+      {"\xC4rger", 2},   {"\xE4rger", -1},  {"\xC4RGER", -1}, {"xt_CONNMARK.h", 4}, {"xt_connmark.h", 5},
   };
   for (const auto& testCase : kCases) EXPECT_EQ(list.Find(testCase.pszText), testCase.nFound) << testCase.pszText;
 }
@@ -109,19 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"NUL", std::string("one\0two.txt", 11), false, false, AddOutcome::kNotStorable, kStart},
         // The type test comes first: a name of no type is refused silently.
         AddCase{"line feed and no type", "one\ntwo", true, false, AddOutcome::kRefusedByType, kStart},
-        AddCase{"repeat in other case", "NOTES.TXT", true, true, AddOutcome::kAlreadyListed, kStart},
+        AddCase{"repeat", "notes.txt", true, true, AddOutcome::kAlreadyListed, kStart},
+        AddCase{"case twin", "NOTES.TXT", true, true, AddOutcome::kAdded, {"notes.txt", "Docs.htm|*.*|3", "NOTES.TXT"}},
         AddCase{
-            "path row updated", "docs.HTM", true, true, AddOutcome::kAlreadyListed, {"notes.txt", "Docs.htm|*.txt|7"}},
-        AddCase{"path row left alone", "docs.HTM", true, false, AddOutcome::kAlreadyListed, kStart}));
+            "path row updated", "Docs.htm", true, true, AddOutcome::kAlreadyListed, {"notes.txt", "Docs.htm|*.txt|7"}},
+        AddCase{"path row left alone", "Docs.htm", true, false, AddOutcome::kAlreadyListed, kStart},
+        AddCase{"path row's case twin",
+                "docs.HTM",
+                true,
+                true,
+                AddOutcome::kAdded,
+                {"notes.txt", "Docs.htm|*.*|3", "docs.HTM"}}));
 
 TEST(SearchListStored, TakesRowsAsTheDefaultFileHoldsThem) {
   CSearchList list;
   EXPECT_TRUE(list.AddStored({"README", PathEntry{150, "*"}}));  // no type test, levels as they are
-  EXPECT_FALSE(list.AddStored({"readme", std::nullopt}));
+  EXPECT_FALSE(list.AddStored({"README", std::nullopt}));
+  EXPECT_TRUE(list.AddStored({"readme", std::nullopt}));  // a case twin
   EXPECT_FALSE(list.AddStored({"", std::nullopt}));
   EXPECT_FALSE(list.AddStored({"a\nb.txt", std::nullopt}));
   EXPECT_TRUE(list.AddStored({"b.txt", std::nullopt}));
-  EXPECT_EQ(Shown(list), (std::vector<std::string>{"README|*|150", "b.txt"}));
+  EXPECT_EQ(Shown(list), (std::vector<std::string>{"README|*|150", "readme", "b.txt"}));
 }
 
 TEST(SearchListSelection, GivesTheRowsToSearchAndTheSettingsOfARow) {
@@ -167,14 +180,14 @@ TEST(SearchListRemove, RemovesTheRowsAndFindsTheRestWhereTheyAreNow) {
     list.Remove(gone);
     EXPECT_EQ(list.Count(), 200 - static_cast<int>(gone.size()));
     for (int n = 0; n < 200; ++n) {
-      const std::string strName = "ROW" + std::to_string(n) + ".TXT";
+      const std::string strName = "row" + std::to_string(n) + ".txt";
       const bool bGone = std::binary_search(gone.begin(), gone.end(), n);
       const int nFound = list.Find(strName);
       if (bGone) {
         EXPECT_EQ(nFound, -1) << strName;
       } else {
         ASSERT_GE(nFound, 0) << strName;
-        EXPECT_TRUE(EqualsIgnoringAsciiCase(list.Row(nFound).strText, strName));
+        EXPECT_EQ(list.Row(nFound).strText, strName);
       }
     }
     // Two stretches go one by one, the last first; a hundred as one reset.
@@ -196,7 +209,7 @@ TEST(SearchListObserver, HearsOfAppendsOnceABatchAndOfResets) {
     const CSearchList::CBatch batch(list);
     list.Add("b.txt", AddRules{});
     list.Add("c.txt", AddRules{});
-    list.Add("C.TXT", AddRules{});  // a repeat adds nothing
+    list.Add("c.txt", AddRules{});  // a repeat adds nothing
     {
       const CSearchList::CBatch inner(list);
       list.Add("d.txt", AddRules{});

@@ -148,15 +148,16 @@ void TestDefaultFileDlg::loadsWhatTheFileHolds_data() {
       << true << QByteArray("Wendax 0.21 Defaultfile\r\nx\r\n3750\r\n1") << false << "37.5"
       << "0"
       << "" << true << kNone << "0";
-  QTest::newRow("rows: limits, duplicates and an empty mask")
+  QTest::newRow("rows: limits, repeats, case twins and an empty mask")
       << true
       << QByteArray(
              "Wendax 0.21 Defaultfile\r\nx\r\n37.5\r\n1\r\n0\r\n0\r\n*.txt\r\n150\r\n"
-             "/srv/web\r\n*.htm\r\n150\r\n/SRV/Web\r\n*.*\r\n3\r\n/srv/none\r\n\r\n7\r\n"
+             "/srv/web\r\n*.htm\r\n150\r\n/SRV/Web\r\n*.*\r\n3\r\n/srv/web\r\n*\r\n5\r\n/srv/none\r\n\r\n7\r\n"
              "\r\n*.*\r\n1\r\nrel/n.txt\r\n\r\n\r\n")
       << false << "0.37"
       << "99"
-      << "*.txt" << true << std::vector<std::string>{"/srv/web|*.htm|150", "/srv/none", "rel/n.txt"} << "3";
+      << "*.txt" << true << std::vector<std::string>{"/srv/web|*.htm|150", "/SRV/Web|*.*|3", "/srv/none", "rel/n.txt"}
+      << "4";
 }
 
 void TestDefaultFileDlg::loadsWhatTheFileHolds() {

@@ -126,11 +126,11 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine_data() {
       << true << std::vector<std::string>{"kept.txt", "a.txt", "@/page.htm"}
       << "From the command line: 2 rows added; Not added: docs is a directory, and Check type is on (untick it to "
          "add a directory); Not added: d.csv is no .txt, .htm or .html file, and Check type is on; Not added: "
-         "nope.txt is neither a readable file nor a directory; Already in the list: KEPT.TXT";
+         "nope.txt is neither a readable file nor a directory; Already in the list: kept.txt";
   QTest::newRow("Check type off")
       << false << std::vector<std::string>{"kept.txt", "a.txt", "docs|*.txt|3", "d.csv", "@/page.htm"}
       << "From the command line: 4 rows added; Not added: nope.txt is neither a readable file nor a directory; "
-         "Already in the list: KEPT.TXT";
+         "Already in the list: kept.txt";
 }
 
 void TestDialogHabits::addsTheNamesOfTheCommandLine() {
@@ -142,11 +142,11 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine() {
                                                 (checkType ? "1" : "0") +
                                                 "\r\n0\r\n0\r\n*.txt\r\n3\r\nkept.txt\r\n\r\n");
   fixture.Dir().WriteFile("a.txt", "x\n");
-  fixture.Dir().WriteFile("KEPT.TXT", "x\n");  // the default file's row in other letter case
+  fixture.Dir().WriteFile("kept.txt", "x\n");  // the default file's row
   fixture.Dir().WriteFile("d.csv", "x\n");
   fixture.Dir().WriteFile("docs/in.txt", "x\n");
   const std::string strPage = fixture.Dir().WriteFile("page.htm", "x\n");
-  CWendaxDlg& dlg = fixture.Start({"a.txt", "docs", "d.csv", "nope.txt", "KEPT.TXT", strPage});
+  CWendaxDlg& dlg = fixture.Start({"a.txt", "docs", "d.csv", "nope.txt", "kept.txt", strPage});
   for (std::string& strRow : rows) {
     if (strRow.front() == '@') strRow = fixture.Dir().Path() + strRow.substr(1);
   }
@@ -162,7 +162,7 @@ void TestDialogHabits::saysWhatASilentRuleDid_data() {
       << "directory"
       << "Not added: docs is a directory, and Check type is on (untick it to add a directory)";
   QTest::newRow("a name already listed") << "repeat"
-                                         << "Already in the list: A.TXT";
+                                         << "Already in the list: a.txt";
   QTest::newRow("a path row updated by Add") << "update"
                                              << "Already in the list: docs; its Mask and Levels are updated";
   QTest::newRow("a directory with a selected file row's Mask and Levels")
@@ -193,7 +193,7 @@ void TestDialogHabits::saysWhatASilentRuleDid() {
   if (what == "directory") fixture.Add("docs");
   if (what == "repeat") {
     fixture.Add("a.txt");
-    fixture.Add("A.TXT");
+    fixture.Add("a.txt");
   }
   if (what == "update") {
     fixture.Tick(IDC_CHECK_TYPE, false);

@@ -1,5 +1,6 @@
 // The search list as a user builds it: "&Add" of files and directories with
-// the type test, path rows and static expansion; duplicates ignoring case;
+// the type test, path rows and static expansion; repeats refused byte for
+// byte, case twins kept;
 // the "not valid" question; updating a path row; selecting rows; "&Del" and
 // "ALL" with the "Files:" counter; "..." with its filters; dropped names
 // with the "could not be set" question; double clicks that hand the
@@ -116,7 +117,7 @@ class TestSearchList : public QObject {
  private slots:
   void addsTypedNames_data();
   void addsTypedNames();
-  void refusesDuplicatesIgnoringCase();
+  void keepsCaseTwinsAndRefusesRepeats();
   void asksAboutANameThatIsNeither_data();
   void asksAboutANameThatIsNeither();
   void selectingARowShowsItsValues();
@@ -212,21 +213,31 @@ void TestSearchList::addsTypedNames() {
   QCOMPARE(dlg.m_searchList.GetCount(), static_cast<int>(rows.size()));
 }
 
-void TestSearchList::refusesDuplicatesIgnoringCase() {
+void TestSearchList::keepsCaseTwinsAndRefusesRepeats() {
+  // Names that differ only in letter case are two files on Linux, and two
+  // rows however they come: typed, dropped, chosen with "...", found by a
+  // static expansion. A name listed byte for byte is refused.
   CDialogFixture fixture;
   fixture.Dir().WriteFile("notes.txt", "x\n");
   fixture.Dir().WriteFile("NOTES.TXT", "y\n");
-  fixture.Start();
+  fixture.Dir().WriteFile("tree/a.txt", "x\n");
+  fixture.Dir().WriteFile("tree/A.txt", "y\n");
+  CWendaxDlg& dlg = fixture.Start();
   fixture.Add("notes.txt");
   fixture.Add("NOTES.TXT");
-  fixture.Add("Notes.Txt");  // no such file, and still a duplicate of the row
-  CWendaxDlg& dlg = fixture.Dlg();
-  dlg.OnDropFiles({"NOTES.TXT"});
-  QCOMPARE(fixture.Rows(), std::vector<std::string>({"notes.txt"}));
-  QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("1"));
-  // Only the name that is no file asked, and its Yes added nothing either.
+  fixture.Add("notes.txt");
+  dlg.OnDropFiles({"NOTES.TXT", "Notes.txt"});  // the second is no file: asked about
+  fixture.Platform().FileDialogs().QueueAnswer(
+      std::vector<std::string>{fixture.Dir() / "tree/a.txt", fixture.Dir() / "tree/A.txt"});
+  fixture.Press(IDC_BROWSE);
+  QVERIFY(::chdir(fixture.Dir().Path().c_str()) == 0);  // "..." entered the chosen files' folder
+  fixture.Tick(IDC_STATIC_FILES, true);
+  fixture.Add(fixture.Dir() / "tree");
+  QCOMPARE(fixture.Rows(), std::vector<std::string>(
+                               {"notes.txt", "NOTES.TXT", fixture.Dir() / "tree/a.txt", fixture.Dir() / "tree/A.txt"}));
+  QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("4"));
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-  QCOMPARE(fixture.Boxes()[0].strText, std::string(kNotValidText));
+  QCOMPARE(fixture.Boxes()[0].strText, std::string("Notes.txt"));
 }
 
 void TestSearchList::asksAboutANameThatIsNeither_data() {
@@ -301,7 +312,6 @@ void TestSearchList::addUpdatesAnExistingPathRow() {
   fixture.Add("docs");
   fixture.Type(IDC_LEVELS, "7");
   fixture.Type(IDC_MASK, "*.txt");
-  fixture.Add("DOCS");  // no such directory: the name does not open
   fixture.Add("docs");
   QCOMPARE(fixture.Rows(), std::vector<std::string>({"docs|*.txt|7"}));
 
