@@ -21,9 +21,13 @@ bool IsBinaryFile(int nFd, std::uint64_t nSizeWhenOpened) {
     if (nRead <= 0) break;
     nHave += static_cast<std::size_t>(nRead);
   }
+  return IsBinaryStart(reinterpret_cast<const unsigned char*>(buffer.get()), nHave);
+}
+
+bool IsBinaryStart(const unsigned char* pBytes, std::size_t nLength) {
   ByteOrder order = ByteOrder::kLittleEndian;
-  if (Utf16ByteOrderOf(reinterpret_cast<const unsigned char*>(buffer.get()), nHave, order)) return false;
-  return std::memchr(buffer.get(), '\0', nHave) != nullptr;
+  if (Utf16ByteOrderOf(pBytes, nLength, order)) return false;
+  return std::memchr(pBytes, '\0', nLength) != nullptr;
 }
 
 }  // namespace wendax

@@ -21,4 +21,9 @@ inline constexpr std::size_t kBinaryProbeSize = 64 * 1024;
 // kernel's own files report whatever they hold, says nothing.
 bool IsBinaryFile(int nFd, std::uint64_t nSizeWhenOpened);
 
+// The rule itself, for the first bytes of a file at hand (at most
+// kBinaryProbeSize of them, or all of a shorter file): a NUL byte among
+// them, unless they begin with a UTF-16 byte order mark.
+bool IsBinaryStart(const unsigned char* pBytes, std::size_t nLength);
+
 }  // namespace wendax

@@ -4,18 +4,27 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace wendax {
 
+ssize_t CTextChunks::ReadRaw(int nFd, unsigned char* pOut, std::size_t nWanted) {
+  if (m_nSize != 0 && m_nOffset >= m_nSize) return 0;
+  const ssize_t nRead = ::read(nFd, pOut, nWanted);
+  if (nRead > 0) m_nOffset += static_cast<std::uint64_t>(nRead);
+  return nRead;
+}
+
 ssize_t CTextChunks::Read(int nFd, unsigned char* pOut) {
   if (!m_bOrderDecided) {
-    // The first chunk is small enough to be converted in place of itself.
-    // A pipe may hand out one byte first: a mark takes two.
-    ssize_t nRead = ::read(nFd, pOut, m_nRawChunkSize);
+    // A whole chunk, so that a caller can look at the file's start (the
+    // binary probe) in it. A pipe may hand out one byte first: a mark
+    // takes two.
+    ssize_t nRead = ReadRaw(nFd, pOut, m_nChunkSize);
     while (nRead == 1) {
-      const ssize_t nMore = ::read(nFd, pOut + 1, m_nRawChunkSize - 1);
+      const ssize_t nMore = ReadRaw(nFd, pOut + 1, m_nChunkSize - 1);
       if (nMore < 0 && errno == EINTR) continue;
       if (nMore <= 0) break;
       nRead += nMore;
@@ -26,18 +35,29 @@ ssize_t CTextChunks::Read(int nFd, unsigned char* pOut) {
     if (!Utf16ByteOrderOf(pOut, static_cast<std::size_t>(nRead), order)) return nRead;
     m_bTranscoded = true;
     m_decoder = CUtf16Decoder(order);
-    if (!m_pRaw) m_pRaw = std::make_unique<unsigned char[]>(m_nRawChunkSize);
-    const std::size_t nAfterMark = static_cast<std::size_t>(nRead) - 2;
-    std::memcpy(m_pRaw.get(), pOut + 2, nAfterMark);
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), nAfterMark, pOut);
-    if (nOut > 0) return static_cast<ssize_t>(nOut);
+    // Converted, the chunk may not fit where it was read: it is converted
+    // from a copy, a part that fits at a time.
+    if (!m_pRaw) m_pRaw = std::make_unique<unsigned char[]>(m_nChunkSize);
+    m_nPending = static_cast<std::size_t>(nRead) - 2;
+    m_nPendingAt = 0;
+    std::memcpy(m_pRaw.get(), pOut + 2, m_nPending);
   }
-  if (!m_bTranscoded) return ::read(nFd, pOut, m_nChunkSize);
+  if (!m_bTranscoded) return ReadRaw(nFd, pOut, m_nChunkSize);
   for (;;) {
-    const ssize_t nRead = ::read(nFd, m_pRaw.get(), m_nRawChunkSize);
-    if (nRead < 0) return nRead;
-    if (nRead == 0) return static_cast<ssize_t>(m_decoder.Finish(pOut));
-    const std::size_t nOut = m_decoder.Decode(m_pRaw.get(), static_cast<std::size_t>(nRead), pOut);
+    std::size_t nRaw = 0;
+    const unsigned char* pRaw = m_pRaw.get();
+    if (m_nPending > 0) {
+      nRaw = std::min(m_nPending, m_nRawChunkSize);
+      pRaw += m_nPendingAt;
+      m_nPendingAt += nRaw;
+      m_nPending -= nRaw;
+    } else {
+      const ssize_t nRead = ReadRaw(nFd, m_pRaw.get(), m_nRawChunkSize);
+      if (nRead < 0) return nRead;
+      if (nRead == 0) return static_cast<ssize_t>(m_decoder.Finish(pOut));
+      nRaw = static_cast<std::size_t>(nRead);
+    }
+    const std::size_t nOut = m_decoder.Decode(pRaw, nRaw, pOut);
     // A chunk of one byte completes no character yet.
     if (nOut > 0) return static_cast<ssize_t>(nOut);
   }

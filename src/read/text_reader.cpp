@@ -16,6 +16,8 @@
 #include <new>
 #include <optional>
 
+#include "read/binary_probe.h"
+
 namespace wendax {
 
 namespace {
@@ -85,7 +87,7 @@ CTextReader::CTextReader(int nFd) : m_nFd(nFd), m_pStops(new std::uint64_t[kStop
   m_pBuffer.reset(pBuffer);
 }
 
-void CTextReader::Restart(int nFd) {
+void CTextReader::Restart(int nFd, std::uint64_t nSizeWhenOpened) {
   m_nFd = nFd;
   m_nPos = kFront;
   m_nEnd = kFront;
@@ -100,7 +102,19 @@ void CTextReader::Restart(int nFd) {
   m_nFileOffsetAtEnd = 0;
   m_nSkippedReads = 0;
   m_nCutReads = 0;
-  m_chunks.Restart();
+  m_nSizeWhenOpened = nSizeWhenOpened;
+  m_chunks.Restart(nSizeWhenOpened);
+}
+
+std::optional<bool> CTextReader::StartIsBinary() {
+  if (m_nPos == kFront && m_nEnd == kFront && !m_bEndOfData) Fill();
+  if (m_chunks.IsTranscoded()) return false;
+  // Nothing is taken yet: the first chunk stands at the front.
+  const std::size_t nHave = m_nEnd - kFront;
+  const bool bWhole =
+      m_bEndOfData || nHave >= kBinaryProbeSize || (m_nSizeWhenOpened != 0 && nHave >= m_nSizeWhenOpened);
+  if (!bWhole) return std::nullopt;
+  return IsBinaryStart(m_pBuffer.get() + kFront, std::min(nHave, kBinaryProbeSize));
 }
 
 void CTextReader::RestartRange(int nFd, std::uint64_t nBegin, std::uint64_t nEnd, bool bEndsFile) {
@@ -328,6 +342,7 @@ void CTextReader::SkipHole() {
   m_nCutReads += nReads;
   m_nPos = m_nEnd = kFront;
   m_nFileOffsetAtEnd = nResume;
+  m_chunks.Seeked(nResume);
   m_bEndOfData = false;
 }
 

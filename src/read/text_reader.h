@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -61,7 +62,16 @@ class CTextReader {
   CTextReader(const CTextReader&) = delete;
 
   // Starts over on `nFd`, keeping the buffer: one reader serves many files.
-  void Restart(int nFd);
+  // `nSizeWhenOpened` is the size fstat(2) gave, if known: once it is read
+  // the text ends without a further read (see CTextChunks::Restart).
+  void Restart(int nFd, std::uint64_t nSizeWhenOpened = 0);
+
+  // Right after Restart: whether the file's start is binary (IsBinaryStart
+  // of its first kBinaryProbeSize bytes, all of a shorter file), told from
+  // the first chunk, which the reads then go on from, so that the file's
+  // start is read once; none when that chunk cannot tell (it holds fewer
+  // bytes and the file may go on), for the caller to probe the file itself.
+  std::optional<bool> StartIsBinary();
 
   // Starts over on the bytes [nBegin, nEnd) of `nFd`, read with pread(2),
   // so that several readers can share one descriptor. nBegin is 0 or just
@@ -187,7 +197,8 @@ class CTextReader {
   std::uint64_t m_nFileOffsetAtEnd = 0;  // file offset of the buffer's end (m_nEnd)
   std::uint64_t m_nSkippedReads = 0;
   std::uint64_t m_nCutReads = 0;
-  CTextChunks m_chunks{kChunkSize};  // the file's text, converted when UTF-16
+  std::uint64_t m_nSizeWhenOpened = 0;  // by fstat, or 0: unknown
+  CTextChunks m_chunks{kChunkSize};     // the file's text, converted when UTF-16
 };
 
 }  // namespace wendax

@@ -44,7 +44,7 @@ std::size_t BytesBeforeLineEnd(const char* pBytes, std::size_t nLength) {
 
 CWholeLineReader::CWholeLineReader() : m_pBuffer(new char[kChunkSize]) {}
 
-void CWholeLineReader::Restart(int nFd) {
+void CWholeLineReader::Restart(int nFd, std::uint64_t nSizeWhenOpened) {
   m_nFd = nFd;
   m_nPos = 0;
   m_nEnd = 0;
@@ -53,7 +53,7 @@ void CWholeLineReader::Restart(int nFd) {
   m_nBytesRead = 0;
   m_nHoleBytes = 0;
   m_holes.Restart();
-  m_chunks.Restart();
+  m_chunks.Restart(nSizeWhenOpened);
   if (m_strLine.capacity() > kKeptLineCapacity) std::string().swap(m_strLine);
 }
 
@@ -84,6 +84,7 @@ void CWholeLineReader::PassOverHole() {
   }
   m_nHoleBytes += *nHoleEnd - m_nBytesRead;
   m_nBytesRead = *nHoleEnd;
+  m_chunks.Seeked(*nHoleEnd);
   m_nPos = m_nEnd = 0;
 }
 

@@ -34,8 +34,9 @@ class CWholeLineReader {
   CWholeLineReader(const CWholeLineReader&) = delete;
   CWholeLineReader& operator=(const CWholeLineReader&) = delete;
 
-  // Starts on `nFd`, which stays open and owned by the caller.
-  void Restart(int nFd);
+  // Starts on `nFd`, which stays open and owned by the caller;
+  // `nSizeWhenOpened` as for CTextReader::Restart.
+  void Restart(int nFd, std::uint64_t nSizeWhenOpened = 0);
 
   // The next line's text in `line`, valid until the next call; false when
   // the file is finished or a read from it failed (see Errno()).

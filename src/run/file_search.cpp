@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "read/binary_probe.h"
 #include "read/text_reader.h"
@@ -44,8 +45,7 @@ int CFileSearcher::SearchFile(const ListedFile& file, int nFilesHandedOver) {
     m_sink.OnUnreadable(strFile, opened.nErrno);
     return 0;
   }
-  int nResult = 0;
-  if (!PassesOverAsBinary(opened, strFile)) nResult = SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver);
+  const int nResult = SearchOpenedFile(opened, strFile, nType, nFilesHandedOver);
   ::close(opened.nFd);
   return nResult;
 }
@@ -56,19 +56,45 @@ bool CFileSearcher::PassesOverAsBinary(const OpenedFile& opened, const std::stri
   return true;
 }
 
-int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver) {
+int CFileSearcher::SearchOpenedFile(const OpenedFile& opened, const std::string& strFile, int nType,
+                                    int nFilesHandedOver) {
+  if (m_options.bWholeLines) {
+    if (PassesOverAsBinary(opened, strFile)) return 0;
+    return SearchOpenFile(opened.nFd, strFile, nType, nFilesHandedOver, opened.nSize);
+  }
+  m_reader.Restart(opened.nFd, opened.nSize);
+  if (m_options.bSkipBinaryFiles) {
+    std::optional<bool> bBinary = m_reader.StartIsBinary();
+    if (!bBinary) bBinary = IsBinaryFile(opened.nFd, opened.nSize);
+    if (*bBinary) {
+      m_sink.OnBinaryFileSkipped(strFile);
+      return 0;
+    }
+  }
+  return SearchRestarted(strFile, nType, nFilesHandedOver);
+}
+
+int CFileSearcher::SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver,
+                                  std::uint64_t nSizeWhenOpened) {
+  if (m_options.bWholeLines) {
+    if (!m_pWholeLineReader) m_pWholeLineReader = std::make_unique<CWholeLineReader>();
+    m_pWholeLineReader->Restart(nFd, nSizeWhenOpened);
+  } else {
+    m_reader.Restart(nFd, nSizeWhenOpened);
+  }
+  return SearchRestarted(strFile, nType, nFilesHandedOver);
+}
+
+int CFileSearcher::SearchRestarted(const std::string& strFile, int nType, int nFilesHandedOver) {
   if (nType == FILETYPE_HTML) m_bInTag = false;
   const int nRowsBefore = m_nRows;
   FileReadCounts counts;
   int nErrno = 0;
   if (m_options.bWholeLines) {
-    if (!m_pWholeLineReader) m_pWholeLineReader = std::make_unique<CWholeLineReader>();
-    m_pWholeLineReader->Restart(nFd);
     counts.nLines = static_cast<std::uint64_t>(SearchWholeLines(strFile, nType, nFilesHandedOver));
     counts.nBytes = m_pWholeLineReader->BytesTaken();
     nErrno = m_pWholeLineReader->Errno();
   } else {
-    m_reader.Restart(nFd);
     // Holes of sparse files are empty reads; pass over them unless an empty
     // line, which scores 0.0 and prepares to itself, could be a hit.
     m_reader.SetSkipHoles(!(0.0 > static_cast<double>(m_options.fThreshold)));

@@ -66,8 +66,15 @@ class CFileSearcher {
     return SearchFile(ListedFile{strFile, WalkedFile{}, 0}, nFilesHandedOver);
   }
 
-  // Searches the open `nFd` under the name `strFile` as a file of `nType`.
-  int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver);
+  // Searches the open `nFd` under the name `strFile` as a file of `nType`
+  // (`nSizeWhenOpened`: its size by fstat, or 0 when unknown).
+  int SearchOpenFile(int nFd, const std::string& strFile, int nType, int nFilesHandedOver,
+                     std::uint64_t nSizeWhenOpened = 0);
+
+  // Searches the regular file `opened` as SearchOpenFile does, passing it
+  // over first if it is binary and binary files are skipped. The probe
+  // looks at the reader's first chunk, so the file's start is read once.
+  int SearchOpenedFile(const OpenedFile& opened, const std::string& strFile, int nType, int nFilesHandedOver);
 
   // Whether the file `opened` is to be passed over as binary; if so, the
   // sink has been told.
@@ -86,6 +93,9 @@ class CFileSearcher {
 
  private:
   void PrepareLine(std::string& strLine, int nType);
+  // Searches the file the reader (or, with whole lines, the whole-line
+  // reader) has been restarted on, and reports it.
+  int SearchRestarted(const std::string& strFile, int nType, int nFilesHandedOver);
   std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);       // returns the reads
   std::int64_t SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the lines
   // Whether the file being read is converted from UTF-16 (known once its

@@ -692,21 +692,26 @@ CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file)
     return nullptr;
   }
   const int nFd = opened.nFd;
+  // HTML's tag state runs from line to line, so only plain text is split,
+  // and only into reads of at most 511 bytes, which begin after line feeds;
+  // text read from UTF-16 is cut where its converted lines end, so not here.
+  // (The size is the one fstat gave when the file was opened.) A file too
+  // small to split has its start probed in the reader's first chunk.
+  if (nType != FILETYPE_TEXT || m_options.bWholeLines || opened.nSize < 2 * m_nPieceSize) {
+    searcher.SearchOpenedFile(opened, file.strPath, nType, 0);
+    ::close(nFd);
+    return nullptr;
+  }
   if (searcher.PassesOverAsBinary(opened, file.strPath)) {
     ::close(nFd);
     return nullptr;
   }
-  // HTML's tag state runs from line to line, so only plain text is split,
-  // and only into reads of at most 511 bytes, which begin after line feeds;
-  // text read from UTF-16 is cut where its converted lines end, so not here.
-  // (The size is the one fstat gave when the file was opened.)
-  if (nType == FILETYPE_TEXT && !m_options.bWholeLines && opened.nSize >= 2 * m_nPieceSize &&
-      !StartsWithUtf16ByteOrderMark(nFd) && SplitIntoPieces(file, nFd, opened.nSize)) {
+  if (!StartsWithUtf16ByteOrderMark(nFd) && SplitIntoPieces(file, nFd, opened.nSize)) {
     Piece& first = *file.pieces.front();
     first.range = worker.Searcher(first.found).SearchRange(nFd, file.strPath, first.nBegin, first.nEnd, first.bLast);
     return &first;
   }
-  searcher.SearchOpenFile(nFd, file.strPath, nType, 0);
+  searcher.SearchOpenFile(nFd, file.strPath, nType, 0, opened.nSize);
   ::close(nFd);
   return nullptr;
 }

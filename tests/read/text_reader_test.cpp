@@ -3,12 +3,14 @@
 #include "read/text_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <stop_token>
 #include <string>
@@ -43,6 +45,12 @@ std::vector<std::string> ReadsOfFile(const std::string& strPath, bool bBatches =
   EXPECT_EQ(reader.Errno(), 0);
   ::close(nFd);
   return reads;
+}
+
+std::uint64_t SizeOf(int nFd) {
+  struct stat status {};
+  EXPECT_EQ(::fstat(nFd, &status), 0);
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 struct ReadCase {
@@ -308,10 +316,12 @@ struct ReadOutline {
 
 // The outline of a file's reads taken one at a time or (bBatches) in batches,
 // whose skipped reads come before each batch's first.
-ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles, bool bBatches = false) {
+// With bSizeKnown the reader is told the size fstat gives.
+ReadOutline OutlineOfFile(const std::string& strPath, bool bSkipHoles, bool bBatches = false, bool bSizeKnown = false) {
   const int nFd = ::open(strPath.c_str(), O_RDONLY);
   EXPECT_GE(nFd, 0);
   CTextReader reader(nFd);
+  reader.Restart(nFd, bSizeKnown ? SizeOf(nFd) : 0);
   reader.SetSkipHoles(bSkipHoles);
   ReadOutline outline;
   std::string strText;
@@ -374,9 +384,109 @@ TEST(TextReaderHoles, PassingOverHolesGivesTheSameLinesAndNumbers) {
     const ReadOutline skipping = OutlineOfFile(strPath, true);
     EXPECT_EQ(skipping, plain) << test.pszName;
     EXPECT_EQ(OutlineOfFile(strPath, true, true), plain) << test.pszName << ", in batches";
+    // Passing over a hole moves the file offset: the size still ends the
+    // text where it ends.
+    EXPECT_EQ(OutlineOfFile(strPath, true, false, true), plain) << test.pszName << ", size known";
+    EXPECT_EQ(OutlineOfFile(strPath, true, true, true), plain) << test.pszName << ", size known, in batches";
     EXPECT_FALSE(plain.texts.empty()) << test.pszName;
     EXPECT_EQ(plain.nPassedOver, 0u) << test.pszName;
     EXPECT_EQ(skipping.nPassedOver > 0, test.bPassesOver) << test.pszName;
+  }
+}
+
+// The binary probe told from the reader's first chunk: a NUL in the first
+// 64 KiB (all of a shorter file) makes it binary, unless the file begins
+// with a UTF-16 byte order mark; the reads then go on from that chunk and
+// are the file's reads all the same, of a file that needs more chunks too.
+TEST(TextReaderStart, TheFirstChunkTellsABinaryStartAndTheReadsGoOnFromIt) {
+  std::mt19937 random(64);
+  const std::string text = MixedText(random, 300 * 1024);
+  const auto withNulAt = [&text](std::size_t nAt) {
+    std::string bytes = text.substr(0, 70 * 1024);
+    for (char& byte : bytes) byte = byte == '\0' ? 'n' : byte;
+    bytes[nAt] = '\0';
+    return bytes + text.substr(70 * 1024);
+  };
+  const struct {
+    const char* pszName;
+    std::string bytes;
+    bool bBinary;
+  } cases[] = {
+      {"empty", "", false},
+      {"a NUL first", "\0abc\n"s, true},
+      {"text", withNulAt(70 * 1024 - 1), false},
+      {"a NUL at the probe's last byte", withNulAt(64 * 1024 - 1), true},
+      {"a NUL just after the probe", withNulAt(64 * 1024), false},
+      {"short, a NUL last", "hello\n\0"s, true},
+      {"UTF-16 with its NULs", "\xFF\xFEh\0i\0\n\0"s, false},
+  };
+  const testing::CTempDir dir;
+  for (const auto& test : cases) {
+    const std::string strPath = dir.WriteFile("start.txt", test.bytes);
+    for (const bool bSizeKnown : {false, true}) {
+      const int nFd = ::open(strPath.c_str(), O_RDONLY);
+      ASSERT_GE(nFd, 0);
+      CTextReader reader(nFd);
+      reader.Restart(nFd, bSizeKnown ? SizeOf(nFd) : 0);
+      // Without the size, a first chunk shorter than the probe may not be
+      // all of the file: the caller is to look further.
+      const bool bTells =
+          bSizeKnown || test.bytes.empty() || test.bytes.size() >= 64 * 1024 || test.bytes.rfind("\xFF\xFE", 0) == 0;
+      EXPECT_EQ(reader.StartIsBinary(), bTells ? std::optional<bool>(test.bBinary) : std::nullopt) << test.pszName;
+      std::vector<std::string> reads;
+      std::string strText;
+      while (reader.NextRead(strText)) reads.push_back(strText);
+      ::close(nFd);
+      if (test.bytes.rfind("\xFF\xFE", 0) == 0) continue;  // converted: not the bytes' reads
+      EXPECT_EQ(reads, PlainReads(test.bytes)) << test.pszName << (bSizeKnown ? ", size known" : "");
+    }
+  }
+}
+
+TEST(TextReaderStart, AShortFirstChunkFromAPipeCannotTell) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "abc\n", 4), 4);
+  CTextReader reader(fds[0]);
+  reader.Restart(fds[0]);
+  EXPECT_EQ(reader.StartIsBinary(), std::nullopt) << "more may come: the caller must look further";
+  ::close(fds[1]);
+  std::string strText;
+  std::vector<std::string> reads;
+  while (reader.NextRead(strText)) reads.push_back(strText);
+  EXPECT_EQ(reads, (std::vector<std::string>{"abc", ""}));
+  ::close(fds[0]);
+}
+
+TEST(TextReaderStart, OnceTheSizeFstatGaveIsReadTheTextEndsWithoutAFurtherRead) {
+  // Bytes appended after the reader has read the file's size are never
+  // read: no read is made to learn that nothing follows. Without the size,
+  // reading goes on until a read gives nothing, and finds them.
+  const testing::CTempDir dir;
+  for (const bool bSizeKnown : {true, false}) {
+    const std::string strPath = dir.WriteFile("growing.txt", "one\ntwo\n");
+    const int nFd = ::open(strPath.c_str(), O_RDONLY);
+    ASSERT_GE(nFd, 0);
+    const std::uint64_t nSize = SizeOf(nFd);
+    CTextReader reader(nFd);
+    reader.Restart(nFd, bSizeKnown ? nSize : 0);
+    // The first chunk is in, all the file's bytes; without the size the
+    // reader cannot tell that they are all.
+    ASSERT_EQ(reader.StartIsBinary(), bSizeKnown ? std::optional<bool>(false) : std::nullopt);
+    const int nAppendFd = ::open(strPath.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(nAppendFd, 0);
+    ASSERT_EQ(::write(nAppendFd, "three\n", 6), 6);
+    ::close(nAppendFd);
+    std::vector<std::string> reads;
+    std::string strText;
+    while (reader.NextRead(strText)) reads.push_back(strText);
+    if (bSizeKnown) {
+      EXPECT_EQ(reads, (std::vector<std::string>{"one", "two", ""}));
+      EXPECT_EQ(reader.BytesTaken(), nSize);
+    } else {
+      EXPECT_EQ(reads, (std::vector<std::string>{"one", "two", "three", ""}));
+    }
+    ::close(nFd);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "read/whole_line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -28,12 +29,16 @@ struct WholeLines {
   std::uint64_t nHoleBytes = 0;
 };
 
-WholeLines ReadWholeLines(const std::string& strPath, std::uint64_t nMinHole) {
+// The whole lines of a file; with bSizeKnown the reader is told the size
+// fstat gives, and ends there without a read that gives nothing.
+WholeLines ReadWholeLines(const std::string& strPath, std::uint64_t nMinHole, bool bSizeKnown = false) {
   const int nFd = ::open(strPath.c_str(), O_RDONLY);
   EXPECT_GE(nFd, 0);
+  struct stat status {};
+  EXPECT_EQ(::fstat(nFd, &status), 0);
   CWholeLineReader reader;
   reader.SetMinHole(nMinHole);
-  reader.Restart(nFd);
+  reader.Restart(nFd, bSizeKnown ? static_cast<std::uint64_t>(status.st_size) : 0);
   WholeLines read;
   std::string_view line;
   while (reader.NextLine(line)) read.lines.emplace_back(line);
@@ -74,6 +79,11 @@ TEST(WholeLineReaderHoles, PassingOverHolesGivesTheLinesOfTheBytes) {
     ASSERT_TRUE(testing::WriteSparseFile(strPath, test.pieces, test.nFinalHole));
     const WholeLines skipping = ReadWholeLines(strPath, CHoleFinder::kDefaultMinHole);
     const WholeLines reading = ReadWholeLines(strPath, std::numeric_limits<std::uint64_t>::max());
+    // Passing over a hole moves the file offset: the size still ends the
+    // text where it ends.
+    const WholeLines sized = ReadWholeLines(strPath, CHoleFinder::kDefaultMinHole, true);
+    EXPECT_EQ(sized.lines, test.lines) << test.pszName << ", size known";
+    EXPECT_EQ(sized.nBytesTaken, reading.nBytesTaken) << test.pszName << ", size known";
     EXPECT_EQ(skipping.lines, test.lines) << test.pszName;
     EXPECT_EQ(reading.lines, test.lines) << test.pszName;
     EXPECT_EQ(skipping.nBytesTaken, reading.nBytesTaken) << test.pszName;
