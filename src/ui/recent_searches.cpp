@@ -3,10 +3,13 @@
 #include "ui/recent_searches.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStringListModel>
+#include <QWindow>
 
 #include "desktop/text_codec.h"
 #include "ui/user_settings.h"
@@ -45,7 +48,33 @@ void CRecentSearches::ShowTexts() {
   m_pTexts->setStringList(texts);
 }
 
+// The popup holds the mouse while it is open, so a press anywhere reaches it;
+// the completer would only close it there. Closed here instead, and the
+// press handed to the window under the pointer, as if no popup had been
+// open: the button it points at is pressed, the field it points at takes
+// the focus (and the keys typed next).
+void CRecentSearches::PassOnPress(const QMouseEvent& press) {
+  const QPoint global = press.globalPosition().toPoint();
+  m_pPopup->setAttribute(Qt::WA_NoMouseReplay);  // only one press reaches the window
+  m_pPopup->hide();
+  QWidget* pTarget = QApplication::widgetAt(global);
+  if (pTarget == nullptr || pTarget->window() != m_pEdit->window()) return;
+  QWindow* pWindow = pTarget->window()->windowHandle();
+  if (pWindow == nullptr) return;
+  const QPointF local = pWindow->mapFromGlobal(press.globalPosition());
+  QMouseEvent passed(QEvent::MouseButtonPress, local, local, press.globalPosition(), press.button(), press.buttons(),
+                     press.modifiers(), press.pointingDevice());
+  QCoreApplication::sendEvent(pWindow, &passed);
+}
+
 bool CRecentSearches::eventFilter(QObject* pWatched, QEvent* pEvent) {
+  if (pWatched == m_pPopup && pEvent->type() == QEvent::MouseButtonPress) {
+    const auto* pPress = static_cast<QMouseEvent*>(pEvent);
+    if (!m_pPopup->rect().contains(pPress->position().toPoint())) {
+      PassOnPress(*pPress);
+      return true;
+    }
+  }
   if (pEvent->type() != QEvent::KeyPress) return QObject::eventFilter(pWatched, pEvent);
   const auto* pKey = static_cast<QKeyEvent*>(pEvent);
   // Down in the search field offers every recent search text.

@@ -4,7 +4,8 @@
 // typed) and all of them on Down. Enter while they are offered searches, as
 // Enter in the field does, with the text chosen among them if one is; the
 // completer alone would only close the list. The texts are kept in the user
-// settings.
+// settings. A click outside the offered texts closes them and does what it
+// points at, as it would with no texts offered.
 
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QMouseEvent;
 class QStringListModel;
 
 namespace wendax {
@@ -36,6 +38,7 @@ class CRecentSearches final : public QObject {
 
  private:
   void ShowTexts();
+  void PassOnPress(const QMouseEvent& press);
 
   QLineEdit* m_pEdit;
   CUserSettings& m_settings;
