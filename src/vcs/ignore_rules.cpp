@@ -1,4 +1,4 @@
-// Rewriting ignore rules for the top of their repository.
+// Reading the rules of an ignore file and matching paths against them.
 
 #include "vcs/ignore_rules.h"
 
@@ -8,68 +8,53 @@ namespace {
 
 // `pattern` without its trailing blanks, unless a backslash quotes them.
 std::string_view TrimTrailingBlanks(std::string_view pattern) {
-  std::size_t nEnd = pattern.size();
   std::size_t nLastBlank = std::string_view::npos;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == ' ') {
       if (nLastBlank == std::string_view::npos) nLastBlank = i;
     } else if (pattern[i] == '\\') {
-      ++i;  // the quoted byte stays, whatever it is
+      if (++i == pattern.size()) return pattern;  // a '\' at the end keeps everything
       nLastBlank = std::string_view::npos;
     } else {
       nLastBlank = std::string_view::npos;
     }
   }
-  if (nLastBlank != std::string_view::npos) nEnd = nLastBlank;
-  return pattern.substr(0, nEnd);
-}
-
-// `strDir` as the literal start of a pattern: wildcard bytes quoted.
-std::string QuotedDirectory(std::string_view strDir) {
-  std::string strQuoted;
-  for (const char ch : strDir) {
-    if (ch == '\\' || ch == '*' || ch == '?' || ch == '[') strQuoted.push_back('\\');
-    strQuoted.push_back(ch);
-  }
-  return strQuoted;
+  return nLastBlank == std::string_view::npos ? pattern : pattern.substr(0, nLastBlank);
 }
 
 }  // namespace
 
-std::string RebaseIgnoreRules(std::string_view rules, std::string_view strDir) {
-  if (strDir.find('\n') != std::string_view::npos) return std::string();
-  const std::string strPrefix = QuotedDirectory(strDir);
-  std::string strRebased;
+CIgnoreRules::CIgnoreRules(std::string_view rules, bool bIgnoreCase) {
+  constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+  if (rules.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) rules.remove_prefix(kUtf8ByteOrderMark.size());
   while (!rules.empty()) {
     const std::size_t nEnd = rules.find('\n');
     std::string_view line = rules.substr(0, nEnd);
     rules.remove_prefix(nEnd == std::string_view::npos ? rules.size() : nEnd + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    const bool bNegated = line.front() == '!';
-    std::string_view pattern = TrimTrailingBlanks(bNegated ? line.substr(1) : line);
-    if (pattern.empty() || pattern == "/") continue;
-
-    // A '/' anywhere but at the end ties the pattern to its directory.
-    const std::string_view withoutEnd = pattern.back() == '/' ? pattern.substr(0, pattern.size() - 1) : pattern;
-    const bool bAnchored = withoutEnd.find('/') != std::string_view::npos;
-    std::string strRule;
-    if (bNegated) {
-      strRule.push_back('!');
-    } else if (!strPrefix.empty() && (strPrefix.front() == '#' || strPrefix.front() == '!')) {
-      strRule.push_back('\\');  // not a comment, nor a negation
-    }
-    strRule.append(strPrefix);
-    if (!bAnchored) {
-      strRule.append("**/");
-    } else if (!strPrefix.empty() && pattern.front() == '/') {
-      pattern.remove_prefix(1);  // the prefix keeps it anchored
-    }
-    strRule.append(pattern);
-    strRebased.append(strRule);
-    strRebased.push_back('\n');
+    line = TrimTrailingBlanks(line);
+    const bool bKeeps = !line.empty() && line.front() == '!';
+    if (bKeeps) line.remove_prefix(1);
+    const bool bDirectoryOnly = !line.empty() && line.back() == '/';
+    if (bDirectoryOnly) line.remove_suffix(1);
+    if (line.empty()) continue;  // matches no name
+    const bool bLastName = line.find('/') == std::string_view::npos;
+    if (line.front() == '/') line.remove_prefix(1);
+    m_rules.push_back(Rule{CGlobPattern(line, bIgnoreCase), bKeeps, bDirectoryOnly, bLastName});
   }
-  return strRebased;
+}
+
+IgnoreDecision CIgnoreRules::Decide(std::string_view path, bool bDirectory) const {
+  const std::size_t nSlash = path.rfind('/');
+  const std::string_view lastName = nSlash == std::string_view::npos ? path : path.substr(nSlash + 1);
+  for (auto it = m_rules.rbegin(); it != m_rules.rend(); ++it) {
+    if (it->bDirectoryOnly && !bDirectory) continue;
+    if (it->pattern.Matches(it->bLastName ? lastName : path)) {
+      return it->bKeeps ? IgnoreDecision::kKept : IgnoreDecision::kIgnored;
+    }
+  }
+  return IgnoreDecision::kUndecided;
 }
 
 }  // namespace wendax

@@ -1,27 +1,53 @@
 #pragma once
-// Moving the rules of an ignore file to the top of its repository.
+// CIgnoreRules: the rules of one ignore file, in gitignore syntax, and what
+// they say about a path below the file's directory.
 //
-// A ".ignore" file holds rules in gitignore syntax that apply to its own
-// directory, as a ".gitignore" there would. libgit2 matches rules given to
-// a repository (its internal rules) from the repository's top, so each rule
-// is rewritten to mean there what it meant in its directory D: a pattern
-// with a '/' before its end is relative to D, so D is put in front of it; a
-// pattern without one matches at any depth below D, so "D/**/" is put in
-// front ("**/" at the top, which git takes the same as no prefix). Negation,
-// "directory only" and the pattern itself stay as they are, and the matching
-// stays libgit2's.
+// One rule a line; a line feed ends a line, a carriage return before it is
+// dropped, and a UTF-8 byte order mark at the start is passed over. Empty
+// lines and lines beginning with '#' hold no rule; trailing blanks are
+// dropped unless a '\' quotes them. A leading '!' makes the rule keep what
+// it matches ('\!' and '\#' begin a pattern with those bytes); a trailing
+// '/' makes it match directories only. A pattern without any other '/' is
+// matched against a path's last name, at any depth; one with a '/' (a
+// leading one is dropped) against the whole path below the file's
+// directory. The patterns are CGlobPattern's; the last rule that matches
+// decides.
 
-#include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/glob_pattern.h"
 
 namespace wendax {
 
-// The rules of the text `rules`, found in the directory `strDir` below the
-// top of a repository ("" for the top itself, otherwise ending in '/'), as
-// rules that mean the same from the top, one a line. Comments and empty
-// rules are left out; trailing blanks are dropped as git drops them. A
-// directory whose name cannot stand in a rule (it holds a line feed) gives
-// no rules.
-std::string RebaseIgnoreRules(std::string_view rules, std::string_view strDir);
+enum class IgnoreDecision {
+  kUndecided,  // no rule matches
+  kIgnored,
+  kKept,  // a negated rule matches
+};
+
+class CIgnoreRules {
+ public:
+  CIgnoreRules() = default;
+  // The rules of the file text `rules`; with `bIgnoreCase`, ASCII letters
+  // match in either case (git's core.ignoreCase).
+  CIgnoreRules(std::string_view rules, bool bIgnoreCase);
+
+  // What the last rule that matches `path` says: a path below the file's
+  // directory, without a leading or trailing '/', naming a directory when
+  // `bDirectory`.
+  IgnoreDecision Decide(std::string_view path, bool bDirectory) const;
+
+  bool Empty() const { return m_rules.empty(); }
+
+ private:
+  struct Rule {
+    CGlobPattern pattern;
+    bool bKeeps;          // a negated rule
+    bool bDirectoryOnly;  // written with a trailing '/'
+    bool bLastName;       // no '/' but a trailing one: matched against the last name
+  };
+  std::vector<Rule> m_rules;
+};
 
 }  // namespace wendax

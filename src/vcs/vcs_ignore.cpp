@@ -1,10 +1,10 @@
-// Leaving out of a walk what git ignores, through libgit2.
+// Leaving out of a walk what git ignores: the repositories found through
+// libgit2, the rules read and matched here.
 
 #include "vcs/vcs_ignore.h"
 
 #include <fcntl.h>
 #include <git2.h>
-#include <git2/sys/repository.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,31 +21,21 @@ namespace wendax {
 namespace {
 
 // The directories of version control systems, never entered.
-bool IsVcsDirectory(const std::string& strName) { return strName == ".git" || strName == ".hg" || strName == ".svn"; }
+bool IsVcsDirectory(std::string_view name) { return name == ".git" || name == ".hg" || name == ".svn"; }
 
 struct FreeRepository {
   void operator()(git_repository* pRepo) const { git_repository_free(pRepo); }
 };
-using Repository = std::shared_ptr<git_repository>;
+using Repository = std::unique_ptr<git_repository, FreeRepository>;
 
 // The repository `strDir` (absolute, resolved) belongs to; with bSearchUp
-// also one found above it, as git finds it.
+// also one found above it, as git finds it. None for a bare one.
 Repository OpenRepository(const std::string& strDir, bool bSearchUp) {
   git_repository* pRepo = nullptr;
   const unsigned nFlags = bSearchUp ? 0u : static_cast<unsigned>(GIT_REPOSITORY_OPEN_NO_SEARCH);
   if (git_repository_open_ext(&pRepo, strDir.c_str(), nFlags, nullptr) != 0) return nullptr;
-  Repository repo(pRepo, FreeRepository());
+  Repository repo(pRepo);
   if (git_repository_workdir(pRepo) == nullptr) return nullptr;  // bare: no files of its own
-  return repo;
-}
-
-// A repository object without a repository, whose work tree is `strDir`:
-// it reads the ".gitignore" files there, and takes rules of ".ignore" files.
-Repository RepositoryWithoutRepository(const std::string& strDir) {
-  git_repository* pRepo = nullptr;
-  if (git_repository_new(&pRepo) != 0) return nullptr;
-  Repository repo(pRepo, FreeRepository());
-  if (git_repository_set_workdir(pRepo, strDir.c_str(), 0) != 0) return nullptr;
   return repo;
 }
 
@@ -55,7 +45,9 @@ Repository RepositoryWithoutRepository(const std::string& strDir) {
 enum class LinkRule { kFollow, kDoNotFollow };
 
 // The text of the file `name` in the directory open as `nDirFd`, if there is
-// such a regular file.
+// such a regular file. It is opened without blocking and read only once it
+// is known to be a regular file, so that a FIFO by that name never holds
+// the walk up.
 bool ReadSmallFile(int nDirFd, const char* name, std::string& strText, LinkRule links) {
   const int nFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == LinkRule::kDoNotFollow ? O_NOFOLLOW : 0);
   const int nFd = ::openat(nDirFd, name, nFlags);
@@ -89,57 +81,94 @@ std::string DefaultExcludesFile() {
   return pszHome != nullptr ? std::string(pszHome) + "/.config/git/ignore" : std::string();
 }
 
-// The user's core.excludesFile, as `repo` (or, without one, the user's
-// configuration) sets it.
-std::string ExcludesFile(git_repository* pRepo) {
+// The rules that hold in a whole repository, or in a tree outside any, as
+// git ranks them: below those of every ignore file in the tree, the
+// repository's info/exclude, then the user's core.excludesFile.
+struct WideRules {
+  bool bIgnoreCase = false;  // core.ignoreCase
+  CIgnoreRules infoExclude;
+  CIgnoreRules excludesFile;
+};
+
+// The wide rules of `pRepo`, or, without one, those the user's
+// configuration gives.
+std::shared_ptr<const WideRules> ReadWideRules(git_repository* pRepo) {
+  auto rules = std::make_shared<WideRules>();
   git_config* pConfig = nullptr;
   const int nOpened =
       pRepo != nullptr ? git_repository_config_snapshot(&pConfig, pRepo) : git_config_open_default(&pConfig);
-  std::string strFile = DefaultExcludesFile();
+  std::string strExcludes = DefaultExcludesFile();
   if (nOpened == 0) {
     git_buf path{};
-    if (git_config_get_path(&path, pConfig, "core.excludesfile") == 0) strFile = path.ptr;
+    if (git_config_get_path(&path, pConfig, "core.excludesfile") == 0) strExcludes = path.ptr;
     git_buf_dispose(&path);
+    int nIgnoreCase = 0;
+    if (pRepo != nullptr && git_config_get_bool(&nIgnoreCase, pConfig, "core.ignorecase") == 0) {
+      rules->bIgnoreCase = nIgnoreCase != 0;
+    }
     git_config_free(pConfig);
   }
-  return strFile;
+  std::string strText;
+  if (!strExcludes.empty() && ReadSmallFile(AT_FDCWD, strExcludes.c_str(), strText, LinkRule::kFollow)) {
+    rules->excludesFile = CIgnoreRules(strText, rules->bIgnoreCase);
+  }
+  if (pRepo != nullptr) {
+    const std::string strInfoExclude = std::string(git_repository_commondir(pRepo)) + "info/exclude";
+    if (ReadSmallFile(AT_FDCWD, strInfoExclude.c_str(), strText, LinkRule::kFollow)) {
+      rules->infoExclude = CIgnoreRules(strText, rules->bIgnoreCase);
+    }
+  }
+  return rules;
 }
 
-// Adds the rules of an ignore file found `strDirInRepo` below the top. A
-// repository (or a tree outside any) holds all its rules in git's order of
-// precedence, lowest first, as libgit2's internal rules, where the last rule
-// that matches decides: core.excludesFile, the repository's
-// info/exclude, then directory by directory from the top down the
-// ".gitignore" file and the ".ignore" file, each moved to the top (see
-// RebaseIgnoreRules). Every rule is in that one list: libgit2 reads the
-// files of a work tree one by one and throws away a negation that undoes
-// no rule of its own file, where git lets a deeper file's negation undo a
-// higher file's rule.
-void AddRules(git_repository* pRepo, const std::string& strRules, const std::string& strDirInRepo) {
-  const std::string strRebased = RebaseIgnoreRules(strRules, strDirInRepo);
-  if (!strRebased.empty()) git_ignore_add_rule(pRepo, strRebased.c_str());
+// The rules of one directory's ignore files, which hold for the paths below
+// it: its ".ignore" file ranks above its ".gitignore".
+struct DirectoryRules {
+  std::size_t nDirLength;  // of the directory's path below the top, "" or ending in '/'
+  CIgnoreRules ignore;
+  CIgnoreRules gitignore;
+};
+
+// The rules of the directory open as `nDirFd`, `nDirLength` bytes below the
+// top; none when it has no ignore file.
+std::shared_ptr<const DirectoryRules> ReadDirectoryRules(int nDirFd, std::size_t nDirLength, bool bIgnoreCase) {
+  auto rules = std::make_shared<DirectoryRules>();
+  rules->nDirLength = nDirLength;
+  std::string strText;
+  if (ReadSmallFile(nDirFd, ".ignore", strText, LinkRule::kDoNotFollow)) {
+    rules->ignore = CIgnoreRules(strText, bIgnoreCase);
+  }
+  if (ReadSmallFile(nDirFd, ".gitignore", strText, LinkRule::kDoNotFollow)) {
+    rules->gitignore = CIgnoreRules(strText, bIgnoreCase);
+  }
+  if (rules->ignore.Empty() && rules->gitignore.Empty()) return nullptr;
+  return rules;
 }
 
-// The ".gitignore" and ".ignore" files of the directory open as `nDirFd`,
-// `strDirInRepo` below the top.
-void AddDirectoryRules(git_repository* pRepo, int nDirFd, const std::string& strDirInRepo) {
-  for (const char* pszName : {".gitignore", ".ignore"}) {
-    std::string strRules;
-    if (ReadSmallFile(nDirFd, pszName, strRules, LinkRule::kDoNotFollow)) AddRules(pRepo, strRules, strDirInRepo);
-  }
-}
+// Where the walk stands, for one directory: the rules that decide there.
+struct Level {
+  std::shared_ptr<const WideRules> wide;  // null: nothing is left out (the start could not be resolved)
+  // The ignore files of the directories from the top down to this one, as
+  // far as they hold any rule: a path is checked against these only, the
+  // deepest first, as git checks it.
+  std::vector<std::shared_ptr<const DirectoryRules>> chain;
+  std::string strDirInRepo;  // this directory below the top: "" or ending in '/'
+  std::string strPath;       // this directory's absolute, resolved path
+  bool bAllIgnored = false;  // the start lies in a directory git ignores
+};
 
-// The rules that hold in the whole repository (`bRepository`) or tree.
-void AddRepositoryWideRules(git_repository* pRepo, bool bRepository) {
-  std::string strRules;
-  const std::string strExcludes = ExcludesFile(bRepository ? pRepo : nullptr);
-  if (!strExcludes.empty() && ReadSmallFile(AT_FDCWD, strExcludes.c_str(), strRules, LinkRule::kFollow)) {
-    AddRules(pRepo, strRules, "");
+// What the rules of `level` say of `path` (below the top).
+IgnoreDecision Decide(const Level& level, std::string_view path, bool bDirectory) {
+  for (auto it = level.chain.rbegin(); it != level.chain.rend(); ++it) {
+    const std::string_view below = path.substr((*it)->nDirLength);
+    for (const CIgnoreRules* pRules : {&(*it)->ignore, &(*it)->gitignore}) {
+      const IgnoreDecision decision = pRules->Decide(below, bDirectory);
+      if (decision != IgnoreDecision::kUndecided) return decision;
+    }
   }
-  const std::string strInfoExclude = bRepository ? std::string(git_repository_commondir(pRepo)) + "info/exclude" : "";
-  if (bRepository && ReadSmallFile(AT_FDCWD, strInfoExclude.c_str(), strRules, LinkRule::kFollow)) {
-    AddRules(pRepo, strRules, "");
-  }
+  const IgnoreDecision decision = level.wide->infoExclude.Decide(path, bDirectory);
+  if (decision != IgnoreDecision::kUndecided) return decision;
+  return level.wide->excludesFile.Decide(path, bDirectory);
 }
 
 class CVcsIgnoreFilter final : public CWalkFilter {
@@ -152,40 +181,41 @@ class CVcsIgnoreFilter final : public CWalkFilter {
       m_levels.push_back(StartLevel());
     } else {
       const Level& parent = m_levels.back();
-      Level level{parent.repo, parent.strDirInRepo + strName + "/", parent.strPath + "/" + strName};
+      Level level{parent.wide, parent.chain, parent.strDirInRepo + strName + "/", parent.strPath + "/" + strName};
       struct stat status {};
-      if (parent.repo && ::fstatat(nDirFd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (parent.wide && ::fstatat(nDirFd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A repository of its own (nested, or a submodule): its rules, not
+        // the outer ones, decide below it.
         if (Repository nested = OpenRepository(level.strPath, false)) {
-          level.repo = std::move(nested);
+          level.wide = ReadWideRules(nested.get());
+          level.chain.clear();
           level.strDirInRepo.clear();
-          AddRepositoryWideRules(level.repo.get(), true);
         }
       }
       m_levels.push_back(std::move(level));
     }
-    if (m_levels.back().repo) AddDirectoryRules(m_levels.back().repo.get(), nDirFd, m_levels.back().strDirInRepo);
+    Level& level = m_levels.back();
+    if (!level.wide) return;
+    if (auto rules = ReadDirectoryRules(nDirFd, level.strDirInRepo.size(), level.wide->bIgnoreCase)) {
+      level.chain.push_back(std::move(rules));
+    }
   }
 
   bool Excludes(int nDepth, const std::string& strName, bool bDirectory) override {
     if (bDirectory && IsVcsDirectory(strName)) return true;
     if (static_cast<std::size_t>(nDepth) >= m_levels.size()) return false;
     const Level& level = m_levels[static_cast<std::size_t>(nDepth)];
-    if (!level.repo) return false;
-    const std::string strPath = level.strDirInRepo + strName;
-    int nIgnored = 0;
-    return git_ignore_path_is_ignored(&nIgnored, level.repo.get(), strPath.c_str()) == 0 && nIgnored == 1;
+    if (!level.wide) return false;
+    if (level.bAllIgnored) return true;
+    m_strPath.assign(level.strDirInRepo).append(strName);
+    return Decide(level, m_strPath, bDirectory) == IgnoreDecision::kIgnored;
   }
 
  private:
-  struct Level {
-    Repository repo;           // holds the rules that decide here; null: none
-    std::string strDirInRepo;  // this directory below the repository's top: "" or ending in '/'
-    std::string strPath;       // this directory's absolute, resolved path
-  };
-
   // The start directory: in the repository found from it upwards, whose
-  // directories above it give their rules first; else in a repository
-  // object of its own, whose top it is.
+  // directories above it give their rules first (and leave it out whole
+  // when they ignore it or a directory on the way down to it); else in a
+  // tree of its own, whose top it is.
   Level StartLevel() const {
     Level level;
     char* pszResolved = ::realpath(m_strStartDir.c_str(), nullptr);
@@ -196,32 +226,43 @@ class CVcsIgnoreFilter final : public CWalkFilter {
       const std::string strTop = git_repository_workdir(repo.get());  // ends in '/'
       const std::string strWithSlash = level.strPath == "/" ? level.strPath : level.strPath + "/";
       if (strWithSlash.compare(0, strTop.size(), strTop) == 0) {
-        level.repo = std::move(repo);
+        level.wide = ReadWideRules(repo.get());
         level.strDirInRepo = strWithSlash.substr(strTop.size());
-        AddRepositoryWideRules(level.repo.get(), true);
         AddRulesAbove(level, strTop);
         return level;
       }
     }
-    level.repo = RepositoryWithoutRepository(level.strPath);
-    if (level.repo) AddRepositoryWideRules(level.repo.get(), false);
+    level.wide = ReadWideRules(nullptr);
     return level;
   }
 
   // The rules of the directories from the top of the start directory's
-  // repository (`strTop`, ending in '/') down to the start's parent.
-  static void AddRulesAbove(const Level& start, const std::string& strTop) {
-    for (std::size_t nEnd = 0; nEnd < start.strDirInRepo.size(); nEnd = start.strDirInRepo.find('/', nEnd) + 1) {
-      const std::string strDirInRepo = start.strDirInRepo.substr(0, nEnd);
-      const int nDirFd = ::open((strTop + strDirInRepo).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (nDirFd < 0) continue;
-      AddDirectoryRules(start.repo.get(), nDirFd, strDirInRepo);
-      ::close(nDirFd);
+  // repository (`strTop`, ending in '/') down to the start's parent, each
+  // directory on the way checked against the rules above it.
+  static void AddRulesAbove(Level& start, const std::string& strTop) {
+    const std::string& strBelow = start.strDirInRepo;
+    for (std::size_t nEnd = 0; nEnd < strBelow.size(); nEnd = strBelow.find('/', nEnd) + 1) {
+      const std::string strDir = strBelow.substr(0, nEnd);
+      const int nDirFd = ::open((strTop + strDir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (nDirFd >= 0) {
+        if (auto rules = ReadDirectoryRules(nDirFd, strDir.size(), start.wide->bIgnoreCase)) {
+          start.chain.push_back(std::move(rules));
+        }
+        ::close(nDirFd);
+      }
+      // The next directory down, as the walk would have met it here.
+      const std::size_t nNext = strBelow.find('/', nEnd);
+      const std::string_view next = std::string_view(strBelow).substr(nEnd, nNext - nEnd);
+      if (IsVcsDirectory(next) || Decide(start, strBelow.substr(0, nNext), true) == IgnoreDecision::kIgnored) {
+        start.bAllIgnored = true;
+        return;
+      }
     }
   }
 
   std::string m_strStartDir;
   std::vector<Level> m_levels;  // the directories the walk stands in, by depth
+  std::string m_strPath;        // the path asked about, kept for its room
 };
 
 }  // namespace

@@ -3,15 +3,25 @@
 //
 // The directories ".git", ".hg" and ".svn" are never entered. A file or
 // directory is left out when git would ignore it in the repository it
-// belongs to, by git's rules, matched by libgit2: the ".gitignore" files
-// from the repository's top down to it (a deeper one ahead of a higher
-// one), then the repository's info/exclude, then the user's
-// core.excludesFile. Rules in ".ignore" files (the same syntax) count too,
-// each ahead of the ".gitignore" file beside it. A directory holding ".git"
-// is the top of a repository of its own (a nested repository or a
-// submodule): its own rules decide below it. Outside any repository, the
-// ".gitignore" and ".ignore" files from the walk's start directory down and
-// core.excludesFile count all the same.
+// belongs to, by git's rules: the ".gitignore" files of the directories
+// from the repository's top down to it (a deeper one ahead of a higher one),
+// then the repository's info/exclude, then the user's core.excludesFile;
+// the first of these with a rule that matches decides. Rules in ".ignore"
+// files (the same syntax) count too, each ahead of the ".gitignore" file
+// beside it. A directory holding ".git" is the top of a repository of its
+// own (a nested repository or a submodule): its own rules decide below it.
+// A start directory below the top has the rules of the directories above it
+// too, and nothing is kept when they ignore it or a directory on the way to
+// it. Outside any repository, the ".gitignore" and ".ignore" files from the
+// walk's start directory down and core.excludesFile count all the same.
+//
+// libgit2 finds the repository and reads its configuration; the rules are
+// read here (CIgnoreRules), from regular files only, opened without
+// blocking, and matched here: libgit2 would open a FIFO by an ignore file's
+// name and wait on it, and it checks every path against the rules of every
+// ignore file it has read. Here a path is checked against the files of its
+// own directory and those above it only, so the cost of a walk grows with
+// its files times their depth, not with the ignore files of the tree.
 
 #include <memory>
 #include <string>

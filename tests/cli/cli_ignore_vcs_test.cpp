@@ -1,6 +1,11 @@
 // wendax-cli --ignore-vcs against git itself: on real repositories made
 // here, the files a walk keeps are exactly those `git check-ignore` does not
-// name, and rules in .ignore files mean what they would in .gitignore files.
+// name, from the top or from a directory below it, and rules in .ignore
+// files mean what they would in .gitignore files. An ignore file that is a
+// FIFO is passed over.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +97,8 @@ class CliIgnoreVcs : public ::testing::Test {
                                           const std::string& strPrefix) const {
     const ProgramResult listed =
         RunProgram({WENDAX_CLI_PATH, "--files", "-0", "-a", "--ignore-vcs", strDir}, "", strWorkDir);
-    EXPECT_EQ(listed.nExitStatus, 0) << listed.strErr;
+    // A directory that yields no file says so, with status 1.
+    EXPECT_EQ(listed.nExitStatus, listed.strOut.empty() ? 1 : 0) << listed.strErr;
     std::set<std::string> kept;
     for (const std::string& strFile : SplitAtNul(listed.strOut)) {
       EXPECT_EQ(strFile.rfind(strPrefix, 0), 0u) << strFile;
@@ -253,6 +259,59 @@ TEST_F(CliIgnoreVcs, IgnoreFilesComeBeforeGitignoreFilesAndCountOutsideRepositor
   Write("plain/.ignore", "*.log\n");
   Write("plain/sub/d.txt");
   EXPECT_EQ(FilesTheWalkKeeps(m_dir / "plain", ".", "./"), (std::set<std::string>{".ignore", "b.txt", "sub/.ignore"}));
+}
+
+TEST_F(CliIgnoreVcs, RulesAboveTheStartDirectoryCountAsGitCountsThem) {
+  const std::string strRepo = m_dir / "repo";
+  for (const char* pszFile : {"a/b/x.txt", "a/b/keep.txt", "a/b/c.txt", "a/b/d/e.txt", "a/b/f.dat", "a/x/d/g.txt",
+                              "a/x/h.txt", "m/n/o.txt", "p/q/r.txt", "s/t/u.txt", "s/t/v.dat"}) {
+    Write("repo/" + std::string(pszFile));
+  }
+  Write("repo/.gitignore",
+        "*.txt\n"
+        "/a/b/c.txt\n"
+        "a/**/d/\n"
+        "m/\n"  // an ignored directory: nothing below it comes back
+        "!m/n/\n"
+        "/p/*\n"  // a directory ignored, and kept again
+        "!/p/q/\n"
+        "t/\n");  // the start directory itself, at any depth
+  Write("repo/a/.gitignore", "!keep.txt\n!h.txt\n");
+  Write("repo/a/b/.gitignore", "*.dat\n");
+  Write("repo/s/.ignore", "!v.dat\n");
+  Git(m_dir.Path(), {"init", "-q", strRepo});
+  const std::set<std::string> kept = FilesGitKeeps(strRepo);
+  ASSERT_TRUE(kept.count("a/b/keep.txt") && kept.count("a/x/h.txt") && !kept.count("m/n/o.txt"));
+  for (const std::string strStart : {"a", "a/b", "a/x", "a/x/d", "m/n", "p/q", "s/t"}) {
+    std::set<std::string> expected;
+    for (const std::string& strFile : kept) {
+      if (strFile.rfind(strStart + "/", 0) == 0) expected.insert(strFile);
+    }
+    EXPECT_EQ(FilesTheWalkKeeps(strRepo, strStart, ""), expected) << strStart;
+  }
+}
+
+TEST_F(CliIgnoreVcs, IgnoreFilesThatAreFifosArePassedOver) {
+  const std::string strRepo = m_dir / "repo";
+  Write("repo/sub/b.txt");
+  Git(m_dir.Path(), {"init", "-q", strRepo});
+  ASSERT_EQ(::mkfifo((strRepo + "/sub/.gitignore").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((strRepo + "/sub/.ignore").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((m_dir / "fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink((m_dir / "fifo").c_str(), (strRepo + "/.gitignore").c_str()), 0);
+  ASSERT_EQ(::mkfifo((strRepo + "/.git/info/exclude").c_str(), 0644) == 0 ||
+                (::unlink((strRepo + "/.git/info/exclude").c_str()) == 0 &&
+                 ::mkfifo((strRepo + "/.git/info/exclude").c_str(), 0644) == 0),
+            true);
+  Git(strRepo, {"config", "core.excludesFile", m_dir / "fifo"});
+  const ProgramResult result = RunProgram({WENDAX_CLI_PATH, "--ignore-vcs", "hello", "."}, "", strRepo);
+  EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+  EXPECT_EQ(result.strOut, "100.0\t./sub/b.txt\t1\thello world\n");
+  // Outside a repository as well.
+  Write("plain/b.txt");
+  ASSERT_EQ(::mkfifo((m_dir / "plain/.gitignore").c_str(), 0644), 0);
+  EXPECT_EQ(RunProgram({WENDAX_CLI_PATH, "--ignore-vcs", "hello", "plain"}, "", m_dir.Path()).strOut,
+            "100.0\tplain/b.txt\t1\thello world\n");
 }
 
 }  // namespace
