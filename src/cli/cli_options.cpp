@@ -4,11 +4,14 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "cli/output_options.h"
 
@@ -68,8 +71,48 @@ constexpr RefusedOption kRefusedOptions[] = {
 
 // Short options: ours, grep's taken as what the program always does (i n)
 // or as grep means them (r R I), and the refused ones (without arguments,
-// so that the refusal comes first).
-constexpr char kShortOptions[] = "+t:g:d:ae:j:0Lm:lcqsHinrRIM:hvwxEFGPoCAB";
+// so that the refusal comes first). The ':' after the '+' has getopt_long
+// tell a missing argument (':') from an unknown option ('?').
+constexpr char kShortOptions[] = "+:t:g:d:ae:j:0Lm:lcqsHinrRIM:hvwxEFGPoCAB";
+
+// What getopt_long found wrong in the command-line element `element`: an
+// unknown or ambiguous option, an argument missing (nReturned ':') or given
+// to an option that takes none. In glibc's words, but printed as every
+// other message is, so that an option's bytes cannot reach a terminal raw.
+std::string OptionError(int nReturned, std::string_view element, const option* pLongOptions) {
+  if (element.substr(0, 2) != "--") {
+    const std::string strOption(1, static_cast<char>(optopt));
+    if (nReturned == ':') return "option requires an argument -- '" + strOption + "'";
+    return "invalid option -- '" + strOption + "'";
+  }
+  const std::string_view written =
+      element.substr(2, element.find('=') == std::string_view::npos ? std::string_view::npos : element.find('=') - 2);
+  const option* pFound = nullptr;
+  std::vector<const option*> candidates;
+  for (const option* pOption = pLongOptions; pOption->name != nullptr; ++pOption) {
+    const std::string_view name = pOption->name;
+    if (name == written) {
+      pFound = pOption;
+      break;
+    }
+    if (name.substr(0, written.size()) == written) candidates.push_back(pOption);
+  }
+  // Abbreviations of names that mean the same option are no ambiguity.
+  const auto sameOption = [&](const option* pOption) {
+    return pOption->has_arg == candidates.front()->has_arg && pOption->val == candidates.front()->val;
+  };
+  if (pFound == nullptr && !candidates.empty() && std::all_of(candidates.begin(), candidates.end(), sameOption)) {
+    pFound = candidates.front();
+  }
+  if (pFound == nullptr && candidates.size() > 1) {
+    std::string strError = "option '--" + std::string(written) + "' is ambiguous; possibilities:";
+    for (const option* pOption : candidates) strError += std::string(" '--") + pOption->name + "'";
+    return strError;
+  }
+  if (pFound == nullptr) return "unrecognized option '" + std::string(element) + "'";
+  if (nReturned == ':') return std::string("option '--") + pFound->name + "' requires an argument";
+  return std::string("option '--") + pFound->name + "' doesn't allow an argument";
+}
 
 // What is wrong with options that parse one by one but not together, or "".
 std::string RefusedCombination(const CliOptions& options) {
@@ -203,10 +246,10 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
   };
 
   // getopt_long keeps its position in globals: start afresh on every call.
-  // It reports unknown options and missing arguments itself, in the usual
-  // "wendax-cli: option requires an argument -- 't'" form.
+  // Its own messages would name the program by its full path and print the
+  // option's bytes raw: they are made here instead (OptionError).
   optind = 0;
-  opterr = 1;
+  opterr = 0;
   // Options may follow operands, as with the GNU tools: the leading '+' makes
   // getopt_long stop at each operand, which the loop takes before resuming.
   while (optind < argc) {
@@ -349,8 +392,7 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       default: {
         std::string strError;
         if (!TakeOutputOption(nOption, strArgument, options, strError)) {
-          result.bUsageError = true;  // getopt_long has said what is wrong
-          return result;
+          return fail(OptionError(nOption, argv[nBefore], kLongOptions));
         }
         if (!strError.empty()) return fail(std::move(strError));
         break;

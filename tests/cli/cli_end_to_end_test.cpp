@@ -84,8 +84,16 @@ TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
       {{"-t", "abc", "x"}, "wendax-cli: invalid threshold 'abc'"},
       {{"--levels", "-1", "x"}, "wendax-cli: invalid levels '-1'"},
       {{"-d", "skip", "x"}, "wendax-cli: invalid depth 'skip': a whole number from 0 is expected (-d is --max-depth"},
-      {{"--bogus", "x"}, "unrecognized option '--bogus'"},
-      {{"x", "-t"}, "option requires an argument -- 't'"},
+      // getopt_long's findings, in its words but with the program's name.
+      {{"--bogus", "x"}, "wendax-cli: unrecognized option '--bogus'\n"},
+      {{"--bogus=1", "x"}, "wendax-cli: unrecognized option '--bogus=1'\n"},
+      {{"x", "-t"}, "wendax-cli: option requires an argument -- 't'\n"},
+      {{"x", "--threshold"}, "wendax-cli: option '--threshold' requires an argument\n"},
+      {{"x", "--thresh"}, "wendax-cli: option '--threshold' requires an argument\n"},
+      {{"-%", "x"}, "wendax-cli: invalid option -- '%'\n"},
+      {{"-ay", "x"}, "wendax-cli: invalid option -- 'y'\n"},
+      {{"--files=yes", "x"}, "wendax-cli: option '--files' doesn't allow an argument\n"},
+      {{"--co", "x"}, "wendax-cli: option '--co' is ambiguous; possibilities: '--colo"},
       {{"", "file"}, "wendax-cli: the search text is empty"},
   };
   for (const auto& usage : usageErrors) {
@@ -95,6 +103,15 @@ TEST_F(CliFixture, ExitStatusIsZeroOneOrTwoAsWithGrep) {
     EXPECT_NE(result.strErr.find("Try 'wendax-cli --help'"), std::string::npos);
     EXPECT_EQ(result.strOut, "");
   }
+}
+
+TEST_F(CliFixture, OptionErrorsOnATerminalShowControlBytesAsEscapes) {
+  // As when a shell expands '*' in a directory holding such a name.
+  const std::string strScreen =
+      testing::RunInTerminal({WENDAX_CLI_PATH, "hello", "--\x1B]0;PWNED\x07"}, {"LC_ALL=C", "NO_COLOR=1"});
+  EXPECT_EQ(strScreen,
+            "wendax-cli: unrecognized option '--\\x1B]0;PWNED\\x07'\r\n"
+            "Try 'wendax-cli --help' for more information.\r\n");
 }
 
 TEST_F(CliFixture, UnreadableNamesAreReportedAndTheOthersStillSearched) {
