@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,8 +43,39 @@ TEST(ScoreText, IsWhatPrintfWritesForEveryScoreAndItsNeighbours) {
       check(std::nextafter(fScore, 200.0F));
     }
   }
-  // Exact halves round to even, as printf does; and the extremes.
-  for (const float fScore : {0.25F, 0.75F, 12.25F, 12.75F, 99.75F, 0.05F, 0.0F, 100.0F, 1e30F}) check(fScore);
+  // Exact halves round to even, as printf does; and the extremes: the
+  // signs of zero and of negative thresholds' neighbours, the largest
+  // numbers written digit by digit and beyond, not-a-number, infinity.
+  for (const float fScore : {0.25F,
+                             0.75F,
+                             12.25F,
+                             12.75F,
+                             99.75F,
+                             0.05F,
+                             0.0F,
+                             -0.0F,
+                             -0.25F,
+                             -7.75F,
+                             100.0F,
+                             1e30F,
+                             999999986991104.0F,
+                             1000000000000000.0F,
+                             1e15F,
+                             4503599627370496.0F,
+                             std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()}) {
+    check(fScore);
+  }
+  // Floats of every magnitude, from their bits.
+  std::mt19937 random(3);
+  for (int n = 0; n < 100000; ++n) {
+    const std::uint32_t nBits = random();
+    float fScore = 0.0F;
+    std::memcpy(&fScore, &nBits, sizeof fScore);
+    check(fScore);
+  }
   EXPECT_EQ(nFailures, 0);
 }
 
