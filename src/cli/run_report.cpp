@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "text/counted.h"
+
 namespace wendax {
 
 namespace {
-
-// "1 file", "2 files": a count and what it counts.
-std::string Counted(std::uint64_t nCount, const char* pszWhat) {
-  return std::to_string(nCount) + " " + pszWhat + (nCount == 1 ? "" : "s");
-}
 
 // A walk named below the current directory gives that directory no name.
 std::string Shown(const std::string& strName) { return strName.empty() ? std::string(".") : strName; }

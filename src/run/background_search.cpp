@@ -68,13 +68,27 @@ struct CBackgroundSearch::Shared {
     return bGoOn;
   }
 
+  // A file that could not be read; kept while few have been.
+  void Unread(const std::string& strPath, int nErrno) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (stopSource.stop_requested()) return;
+    if (nUnreadKept < kMaxUnreadKept) {
+      unread.push_back({strPath, nErrno});
+      ++nUnreadKept;
+    }
+    ++nFilesUnread;
+  }
+
   const int nWakeFd;
   std::stop_source stopSource;
   std::atomic<int> nFilesHandedOver{0};
 
   mutable std::mutex mutex;
   std::condition_variable_any answered;
-  std::vector<HitBatch> batches;  // found, not yet taken
+  std::vector<HitBatch> batches;   // found, not yet taken
+  std::vector<UnreadFile> unread;  // not yet taken
+  std::size_t nUnreadKept = 0;
+  int nFilesUnread = 0;
   bool bFirstHitsTold = false;
   std::optional<std::string> strQuestion;  // the path row asked about
   bool bQuestionTold = false;
@@ -104,6 +118,8 @@ class CBackgroundSearch::CQueueSink final : public CSearchSink {
     Flush();
     m_shared.nFilesHandedOver.store(nFilesHandedOver, std::memory_order_relaxed);
   }
+  void OnUnreadable(const std::string& strFile, int nErrno) override { m_shared.Unread(strFile, nErrno); }
+  void OnNotRegularFile(const std::string& strFile) override { m_shared.Unread(strFile, 0); }
   bool OnPathUnavailable(const std::string& strPath, int /*nErrno*/) override {
     Flush();
     return m_shared.Ask(strPath);
@@ -160,6 +176,8 @@ CBackgroundSearch::News CBackgroundSearch::Take() {
   News news;
   const std::lock_guard<std::mutex> lock(m_pShared->mutex);
   news.batches.swap(m_pShared->batches);
+  news.unread.swap(m_pShared->unread);
+  news.nFilesUnread = m_pShared->nFilesUnread;
   news.nFilesHandedOver = m_pShared->nFilesHandedOver.load(std::memory_order_relaxed);
   if (m_pShared->strQuestion && !m_pShared->bQuestionTold) {
     news.strUnavailablePath = m_pShared->strQuestion;
@@ -183,6 +201,7 @@ void CBackgroundSearch::Stop() {
   m_pShared->stopSource.request_stop();
   const std::lock_guard<std::mutex> lock(m_pShared->mutex);
   m_pShared->batches.clear();
+  m_pShared->unread.clear();
 }
 
 bool CBackgroundSearch::IsOver() const {

@@ -32,9 +32,24 @@ namespace wendax {
 
 class CBackgroundSearch {
  public:
+  // The first files that could not be read are kept with their reasons;
+  // the others are only counted.
+  static constexpr std::size_t kMaxUnreadKept = 100;
+
+  // A file handed over that could not be read: nErrno says why, 0 when it
+  // is no regular file (a FIFO, a device, a directory), which is not read.
+  struct UnreadFile {
+    std::string strPath;
+    int nErrno = 0;
+  };
+
   struct News {
     std::vector<HitBatch> batches;  // the hits found since the last Take, in the order found
     int nFilesHandedOver = 0;       // files handed over so far
+    int nFilesUnread = 0;           // of those, the files that could not be read, so far
+    // The files that could not be read since the last Take, as far as the
+    // first kMaxUnreadKept of the run go.
+    std::vector<UnreadFile> unread;
     // A path row whose directory cannot be opened, told once: the run waits
     // for Answer.
     std::optional<std::string> strUnavailablePath;

@@ -4,6 +4,7 @@
 
 #include "desktop/text_codec.h"
 #include "searchlist/search_list_names.h"
+#include "text/counted.h"
 #include "text/file_type.h"
 
 namespace wendax {
@@ -44,9 +45,7 @@ std::optional<AddNote> NoteOfAdd(const CSearchList& rows, const std::string& str
 
 AddNote NoteOfExpansion(const std::string& strName, const ExpansionResult& expansion, bool bCheckType) {
   if (expansion.nAdded > 0) {
-    return {"Added: " + std::to_string(expansion.nAdded) + (expansion.nAdded == 1 ? " file" : " files") + " from " +
-                strName,
-            true};
+    return {"Added: " + Counted(static_cast<std::uint64_t>(expansion.nAdded), "file") + " from " + strName, true};
   }
   return {"No file from " + strName + " added: none below it matches the Mask" +
           (bCheckType ? std::string(" and Check type") : "") + ", or all are listed"};

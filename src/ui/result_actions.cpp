@@ -27,6 +27,7 @@
 #include "platform/dialog.h"
 #include "searchlist/search_list_names.h"
 #include "text/ascii_case.h"
+#include "text/counted.h"
 #include "text/file_type.h"
 #include "text/path_names.h"
 #include "ui/result_list.h"
@@ -66,7 +67,7 @@ QString LinesToDisplay(std::string_view bytes) {
   return text;
 }
 
-std::string Rows(int nCount) { return std::to_string(nCount) + (nCount == 1 ? " row" : " rows"); }
+std::string Rows(int nCount) { return Counted(static_cast<std::uint64_t>(nCount), "row"); }
 
 std::string ExportFilter() {
   std::string strFilter;

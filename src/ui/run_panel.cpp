@@ -3,7 +3,9 @@
 #include "ui/run_panel.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 #include <QApplication>
 #include <QKeySequence>
@@ -11,9 +13,11 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "desktop/text_codec.h"
 #include "platform/dialog.h"
 #include "platform/message_boxes.h"
 #include "platform/window_text.h"
+#include "text/counted.h"
 #include "text/file_type.h"
 #include "ui/resource_ids.h"
 #include "ui/result_list.h"
@@ -35,11 +39,23 @@ constexpr char kGoText[] = "&GO";
 constexpr char kStopText[] = "Stop";
 constexpr char kNotAbleToSearchPath[] = "Not able to search path !\n Proceed next File/Path ?";
 
-// Seconds with two decimals, as the status line shows a run's time.
+// Files that could not be read named in the status line itself; the rest
+// are in its tooltip.
+constexpr std::size_t kUnreadNamed = 3;
+
+// Seconds with two decimals and a decimal point, in any locale, as the
+// status line shows a run's time.
 std::string SecondsText(std::chrono::nanoseconds elapsed) {
   char szSeconds[32];
-  std::snprintf(szSeconds, sizeof szSeconds, "%.2f s", std::chrono::duration<double>(elapsed).count());
-  return szSeconds;
+  const std::to_chars_result result =
+      std::to_chars(szSeconds, szSeconds + sizeof szSeconds, std::chrono::duration<double>(elapsed).count(),
+                    std::chars_format::fixed, 2);
+  return std::string(szSeconds, result.ptr) + " s";
+}
+
+// A file that could not be read, and why.
+std::string UnreadText(const CBackgroundSearch::UnreadFile& file) {
+  return file.strPath + ": " + (file.nErrno != 0 ? std::strerror(file.nErrno) : "not a regular file");
 }
 
 }  // namespace
@@ -67,6 +83,8 @@ void CRunPanel::Start(Run run) {
   m_bHasEmptyMask = run.bHasEmptyMask;
   m_bCheckType = run.bCheckType;
   m_nFilesHandedOver = 0;
+  m_nFilesUnread = 0;
+  m_unread.clear();
   m_strFound = "0/0";
   ShowFound();
   m_pRun = new CSearchRunControl(
@@ -78,6 +96,9 @@ void CRunPanel::Start(Run run) {
 void CRunPanel::OnNews(CBackgroundSearch::News&& news) {
   if (!news.batches.empty()) m_resultList.AppendHits(std::move(news.batches));
   m_nFilesHandedOver = news.nFilesHandedOver;
+  m_nFilesUnread = news.nFilesUnread;
+  m_unread.insert(m_unread.end(), std::make_move_iterator(news.unread.begin()),
+                  std::make_move_iterator(news.unread.end()));
   if (news.strUnavailablePath) AskAboutPath(*news.strUnavailablePath);
   if (news.bOver) {
     End(news.summary.bInterrupted);
@@ -87,7 +108,8 @@ void CRunPanel::OnNews(CBackgroundSearch::News&& news) {
   // as they are.
   m_strFound = std::to_string(m_resultList.GetItemCount()) + "/" + std::to_string(m_nFilesHandedOver);
   ShowFound();
-  const std::string strProgress = std::to_string(m_nFilesHandedOver) + " files, " + SecondsText(m_pRun->Elapsed());
+  const std::string strProgress =
+      Counted(static_cast<std::uint64_t>(m_nFilesHandedOver), "file") + ", " + SecondsText(m_pRun->Elapsed());
   m_statusLine.Show(m_strScope.empty() ? "Searching: " + strProgress : "Searching " + m_strScope + "; " + strProgress,
                     true);
 }
@@ -138,19 +160,49 @@ void CRunPanel::End(bool bStopped) {
   m_resultList.SortForDisplay();
   m_resultList.FitColumnsToContents();
   ShowRunning(false);
-  const std::string strFiles = std::to_string(m_nFilesHandedOver) + " files";
-  std::string strStatus = bStopped ? "Stopped after " + strFiles + ", " + SecondsText(elapsed)
-                                   : strFiles + " searched in " + SecondsText(elapsed);
-  if (!bStopped && m_nFilesHandedOver == 0) {
+  // The files that could not be read are counted apart from those searched.
+  const auto nSearched = static_cast<std::uint64_t>(m_nFilesHandedOver - m_nFilesUnread);
+  const std::string strUnread =
+      m_nFilesUnread > 0 ? ", " + std::to_string(m_nFilesUnread) + " could not be read" : std::string();
+  std::string strStatus;
+  if (bStopped) {
+    strStatus = "Stopped after " + Counted(static_cast<std::uint64_t>(m_nFilesHandedOver), "file") + strUnread + ", " +
+                SecondsText(elapsed);
+  } else if (m_nFilesHandedOver == 0) {
     // Why nothing was searched, as far as the settings tell.
     strStatus = "No file to search was found in the rows searched";
     if (m_bHasEmptyMask) strStatus += "; a path row's Mask is empty, which matches no file";
     if (m_bCheckType)
       strStatus += "; Check type is on: only " + SearchedTypesText("and", false) + " files are searched";
+  } else {
+    strStatus = Counted(nSearched, "file") + " searched" + (strUnread.empty() ? " in " : strUnread + ", in ") +
+                SecondsText(elapsed);
   }
   if (!m_strScope.empty()) strStatus += "; searched " + m_strScope;
-  m_statusLine.Show(strStatus, false);
+  ShowEnd(strStatus);
   m_fnEnded();
+}
+
+void CRunPanel::ShowEnd(const std::string& strSummary) {
+  if (m_unread.empty()) {
+    m_statusLine.Show(strSummary, false);
+    return;
+  }
+  // The first names and reasons in the line, all that are kept in its
+  // tooltip.
+  std::string strNamed;
+  std::string strAll = "Could not be read:";
+  for (std::size_t n = 0; n < m_unread.size(); ++n) {
+    const std::string strFile = EscapeControls(UnreadText(m_unread[n]));
+    if (n < kUnreadNamed) strNamed += (n == 0 ? ": " : "; ") + strFile;
+    strAll += "\n" + strFile;
+  }
+  if (m_unread.size() > kUnreadNamed) strNamed += "; ...";
+  if (static_cast<std::size_t>(m_nFilesUnread) > m_unread.size()) {
+    strAll += "\n... and " + std::to_string(static_cast<std::size_t>(m_nFilesUnread) - m_unread.size()) + " more";
+  }
+  const std::string strLine = EscapeControls(strSummary) + strNamed;
+  m_statusLine.Show(strLine, false, strLine + "\n\n" + strAll);
 }
 
 void CRunPanel::ShowRunning(bool bRunning) {

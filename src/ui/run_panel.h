@@ -8,8 +8,9 @@
 // has the focus, so that it can be scrolled, read and sorted. A path row
 // whose directory cannot be opened is asked about in a box that leaves the
 // window usable. At the end, by itself or stopped, the rows found are
-// sorted by score and the status line says what was searched, and how
-// long it took.
+// sorted by score and the status line says what was searched, how long it
+// took, and which files could not be read and why (all of them, as far as
+// they are kept, in its tooltip).
 
 #include <chrono>
 #include <functional>
@@ -62,6 +63,8 @@ class CRunPanel final : public QObject {
 
  private:
   void OnNews(CBackgroundSearch::News&& news);
+  // The status line at the end: `strSummary` and what could not be read.
+  void ShowEnd(const std::string& strSummary);
   void AskAboutPath(const std::string& strPath);
   void End(bool bStopped);
   void ShowRunning(bool bRunning);
@@ -75,8 +78,10 @@ class CRunPanel final : public QObject {
   std::function<void()> m_fnEnded;
   QShortcut* m_pStopKey;  // Alt+G while "&GO" reads "Stop"; the dialog's child
 
-  CSearchRunControl* m_pRun = nullptr;  // the run going on, a child; null when idle
-  int m_nFilesHandedOver = 0;           // by the run, so far
+  CSearchRunControl* m_pRun = nullptr;                  // the run going on, a child; null when idle
+  int m_nFilesHandedOver = 0;                           // by the run, so far
+  int m_nFilesUnread = 0;                               // of those, the files that could not be read
+  std::vector<CBackgroundSearch::UnreadFile> m_unread;  // the first of them, with their reasons
   std::string m_strScope;
   bool m_bHasEmptyMask = false;
   bool m_bCheckType = false;

@@ -10,6 +10,7 @@
 #include "platform/list_view_widget.h"
 #include "platform/window_text.h"
 #include "searchlist/search_list.h"
+#include "text/counted.h"
 
 namespace wendax {
 
@@ -34,14 +35,14 @@ void CStatusLine::Collect(const std::string& strWhat, const std::function<void()
   }
   // What went as asked is counted; what did not is said one by one.
   const int nAdded = m_rows.Count() - nBefore;
-  std::string strStatus = strWhat + ": " + std::to_string(nAdded) + (nAdded == 1 ? " row" : " rows") + " added";
+  std::string strStatus = strWhat + ": " + Counted(static_cast<std::uint64_t>(nAdded), "row") + " added";
   for (const Entry& note : notes) {
     if (!note.bRoutine) strStatus += "; " + note.strText;
   }
   Note(strStatus);
 }
 
-void CStatusLine::Show(const std::string& strText, bool bBusy) {
+void CStatusLine::Show(const std::string& strText, bool bBusy, const std::string& strToolTip) {
   if (m_pFooter == nullptr) {
     m_pFooter = new QWidget;
     auto* pLayout = new QHBoxLayout(m_pFooter);
@@ -57,6 +58,7 @@ void CStatusLine::Show(const std::string& strText, bool bBusy) {
   }
   m_pBusy->setVisible(bBusy);
   SetWindowText(*m_pText, strText);
+  m_pText->setToolTip(BytesToDisplay(strToolTip.empty() ? strText : strToolTip));
 }
 
 }  // namespace wendax

@@ -38,8 +38,10 @@ class CStatusLine {
   // from ("Dropped").
   void Collect(const std::string& strWhat, const std::function<void()>& fnAdd);
 
-  // Shows `strText` as it is, with the busy indicator when `bBusy`.
-  void Show(const std::string& strText, bool bBusy);
+  // Shows `strText` as it is, with the busy indicator when `bBusy`; the
+  // tooltip is `strToolTip`, or the whole text when none is given, since
+  // the line may be too narrow for it.
+  void Show(const std::string& strText, bool bBusy, const std::string& strToolTip = std::string());
 
   // The text's label; null before anything was shown.
   const QLabel* Label() const { return m_pText; }

@@ -1,15 +1,18 @@
 // A search run on a thread of its own: what it hands over equals what the
-// same run tells a sink directly, its question about a gone path row waits
+// same run tells a sink directly, the files that could not be read are
+// told with their reasons, its question about a gone path row waits
 // for the answer, and a stop ends it at any moment with nothing handed over
 // afterwards.
 
 #include "run/background_search.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,33 @@ TEST_P(BackgroundSearch, HandsOverWhatTheRunFindsInItsOrder) {
   EXPECT_EQ(last.nFilesHandedOver, 41);
   EXPECT_FALSE(last.summary.bInterrupted);
   EXPECT_TRUE(search.IsOver());
+}
+
+TEST_P(BackgroundSearch, TellsTheFilesThatCouldNotBeRead) {
+  // A file row that is gone, a FIFO (no regular file: not read), and more
+  // gone rows than are kept by name: all counted, the first ones named.
+  const std::string strFifo = m_dir / "fifo.txt";
+  ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+  std::vector<SearchListRow> rows = {FileRow(m_dir / "gone.txt"), FileRow(strFifo), FileRow(m_strLater)};
+  for (std::size_t n = 0; n < CBackgroundSearch::kMaxUnreadKept; ++n) {
+    rows.push_back(FileRow(m_dir / ("gone" + std::to_string(n) + ".txt")));
+  }
+  CBackgroundSearch search("hello world", rows, Options());
+  std::vector<std::string> hits;
+  std::vector<CBackgroundSearch::UnreadFile> unread;
+  const CBackgroundSearch::News last = TakeUntil(search, hits, [&unread](CBackgroundSearch::News& news) {
+    unread.insert(unread.end(), news.unread.begin(), news.unread.end());
+    return news.bOver;
+  });
+  EXPECT_EQ(last.nFilesHandedOver, static_cast<int>(rows.size()));
+  EXPECT_EQ(last.nFilesUnread, static_cast<int>(rows.size()) - 1);
+  ASSERT_EQ(unread.size(), CBackgroundSearch::kMaxUnreadKept);
+  EXPECT_EQ(unread[0].strPath, m_dir / "gone.txt");
+  EXPECT_EQ(unread[0].nErrno, ENOENT);
+  EXPECT_EQ(unread[1].strPath, strFifo);
+  EXPECT_EQ(unread[1].nErrno, 0);
+  EXPECT_EQ(unread.back().strPath, m_dir / ("gone" + std::to_string(CBackgroundSearch::kMaxUnreadKept - 3) + ".txt"));
+  EXPECT_EQ(hits.size(), 1u);
 }
 
 TEST_P(BackgroundSearch, AGonePathRowWaitsForTheAnswer) {

@@ -24,6 +24,7 @@
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
+using wendax::testing::DefaultFilePlace;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -224,7 +225,7 @@ void TestDialogHabits::saysWhatASilentRuleDid() {
     fixture.SelectRows({1});
     fixture.Press(IDC_GO);
     QVERIFY(fixture.WaitForRunEnd());
-    QVERIFY2(Status(dlg).startsWith(QStringLiteral("1 files searched in ")), qPrintable(Status(dlg)));
+    QVERIFY2(Status(dlg).startsWith(QStringLiteral("1 file searched in ")), qPrintable(Status(dlg)));
   }
   if (what == "no file") {
     fixture.SelectRows({1});

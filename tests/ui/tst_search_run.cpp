@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +41,7 @@
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
+using wendax::testing::DefaultFilePlace;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -158,6 +160,7 @@ class TestSearchRun : public QObject {
   void showsFoundWithoutCuttingItOff();
   void namesTheFilesOfTheDirectoryAPathRowOpens();
   void passesOverAFifo();
+  void countsTheFilesThatCouldNotBeRead();
   void followsLinksToDirectoriesAsTheMenuSays();
   void showsLineNumbersBeyondTwoToTheThirtyFirst();
 };
@@ -502,7 +505,8 @@ void TestSearchRun::stops_data() {
 void TestSearchRun::stops() {
   QFETCH(QString, when);
   QFETCH(QString, how);
-  CDialogFixture fixture;
+  // The default file is written only by the end, not by the Esc that stops.
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   // Enough files that a run is still going after its first rows.
   for (int n = 0; n < 400; ++n) {
     std::string text;
@@ -550,7 +554,8 @@ void TestSearchRun::stops() {
   QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
   const std::vector<std::string> stopped = ResultRows(dlg);
   QVERIFY(stopped.size() < whole.size());
-  if (when == "asking") QCOMPARE(stopped, std::vector<std::string>({"100.0|first.txt|hello world|1"}));
+  if (when == "asking")
+    QCOMPARE(stopped, std::vector<std::string>({"100.0|" + fixture.Dir() / "first.txt" + "|hello world|1"}));
   QVERIFY(IsInOrderWithin(stopped, whole));
   QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(stopped.size()) + " STOPPED");
   QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
@@ -710,6 +715,35 @@ void TestSearchRun::passesOverAFifo() {
   QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
   QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
+}
+
+void TestSearchRun::countsTheFilesThatCouldNotBeRead() {
+  // Rows whose files went away after they were added, and a FIFO (not
+  // read): counted apart from the file searched, the first named in the
+  // status line with the reason, all of them in its tooltip.
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("plain.txt", "hello world\n");
+  QVERIFY(::mkfifo((fixture.Dir() / "pipe.txt").c_str(), 0644) == 0);
+  for (const char* pszName : {"gone1.txt", "gone2.txt", "gone3.txt"}) fixture.Dir().WriteFile(pszName, "x\n");
+  CWendaxDlg& dlg = fixture.Start();
+  for (const char* pszName : {"gone1.txt", "plain.txt", "pipe.txt", "gone2.txt", "gone3.txt"}) fixture.Add(pszName);
+  for (const char* pszName : {"gone1.txt", "gone2.txt", "gone3.txt"}) std::filesystem::remove(fixture.Dir() / pszName);
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
+  const QString status = dlg.RunStatus()->text();
+  QVERIFY2(QRegularExpression(QStringLiteral("^1 file searched, 4 could not be read, in [0-9]+\\.[0-9][0-9] s: "
+                                             "gone1\\.txt: No such file or directory; pipe\\.txt: not a regular "
+                                             "file; gone2\\.txt: No such file or directory; \\.\\.\\.$"))
+               .match(status)
+               .hasMatch(),
+           qPrintable(status));
+  QCOMPARE(dlg.RunStatus()->toolTip(), status + QStringLiteral("\n\nCould not be read:\n"
+                                                               "gone1.txt: No such file or directory\n"
+                                                               "pipe.txt: not a regular file\n"
+                                                               "gone2.txt: No such file or directory\n"
+                                                               "gone3.txt: No such file or directory"));
 }
 
 void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
