@@ -28,6 +28,9 @@ class CDefaultFileKeeper {
 
   // The file, read at the start and saved back there.
   const std::string& Path() const { return m_location.strPath; }
+  // Whether it is the start directory's own file, not the configuration
+  // folder's.
+  bool IsInStartDir() const { return m_location.bInStartDir; }
 
   // The settings and rows of the file at `strPath`; nothing when it cannot
   // be opened (silently) or is refused (a box says why).

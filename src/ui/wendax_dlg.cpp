@@ -410,7 +410,16 @@ bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
   return CDialog::eventFilter(pWatched, pEvent);
 }
 
-int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry) {
+std::string CWendaxDlg::NameToKeep(const std::string& strName) const {
+  // The configuration folder's default file is read from any directory:
+  // a name relative to today's would mean another file tomorrow.
+  if (strName.empty() || strName.front() == '/' || m_defaultFile.IsInStartDir()) return strName;
+  const std::string strCurrent = CurrentDirectory();
+  return strCurrent.empty() ? strName : MakeAbsolutePath(strName, strCurrent);
+}
+
+int CWendaxDlg::AddToSearchList(const std::string& strTyped, bool bUpdate, std::optional<PathEntry> entry) {
+  const std::string strName = NameToKeep(strTyped);
   // The rules (Check type, empty names, names the default file cannot
   // keep, repeats) are the search list's own; the status line says what
   // they did where they say nothing themselves.
@@ -428,8 +437,9 @@ int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::o
   return added.nIndex;
 }
 
-bool CWendaxDlg::AddFileOrPath(const std::string& strName, bool bUpdate) {
+bool CWendaxDlg::AddFileOrPath(const std::string& strTyped, bool bUpdate) {
   UpdateData(true);
+  const std::string strName = NameToKeep(strTyped);
   if (OpensAsReadableFile(strName)) {
     AddToSearchList(strName, bUpdate);
     return true;

@@ -67,6 +67,11 @@ class CWendaxDlg : public CDialog {
   // default file could not keep it (which a message says).
   int AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry = std::nullopt);
 
+  // A name as the search list keeps it: as given, unless the default file
+  // lives in the configuration folder, where a relative name is made
+  // absolute, so that it names the same file from any start directory.
+  std::string NameToKeep(const std::string& strName) const;
+
   // Adds `strName` as a file row when it is a readable file; as a path row,
   // or with Static files on as a file row per matching file below it, when
   // it is a directory. False when it is neither.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "../support/temp_dir.h"
 #include "platform/list_box_widget.h"
 #include "platform/message_boxes.h"
+#include "searchlist/default_file.h"
 #include "searchlist/search_list_names.h"
 #include "ui/resource_ids.h"
 #include "ui/wendax_dlg.h"
@@ -28,9 +30,17 @@
 
 namespace wendax::testing {
 
+// Where the dialog's default file is: in the start directory, where names
+// are kept as typed, or in the configuration folder (when the start
+// directory has none), where a relative name is made absolute.
+enum class DefaultFilePlace { kStartDir, kConfigDir };
+
 class CDialogFixture {
  public:
-  CDialogFixture() : m_strPreviousDir(CurrentDirectory()), m_previousConfig(qgetenv("XDG_CONFIG_HOME")) {
+  // With kStartDir, the start directory holds a default file with the
+  // built-in settings and no rows, unless the test writes its own.
+  explicit CDialogFixture(DefaultFilePlace place = DefaultFilePlace::kStartDir)
+      : m_place(place), m_strPreviousDir(CurrentDirectory()), m_previousConfig(qgetenv("XDG_CONFIG_HOME")) {
     if (::chdir(m_startDir.Path().c_str()) != 0) throw std::runtime_error("cannot enter the start directory");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_configDir.Path()));
     m_pPlatform = std::make_unique<CPlatformServices>(LoadWendaxResources());
@@ -47,6 +57,9 @@ class CDialogFixture {
   // Creates the dialog (it reads the default file of the start directory)
   // and shows it; `names` as the command line gives them.
   CWendaxDlg& Start(std::vector<std::string> names = {}) {
+    if (m_place == DefaultFilePlace::kStartDir && !std::filesystem::exists(m_startDir / kDefaultFileName)) {
+      m_startDir.WriteFile(kDefaultFileName, kBuiltInDefaultFile);
+    }
     m_pDlg = std::make_unique<CWendaxDlg>(*m_pPlatform);
     m_pDlg->SetStartNames(std::move(names));
     if (!m_pDlg->Create()) throw std::runtime_error("cannot create the dialog");
@@ -128,6 +141,10 @@ class CDialogFixture {
   // What a wait on the dialog allows before it counts as failed.
   static constexpr int kLongestWait = 60000;
 
+  // The settings the dialog starts with when it reads no file.
+  static constexpr char kBuiltInDefaultFile[] = "Wendax 0.21 Defaultfile\r\n\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
+
+  DefaultFilePlace m_place;
   CTempDir m_startDir;
   CTempDir m_configDir;
   std::string m_strPreviousDir;

@@ -32,6 +32,7 @@ using namespace wendax;
 using wendax::testing::CDialogFixture;
 using wendax::testing::CFileSizeLimit;
 using wendax::testing::CSmallTmpfs;
+using wendax::testing::DefaultFilePlace;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -68,7 +69,7 @@ class TestDefaultFileDlg : public QObject {
 };
 
 void TestDefaultFileDlg::savesTheExampleAndReadsItBack() {
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strNotes = fixture.Dir().WriteFile("texts/notes.txt", "x\n");
   const std::string strWeb = fixture.Dir().MakeDir("web");
   CWendaxDlg& dlg = fixture.Start();
@@ -171,7 +172,7 @@ void TestDefaultFileDlg::loadsWhatTheFileHolds() {
   QFETCH(std::vector<std::string>, rows);
   QFETCH(QString, files);
 
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   if (exists) fixture.Dir().WriteFile(kDefaultFileName, bytes.toStdString());
   CWendaxDlg& dlg = fixture.Start();
   if (refused) {
@@ -212,7 +213,7 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
   QFETCH(QString, reason);
   if (cause == "read-only" && ::geteuid() == 0) QSKIP("root may write into a read-only folder");
 
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   // A small file system of its own for the start directory, entered anew.
   std::optional<CSmallTmpfs> tmpfs;
   if (cause.endsWith("tmpfs")) {
@@ -254,7 +255,7 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
 }
 
 void TestDefaultFileDlg::writesThroughASymbolicLink() {
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   fixture.Dir().WriteFile("keep/real.txt", "Wendax 0.21 Defaultfile\r\nlinked\r\n");
   const std::string strLink = fixture.Dir() / kDefaultFileName;
   QVERIFY(::symlink("keep/real.txt", strLink.c_str()) == 0);
@@ -274,7 +275,7 @@ void TestDefaultFileDlg::startsAndSavesBesideAKilledSavesLeftover() {
   // A save killed before its rename leaves its temporary file, half written:
   // the next start reads the default file itself, and the next save takes
   // the leftover away.
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nkept\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n");
   const std::string strLeftover =
       fixture.Dir().WriteFile(std::string(".") + kDefaultFileName + ".Xk3mQa", "Wendax 0.21 Defaultfile\r\nhal");
@@ -295,7 +296,7 @@ void TestDefaultFileDlg::startsAndSavesBesideAKilledSavesLeftover() {
 }
 
 void TestDefaultFileDlg::savesInTheStartDirectoryAfterBrowsing() {
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nkept\r\n");
   const std::string strOther = fixture.Dir().WriteFile("other/a.txt", "x\n");
   fixture.Start();
@@ -323,7 +324,7 @@ void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile() {
   // file would take all memory.
   QFETCH(QString, kind);
   QFETCH(QString, reason);
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strPath = fixture.Dir() / kDefaultFileName;
   if (kind == "fifo") QVERIFY(::mkfifo(strPath.c_str(), 0644) == 0);
   if (kind == "zero") QVERIFY(::symlink("/dev/zero", strPath.c_str()) == 0);
@@ -372,7 +373,7 @@ void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise() {
   QFETCH(int, field);
   QFETCH(QString, text);
   QFETCH(QString, problem);
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strOld = "Wendax 0.21 Defaultfile\r\nold\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
   const std::string strPath = fixture.Dir().WriteFile(kDefaultFileName, strOld);
   CWendaxDlg& dlg = fixture.Start();
@@ -391,7 +392,7 @@ void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise() {
 
 void TestDefaultFileDlg::keepsASearchTextOfAnyLengthWhole() {
   // Beyond an edit field's usual 32,767 characters.
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strSearch = "A" + std::string(40000, 'q') + "Z";
   CWendaxDlg& dlg = fixture.Start();
   fixture.Type(IDC_SEARCH_TEXT, strSearch);
@@ -449,7 +450,7 @@ void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives() {
     return "Wendax 0.21 Defaultfile\r\n" + strSearch + "\r\n5000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n";
   };
 
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const wendax::testing::CTempDir home;
   const QByteArray previousHome = qgetenv("HOME");
   qputenv("HOME", QByteArray::fromStdString(home.Path()));
@@ -503,7 +504,7 @@ void TestDefaultFileDlg::keepsTheDefaultFileWhereItLives() {
 void TestDefaultFileDlg::saysWhenTheConfigurationFolderCannotBeMade() {
   // XDG_CONFIG_HOME names a file: no folder can be made below it, and the
   // save says so, as any save that fails.
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strFile = fixture.Dir().WriteFile("not-a-folder", "x");
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(strFile));
   const std::string strStart = fixture.Dir().MakeDir("start");
@@ -521,7 +522,7 @@ void TestDefaultFileDlg::saysWhenTheConfigurationFolderCannotBeMade() {
 void TestDefaultFileDlg::saysWhenTheStartDirectoryGoesAway() {
   // The default file was read from the start directory, which is removed
   // before the save: the save says so and writes nothing anywhere else.
-  CDialogFixture fixture;
+  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   const std::string strStart = fixture.Dir().MakeDir("start");
   fixture.Dir().WriteFile(std::string("start/") + kDefaultFileName, "Wendax 0.21 Defaultfile\r\nhere\r\n");
   QVERIFY(::chdir(strStart.c_str()) == 0);

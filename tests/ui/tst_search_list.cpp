@@ -34,6 +34,7 @@
 
 using namespace wendax;
 using wendax::testing::CDialogFixture;
+using wendax::testing::DefaultFilePlace;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -118,6 +119,8 @@ class TestSearchList : public QObject {
   void addsTypedNames_data();
   void addsTypedNames();
   void keepsCaseTwinsAndRefusesRepeats();
+  void keepsRelativeNamesWhereTheyMeanTheSameFile_data();
+  void keepsRelativeNamesWhereTheyMeanTheSameFile();
   void asksAboutANameThatIsNeither_data();
   void asksAboutANameThatIsNeither();
   void selectingARowShowsItsValues();
@@ -206,7 +209,7 @@ void TestSearchList::addsTypedNames() {
   // directory listing; the set of rows is what counts.
   QCOMPARE(staticFiles ? Sorted(fixture.Rows()) : fixture.Rows(), Sorted(rows));
   QVERIFY(fixture.Boxes().empty());
-  QCOMPARE(fixture.Shown(IDC_FILES), rows.empty() ? QString() : QString::number(rows.size()));
+  QCOMPARE(fixture.Shown(IDC_FILES), QString::number(rows.size()));  // "0" since the default file was read
   QCOMPARE(fixture.Shown(IDC_MASK), maskShown);
   // Adding opens directories without entering them.
   QCOMPARE(CurrentDirectory(), fixture.Dir().Path());
@@ -238,6 +241,34 @@ void TestSearchList::keepsCaseTwinsAndRefusesRepeats() {
   QCOMPARE(fixture.Shown(IDC_FILES), QStringLiteral("4"));
   QCOMPARE(fixture.Boxes().size(), std::size_t{1});
   QCOMPARE(fixture.Boxes()[0].strText, std::string("Notes.txt"));
+}
+
+void TestSearchList::keepsRelativeNamesWhereTheyMeanTheSameFile_data() {
+  QTest::addColumn<bool>("configDir");
+  QTest::newRow("default file in the start directory: as typed") << false;
+  QTest::newRow("default file in the configuration folder: made absolute") << true;
+}
+
+void TestSearchList::keepsRelativeNamesWhereTheyMeanTheSameFile() {
+  // The configuration folder's default file is read from any start
+  // directory, so a relative name there would mean another file tomorrow.
+  QFETCH(bool, configDir);
+  CDialogFixture fixture(configDir ? DefaultFilePlace::kConfigDir : DefaultFilePlace::kStartDir);
+  for (const char* pszName : {"typed.txt", "dropped.txt", "started.txt", "/abs.txt"}) {
+    fixture.Dir().WriteFile(pszName[0] == '/' ? pszName + 1 : pszName, "x\n");
+  }
+  fixture.Dir().MakeDir("docs");
+  const std::string strAbsolute = fixture.Dir() / "abs.txt";
+  CWendaxDlg& dlg = fixture.Start({"started.txt"});
+  fixture.Add("typed.txt");
+  dlg.OnDropFiles({"dropped.txt", strAbsolute});
+  fixture.Tick(IDC_CHECK_TYPE, false);
+  fixture.Add("docs");
+  fixture.Platform().MessageBoxes().QueueAnswers({IDYES});
+  fixture.Add("later.txt");  // no such file yet: added as typed on Yes
+  const auto kept = [&](const std::string& strName) { return configDir ? fixture.Dir() / strName : strName; };
+  QCOMPARE(fixture.Rows(), std::vector<std::string>({kept("started.txt"), kept("typed.txt"), kept("dropped.txt"),
+                                                     strAbsolute, kept("docs") + "|*.*|99", kept("later.txt")}));
 }
 
 void TestSearchList::asksAboutANameThatIsNeither_data() {
