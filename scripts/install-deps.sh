@@ -11,6 +11,9 @@ packages=(
   # wendax-cli: git's ignore rules (--ignore-vcs), JSON lines (--merge), and
   # the directory bash completions go to
   libgit2-dev nlohmann-json3-dev bash-completion
+  # the index of searched files: its catalogue (SQLite) and posting lists
+  # (Roaring bitmaps)
+  libsqlite3-dev libroaring-dev
   # tests
   googletest libgtest-dev
   # wendax-cli's tests: real repositories, JSON readers, GNU parallel for

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,14 +29,18 @@
 #include "cli/output_options.h"
 #include "cli/output_writer.h"
 #include "cli/run_report.h"
+#include "index/index_files.h"
 #include "match/fuzzy_matcher.h"
 #include "output/hit_printer.h"
+#include "run/search_index.h"
 #include "run/search_options.h"
 #include "run/search_run.h"
 #include "searchlist/default_file.h"
 #include "searchlist/search_list_names.h"
 #include "text/file_type.h"
+#include "text/path_names.h"
 #include "vcs/vcs_ignore.h"
+#include "walk/walk_path.h"
 
 namespace wendax {
 
@@ -140,6 +145,12 @@ std::string ConflictOf(const CliOptions& options) {
   if (options.mode == ListMode::kCount && options.nTop) return "--top cannot be combined with -c";
   if (std::string strConflict = OutputOptionConflict(options); !strConflict.empty()) return strConflict;
   if (options.bStats && options.bListFiles) return "--stats reports on a search, not on --files";
+  if (options.bIndex) {
+    if (options.bListFiles || options.bMerge) return "--index cannot be combined with --files or --merge";
+    if (options.bNoIndex) return "--index and --no-index cannot be combined";
+    if (options.bWholeLines) return "--index indexes lines as they are read without --whole-lines";
+    if (options.operands.empty()) return "--index needs the files or directories to index";
+  }
   return std::string();
 }
 
@@ -223,6 +234,42 @@ KeepChoice::Order OrderOf(const CliOptions& options) {
   return options.bSortReversed && sort == SortChoice::kPath ? Order::kFoundReversed : Order::kFound;
 }
 
+// Where the indexes live: --index-dir, or the cache directory.
+std::string IndexBase(const CliOptions& options) {
+  if (!options.strIndexDir) return DefaultIndexBase();
+  return LexicalAbsolutePath(*options.strIndexDir, CurrentDirectory());
+}
+
+// --index: brings the index of the rows' files up to date.
+int RunIndexUpdate(const CliOptions& options, const std::vector<SearchListRow>& rows,
+                   const SearchOptions& searchOptions, CRunReport& report, const MessageStream& err,
+                   std::chrono::steady_clock::time_point start) {
+  const std::string strBase = IndexBase(options);
+  if (strBase.empty()) {
+    ReportMessage(err, "cannot index: no cache directory is known (set XDG_CACHE_HOME or HOME, or give --index-dir)");
+    return 2;
+  }
+  const IndexUpdateReport update = UpdateSearchIndex(strBase, rows, searchOptions);
+  for (const auto& [strFile, nErrno] : update.unreadable) report.Failed(strFile, std::strerror(nErrno));
+  if (update.bRemade) {
+    ReportMessage(err, "the index in " + IndexDirectory(strBase, IndexModeOf(searchOptions)) + " could not be used (" +
+                           update.strRemadeBecause + "): it was made anew");
+  }
+  if (!update.bDone) {
+    ReportMessage(err, "cannot index: " + update.strProblem);
+    return 2;
+  }
+  if (options.bStats) {
+    std::fprintf(err.pFile,
+                 "%" PRIu64 " files in the index\n%" PRIu64 " files read, %" PRIu64 " unchanged, %" PRIu64
+                 " dropped\n%" PRIu64 " bytes read\n%" PRIu64 " bytes of index on disk%s\n%.3f seconds\n",
+                 update.nFiles, update.nRead, update.nUnchanged, update.nDropped, update.nBytesRead, update.nIndexBytes,
+                 update.bMerged ? " (segments merged)" : "",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return report.HadFailure() ? 2 : 0;
+}
+
 int RunMerge(const CliOptions& options, std::FILE* out, const MessageStream& err) {
   CRunReport report(err, options.bNoMessages);
   MergeRequest request;
@@ -303,6 +350,10 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   searchOptions.walk.naming = naming;
   searchOptions.walk.pFilters = pVcsFilters.get();
 
+  searchOptions.bSkipBinaryFiles = options.bNoBinary || (options.bAllTypes && !options.bBinary);
+  searchOptions.bWholeLines = options.bWholeLines;
+  if (options.bIndex) return RunIndexUpdate(options, rows, searchOptions, report, err, start);
+
   if (options.bListFiles) {
     CFileListVisitor visitor(wording, options.bNullSeparated ? '\0' : '\n', rows, out, report);
     VisitRunFiles(rows, visitor, searchOptions.walk);
@@ -320,8 +371,14 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   }
 
   searchOptions.bDashIsStandardInput = true;
-  searchOptions.bSkipBinaryFiles = options.bNoBinary || (options.bAllTypes && !options.bBinary);
-  searchOptions.bWholeLines = options.bWholeLines;
+  // The index of these settings, where there is one: it passes over the
+  // blocks of the files it knows that cannot hold a hit.
+  LoadedIndex loaded;
+  if (!options.bNoIndex) {
+    loaded = LoadSearchIndex(IndexBase(options), settings.strSearch, rows, searchOptions);
+    searchOptions.pIndex = loaded.pIndex.get();
+    report.IndexUse(IndexUseText(loaded));
+  }
 
   KeepChoice choice;
   choice.order = OrderOf(options);

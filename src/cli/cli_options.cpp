@@ -37,6 +37,9 @@ enum LongOnlyOption : int {
   OPT_WHOLE_LINES,
   OPT_STATS,
   OPT_MERGE,
+  OPT_INDEX,
+  OPT_NO_INDEX,
+  OPT_INDEX_DIR,
   OPT_REFUSED,  // grep's long options without a short form here
 };
 
@@ -215,6 +218,9 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       {"column", no_argument, nullptr, OPT_COLUMN},
       {"max-columns", required_argument, nullptr, 'M'},
       {"line-buffered", no_argument, nullptr, OPT_LINE_BUFFERED},
+      {"index", no_argument, nullptr, OPT_INDEX},
+      {"no-index", no_argument, nullptr, OPT_NO_INDEX},
+      {"index-dir", required_argument, nullptr, OPT_INDEX_DIR},
       // grep's, refused: an argument, if any, is taken so that the refusal
       // is what the user reads.
       {"invert-match", optional_argument, nullptr, OPT_REFUSED},
@@ -292,6 +298,9 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_BINARY:
       case OPT_IGNORE_VCS:
       case OPT_WHOLE_LINES:
+      case OPT_INDEX:
+      case OPT_NO_INDEX:
+      case OPT_INDEX_DIR:
       case OPT_STATS: options.searchOptionsGiven.push_back(strWritten); break;
       default: break;
     }
@@ -377,6 +386,12 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_WHOLE_LINES: options.bWholeLines = true; break;
       case OPT_STATS: options.bStats = true; break;
       case OPT_MERGE: options.bMerge = true; break;
+      case OPT_INDEX: options.bIndex = true; break;
+      case OPT_NO_INDEX: options.bNoIndex = true; break;
+      case OPT_INDEX_DIR:
+        if (strArgument.empty()) return fail("--index-dir: empty directory name");
+        options.strIndexDir = strArgument;
+        break;
       case OPT_COLOR:
         // Alone, --color means auto, as with grep.
         if (optarg == nullptr || strArgument == "auto" || strArgument == "tty" || strArgument == "if-tty") {
@@ -403,9 +418,10 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
   if (std::string strRefused = RefusedCombination(options); !strRefused.empty()) return fail(std::move(strRefused));
 
   // The search text is -e's, or else the first operand; with --profile it
-  // comes from the profile, and with --files and --merge there is none.
+  // comes from the profile, and with --files, --merge and --index there is
+  // none.
   std::size_t nFirstName = 0;
-  if (!options.strSearch && !options.strProfile && !options.bListFiles && !options.bMerge) {
+  if (!options.strSearch && !options.strProfile && !options.bListFiles && !options.bMerge && !options.bIndex) {
     if (operands.empty()) return fail("no search text given");
     options.strSearch = operands.front();
     nFirstName = 1;

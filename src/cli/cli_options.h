@@ -4,6 +4,7 @@
 //   wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
 //   wendax-cli [OPTIONS] --files [FILE|DIR]...
 //   wendax-cli [OPTIONS] --merge FILE...
+//   wendax-cli [OPTIONS] --index FILE|DIR...
 //
 // Options may stand anywhere before "--"; each FILE becomes a file row, each
 // DIR a path row with the mask and levels given. Short options are grep's
@@ -70,12 +71,15 @@ struct CliOptions {
   std::optional<std::uint64_t> nMaxCount;  // -m: at most this many lines of each file
   std::optional<std::uint64_t> nTop;       // --top: at most this many lines in all
   FileNameChoice fileNames = FileNameChoice::kDefault;
-  bool bNoMessages = false;  // -s: no messages about files
-  bool bBinary = false;      // with -a, search binary files too
-  bool bNoBinary = false;    // -I: pass over binary files, also those of a searched type
-  bool bIgnoreVcs = false;   // leave out what version control ignores
-  bool bWholeLines = false;  // read and score each line whole
-  bool bStats = false;       // counts and speed on stderr at the end
+  bool bNoMessages = false;                // -s: no messages about files
+  bool bBinary = false;                    // with -a, search binary files too
+  bool bNoBinary = false;                  // -I: pass over binary files, also those of a searched type
+  bool bIgnoreVcs = false;                 // leave out what version control ignores
+  bool bWholeLines = false;                // read and score each line whole
+  bool bStats = false;                     // counts and speed on stderr at the end
+  bool bIndex = false;                     // --index: build or update the index of the operands
+  bool bNoIndex = false;                   // --no-index: search without the index
+  std::optional<std::string> strIndexDir;  // --index-dir: where the indexes live
 
   // How hits are printed (output_options.h).
   std::optional<SortChoice> sort;            // the last --sort or --sortr

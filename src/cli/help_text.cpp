@@ -8,6 +8,7 @@ std::string HelpText() {
   return R"(Usage: wendax-cli [OPTIONS] [--] SEARCHTEXT [FILE|DIR]...
   or:  wendax-cli [OPTIONS] --files [FILE|DIR]...
   or:  wendax-cli [OPTIONS] --merge FILE...
+  or:  wendax-cli [OPTIONS] --index FILE|DIR...
 Lists the lines of the FILEs, and of the files below each DIR, that are
 similar to SEARCHTEXT, best first, with their score in percent.
 
@@ -97,6 +98,15 @@ Options:
       --stats              print on stderr at the end: files searched and
                            skipped (binary, unreadable, special, by type),
                            lines, bytes, hits, time and speed
+      --index              build or update the index of the files that a
+                           search of the FILEs and DIRs with these options
+                           would read (reading only files that changed), and
+                           exit; later searches of files it covers read only
+                           the blocks of lines that may hold a hit, and list
+                           exactly the lines a search of every byte lists
+      --no-index           search every byte, even where an index covers
+      --index-dir DIR      keep the indexes under DIR instead of
+                           $XDG_CACHE_HOME/wendax (~/.cache/wendax)
       --files              print the files a search would read, one name a
                            line, in search order, and exit
   -0, --null               end each file name printed with a NUL byte

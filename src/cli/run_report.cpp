@@ -33,6 +33,11 @@ void CRunReport::FileSearched(const FileReadCounts& counts) {
   ++m_nSearched;
   m_nLines += counts.nLines;
   m_nBytes += counts.nBytes;
+  if (counts.bFromIndex) {
+    ++m_nFromIndex;
+    if (counts.nBytesSpared == counts.nBytes) ++m_nFilesSpared;
+    m_nBytesSpared += counts.nBytesSpared;
+  }
 }
 
 void CRunReport::PrintStats(double dSeconds) const {
@@ -49,6 +54,13 @@ void CRunReport::PrintStats(double dSeconds) const {
                                " by type)\n" + Counted(m_nLines, "line") + "\n" + Counted(m_nBytes, "byte") + "\n" +
                                Counted(m_nHits, "hit") + "\n";
   std::fprintf(m_err.pFile, "%s%.3f seconds\n%.1f MB/s\n", strStats.c_str(), dSeconds, dMegabytesPerSecond);
+  if (!m_strIndexUse.empty()) std::fprintf(m_err.pFile, "%s\n", m_strIndexUse.c_str());
+  if (m_nFromIndex > 0) {
+    std::fprintf(m_err.pFile,
+                 "index: %" PRIu64 " files searched by their blocks, %" PRIu64 " of them not read at all; %" PRIu64
+                 " of %" PRIu64 " bytes spared\n",
+                 m_nFromIndex, m_nFilesSpared, m_nBytesSpared, m_nBytes);
+  }
 }
 
 }  // namespace wendax

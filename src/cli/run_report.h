@@ -33,6 +33,9 @@ class CRunReport {
   void HitsFound(std::size_t nHits) { m_nHits += nHits; }
   void FilesHandedOver(int nFiles) { m_nHandedOver = static_cast<std::uint64_t>(nFiles); }
 
+  // What the index did for the search, or why none served it (IndexUseText).
+  void IndexUse(std::string strText) { m_strIndexUse = std::move(strText); }
+
   bool HadFailure() const { return m_bFailed; }
 
   // The --stats lines, on `err`, for a run that took dSeconds.
@@ -51,6 +54,10 @@ class CRunReport {
   std::uint64_t m_nLines = 0;
   std::uint64_t m_nBytes = 0;
   std::uint64_t m_nHits = 0;
+  std::string m_strIndexUse;
+  std::uint64_t m_nFromIndex = 0;    // files searched by the index's blocks
+  std::uint64_t m_nFilesSpared = 0;  // of those, files not read at all
+  std::uint64_t m_nBytesSpared = 0;
 };
 
 }  // namespace wendax

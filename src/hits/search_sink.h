@@ -66,8 +66,10 @@ struct HitBatch {
 
 // What reading one file to its end came to.
 struct FileReadCounts {
-  std::uint64_t nLines = 0;  // reads (lines with --whole-lines), as numbered
-  std::uint64_t nBytes = 0;  // bytes taken from the file
+  std::uint64_t nLines = 0;        // reads (lines with --whole-lines), as numbered
+  std::uint64_t nBytes = 0;        // bytes taken from the file (or that a whole read takes)
+  bool bFromIndex = false;         // searched by the blocks the index left to read
+  std::uint64_t nBytesSpared = 0;  // of nBytes, those the index let the search pass over
 };
 
 // Appends `hit` to the last of `batches` when that holds the same file's

@@ -65,10 +65,24 @@ OpenedFile Opened(int nFd) {
   }
   opened.nFd = nFd;
   opened.nSize = static_cast<std::uint64_t>(status.st_size);
+  opened.identity = IdentityOf(status);
   return opened;
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const struct stat& status) {
+  const auto nanoseconds = [](const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + static_cast<std::int64_t>(time.tv_nsec);
+  };
+  FileIdentity identity;
+  identity.nDevice = static_cast<std::uint64_t>(status.st_dev);
+  identity.nInode = static_cast<std::uint64_t>(status.st_ino);
+  identity.nSize = static_cast<std::uint64_t>(status.st_size);
+  identity.nModifiedNs = nanoseconds(status.st_mtim);
+  identity.nChangedNs = nanoseconds(status.st_ctim);
+  return identity;
+}
 
 OpenedFile OpenRegularFile(int nDirFd, const std::string& strName) {
   return Opened(strName.size() < PATH_MAX ? ::openat(nDirFd, strName.c_str(), kFileOpenFlags)

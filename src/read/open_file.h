@@ -5,7 +5,26 @@
 #include <cstdint>
 #include <string>
 
+struct stat;
+
 namespace wendax {
+
+// What tells one state of a file's bytes from another: the file (device
+// and inode) and its size, modification and change times in nanoseconds.
+// Any write changes the times; a rename, a chmod or a touch that restores
+// the modification time still changes the change time.
+struct FileIdentity {
+  std::uint64_t nDevice = 0;
+  std::uint64_t nInode = 0;
+  std::uint64_t nSize = 0;
+  std::int64_t nModifiedNs = 0;
+  std::int64_t nChangedNs = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file that fstat(2) or stat(2) described as `status`.
+FileIdentity IdentityOf(const struct stat& status);
 
 // What opening a file of the search gave.
 struct OpenedFile {
@@ -13,6 +32,7 @@ struct OpenedFile {
   int nErrno = 0;            // why it could not be opened
   bool bNotRegular = false;  // it is a FIFO, a device, a socket or a directory: not read
   std::uint64_t nSize = 0;   // st_size when opened (0 for many files of /proc and /sys)
+  FileIdentity identity;     // of a regular file, from the same fstat
 };
 
 // Opens `strName` relative to the directory open as `nDirFd` (AT_FDCWD: the

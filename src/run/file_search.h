@@ -21,6 +21,7 @@
 
 #include "hits/search_sink.h"
 #include "match/fuzzy_matcher.h"
+#include "read/line_preparer.h"
 #include "read/open_file.h"
 #include "read/text_reader.h"
 #include "read/whole_line_reader.h"
@@ -88,23 +89,36 @@ class CFileSearcher {
   RangeSearch SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
                           bool bEndsFile);
 
+  // Searches, without opening it, the file `strName` in the directory open
+  // as nDirFd (AT_FDCWD: the current directory) when the run's index knows
+  // it as it is and nothing of it needs reading (no block may hold a hit,
+  // or it is binary): a stat instead of an open, a read and a close. True
+  // when it did; false when the file is to be opened.
+  bool SearchUnopenedIndexed(int nDirFd, const char* pszName, const std::string& strFile, int nType,
+                             int nFilesHandedOver);
+
   // Hits reported so far by this searcher.
   int Rows() const { return m_nRows; }
 
  private:
-  void PrepareLine(std::string& strLine, int nType);
+  // Where the reads of m_reader begin in their file: the reads before them,
+  // of which how many were cut at the length limit, and how many of those
+  // came before the first read of the line the first of them is part of.
+  struct ReadsStart {
+    std::int64_t nReadsBefore = 0;
+    std::int64_t nCutReadsBefore = 0;
+    std::int64_t nCutReadsAtLineStart = 0;
+  };
   // Searches the file the reader (or, with whole lines, the whole-line
   // reader) has been restarted on, and reports it.
   int SearchRestarted(const std::string& strFile, int nType, int nFilesHandedOver);
-  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver);       // returns the reads
-  std::int64_t SearchWholeLines(const std::string& strFile, int nType, int nFilesHandedOver);  // returns the lines
+  // Searches the reads of m_reader, numbered on from `start`; returns the reads.
+  std::int64_t SearchReads(const std::string& strFile, int nType, int nFilesHandedOver,
+                           const ReadsStart& start = ReadsStart());
+  std::int64_t SearchWholeLines(const std::string& strFile, int nFilesHandedOver);  // returns the lines
   // Whether the file being read is converted from UTF-16 (known once its
   // first read is in).
   bool IsTranscoded() const;
-  // Whether lines of nType are prepared in a copy before they are scored.
-  bool IsPrepared(int nType) const;
-  // `read` prepared by nType, in m_strLine.
-  std::string_view Prepared(std::string_view read, int nType);
   // Where a read lies: its number, its line in the file and where in that
   // line it begins (see Hit).
   struct HitPlace {
@@ -121,9 +135,8 @@ class CFileSearcher {
   CSearchSink& m_sink;
   HitRule m_hitRule;  // the threshold as the matcher tests it
   int m_nRows = 0;
-  bool m_bInTag = false;
-  std::string m_strLine;  // reused for every prepared read
-  ReadBatch m_batch;      // reused for every batch of plain reads
+  CLinePreparer m_preparer;  // the file's type and its tag state
+  ReadBatch m_batch;         // reused for every batch of plain reads
   std::vector<CFuzzyMatcher::BatchHit> m_batchHits;
   CTextReader m_reader{-1};                              // its buffer is reused for every file
   std::unique_ptr<CWholeLineReader> m_pWholeLineReader;  // made when first needed

@@ -684,6 +684,11 @@ CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file)
   const int nType = SearchedFileType(file.strPath, m_options.bCheckType);
   if (nType == FILETYPE_NONE) return nullptr;
   if (m_beforeFirstOpen) std::call_once(m_firstOpen, m_beforeFirstOpen);
+  if (searcher.SearchUnopenedIndexed(file.pDir != nullptr ? file.pDir->Fd() : AT_FDCWD,
+                                     file.pDir != nullptr ? file.Name() : file.strPath.c_str(), file.strPath, nType,
+                                     0)) {
+    return nullptr;
+  }
   const OpenedFile opened =
       file.pDir != nullptr ? OpenRegularFileIn(file.pDir->Fd(), file.Name()) : OpenRegularFile(AT_FDCWD, file.strPath);
   file.found.bNotRegular = opened.bNotRegular;
@@ -692,6 +697,10 @@ CParallelSearch::Piece* CParallelSearch::SearchFile(CWorker& worker, File& file)
     return nullptr;
   }
   const int nFd = opened.nFd;
+  if (int nResult = 0; searcher.SearchIndexed(opened, file.strPath, nType, 0, nResult)) {
+    ::close(nFd);
+    return nullptr;
+  }
   // HTML's tag state runs from line to line, so only plain text is split,
   // and only into reads of at most 511 bytes, which begin after line feeds;
   // text read from UTF-16 is cut where its converted lines end, so not here.

@@ -10,6 +10,8 @@
 
 namespace wendax {
 
+class CIndexedSearch;
+
 struct SearchOptions {
   float fThreshold = 50.0f;  // a line is a hit when its score is strictly above
   bool bCheckType = true;    // search by file type; off: every file as text
@@ -32,6 +34,10 @@ struct SearchOptions {
   std::size_t nBestHitsPerFile = 0;
   // How path rows are walked: links followed, names as given, filters.
   WalkOptions walk;
+  // The index that tells which blocks of the files it knows may hold a hit
+  // (null: every file is read whole); loaded for this run's search text and
+  // threshold, it outlives the run.
+  const CIndexedSearch* pIndex = nullptr;
   // A run asked to stop through this token ends soon: no further file is
   // begun, a file being read ends at its next chunk, and the sink is told of
   // no further hit. The default token never asks.
