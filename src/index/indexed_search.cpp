@@ -100,23 +100,20 @@ bool CIndexedSearch::FindCandidates(CIndexCatalogue& catalogue, const std::strin
   }
   Roaring possible;
   for (std::size_t i = nCommon; i < found.size(); ++i) possible |= found[i].blocks;
-  std::vector<std::uint32_t> blocks(possible.cardinality());
-  possible.toUint32Array(blocks.data());
-  // The exact U of each: the weight of every key it holds.
-  std::vector<int> weights(blocks.size(), 0);
+  if (possible.isEmpty()) return true;
+  // The exact U of each, summed in an array over the blocks' span: the
+  // weight of every key it holds.
+  const std::uint32_t nLowest = possible.minimum();
+  std::vector<int> weights(static_cast<std::size_t>(possible.maximum() - nLowest) + 1, 0);
   std::vector<std::uint32_t> held;
   for (const KeyBlocks& key : found) {
     const Roaring both = key.blocks & possible;
     held.resize(both.cardinality());
     both.toUint32Array(held.data());
-    auto at = blocks.begin();
-    for (const std::uint32_t nBlock : held) {
-      at = std::lower_bound(at, blocks.end(), nBlock);
-      weights[static_cast<std::size_t>(at - blocks.begin())] += key.nWeight;
-    }
+    for (const std::uint32_t nBlock : held) weights[nBlock - nLowest] += key.nWeight;
   }
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (weights[i] >= rule.nMinFoundWeight) candidates.push_back(blocks[i]);
+  for (const std::uint32_t nBlock : possible) {
+    if (weights[nBlock - nLowest] >= rule.nMinFoundWeight) candidates.push_back(nBlock);
   }
   m_nCandidates = candidates.size();
   return true;

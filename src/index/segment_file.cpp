@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "index/varint.h"
+
 namespace wendax {
 
 namespace {
@@ -20,6 +22,9 @@ constexpr char kMagic[8] = {'W', 'D', 'X', 'S', 'E', 'G', '0', '1'};
 constexpr std::size_t kHeaderSize = 24;
 constexpr std::size_t kEntrySize = 24;
 constexpr std::size_t kFlushSize = 8 << 20;
+// The first byte of a block set: which form follows.
+constexpr char kBitmapForm = 'R';  // a Roaring bitmap, portable form
+constexpr char kGapsForm = 'G';    // the count, then the gaps between the blocks, as varints
 
 void PutNumber(unsigned char* pOut, std::uint64_t nValue, int nBytes) {
   for (int i = 0; i < nBytes; ++i) pOut[i] = static_cast<unsigned char>(nValue >> (8 * i));
@@ -64,10 +69,50 @@ std::uint64_t ChecksumOf(std::string_view bytes) {
   return nHash ^ (nHash >> 32);
 }
 
+std::string EncodeBlockSet(const Roaring& bitmap) {
+  // A few blocks far apart take fewer bytes as the gaps between them than
+  // in a bitmap's containers; many, or close ones, the other way round.
+  std::string strGaps(1, kGapsForm);
+  AppendVarint(strGaps, bitmap.cardinality());
+  std::uint32_t nLast = 0;
+  const std::size_t nBitmapSize = bitmap.getSizeInBytes();
+  for (const std::uint32_t nBlock : bitmap) {
+    AppendVarint(strGaps, nBlock - nLast);
+    nLast = nBlock;
+    if (strGaps.size() > nBitmapSize) break;
+  }
+  if (strGaps.size() <= nBitmapSize) return strGaps;
+  std::string strBitmap(1 + nBitmapSize, kBitmapForm);
+  bitmap.write(strBitmap.data() + 1);
+  return strBitmap;
+}
+
 std::optional<Roaring> ParseBitmap(std::string_view bytes) {
-  roaring_bitmap_t* pBitmap = roaring_bitmap_portable_deserialize_safe(bytes.data(), bytes.size());
-  if (pBitmap == nullptr) return std::nullopt;
-  return Roaring(pBitmap);
+  if (bytes.empty()) return std::nullopt;
+  if (bytes[0] == kBitmapForm) {
+    roaring_bitmap_t* pBitmap = roaring_bitmap_portable_deserialize_safe(bytes.data() + 1, bytes.size() - 1);
+    if (pBitmap == nullptr) return std::nullopt;
+    return Roaring(pBitmap);
+  }
+  if (bytes[0] != kGapsForm) return std::nullopt;
+  const auto* pAt = reinterpret_cast<const unsigned char*>(bytes.data()) + 1;
+  const unsigned char* pEnd = pAt + bytes.size() - 1;
+  std::uint64_t nCount = 0;
+  if (!ReadVarint(pAt, pEnd, nCount) || nCount > bytes.size()) return std::nullopt;
+  std::vector<std::uint32_t> blocks;
+  blocks.reserve(static_cast<std::size_t>(nCount));
+  std::uint64_t nBlock = 0;
+  for (std::uint64_t i = 0; i < nCount; ++i) {
+    std::uint64_t nGap = 0;
+    if (!ReadVarint(pAt, pEnd, nGap)) return std::nullopt;
+    nBlock += nGap;
+    if (nBlock > 0xFFFFFFFFu || (i > 0 && nGap == 0)) return std::nullopt;
+    blocks.push_back(static_cast<std::uint32_t>(nBlock));
+  }
+  if (pAt != pEnd) return std::nullopt;
+  Roaring bitmap;
+  bitmap.addMany(blocks.size(), blocks.data());
+  return bitmap;
 }
 
 CSegmentWriter::CSegmentWriter(std::string strPath) : m_strPath(std::move(strPath)) {
@@ -91,9 +136,8 @@ void CSegmentWriter::Fail(int nErrno) {
 }
 
 void CSegmentWriter::Add(WindowKey key, const Roaring& bitmap) {
-  const std::size_t nBytes = bitmap.getSizeInBytes();
-  std::string strBytes(nBytes, '\0');
-  bitmap.write(strBytes.data());
+  const std::string strBytes = EncodeBlockSet(bitmap);
+  const std::size_t nBytes = strBytes.size();
   const std::lock_guard<std::mutex> lock(m_mutex);
   if (m_nErrno != 0) return;
   m_entries.push_back({key, static_cast<std::uint32_t>(nBytes), m_nSize, ChecksumOf(strBytes)});

@@ -1,8 +1,10 @@
 #pragma once
 // A segment of the index: the posting lists of the blocks indexed by one
 // update, in a file of its own beside the catalogue. For each window key,
-// the set of blocks whose lines hold it, as a Roaring bitmap of block ids
-// (in its portable form); a directory sorted by key says where each lies.
+// the set of blocks whose lines hold it, in whichever form is smaller: a
+// Roaring bitmap of block ids (its portable form), or the gaps between the
+// ids as varints (few blocks far apart); a directory sorted by key says
+// where each lies.
 //
 //   bytes 0-7    "WDXSEG01"
 //   bytes 8-15   offset of the directory (little-endian, as all numbers)
@@ -99,7 +101,9 @@ class CSegmentReader {
 // A checksum of `bytes`.
 std::uint64_t ChecksumOf(std::string_view bytes);
 
-// Parses a bitmap in its portable form; none when the bytes are not one.
+// A set of blocks in the smaller of its two forms, and back; none when the
+// bytes are neither.
+std::string EncodeBlockSet(const Roaring& bitmap);
 std::optional<Roaring> ParseBitmap(std::string_view bytes);
 
 }  // namespace wendax
