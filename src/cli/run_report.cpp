@@ -56,10 +56,10 @@ void CRunReport::PrintStats(double dSeconds) const {
   std::fprintf(m_err.pFile, "%s%.3f seconds\n%.1f MB/s\n", strStats.c_str(), dSeconds, dMegabytesPerSecond);
   if (!m_strIndexUse.empty()) std::fprintf(m_err.pFile, "%s\n", m_strIndexUse.c_str());
   if (m_nFromIndex > 0) {
-    std::fprintf(m_err.pFile,
-                 "index: %" PRIu64 " files searched by their blocks, %" PRIu64 " of them not read at all; %" PRIu64
-                 " of %" PRIu64 " bytes spared\n",
-                 m_nFromIndex, m_nFilesSpared, m_nBytesSpared, m_nBytes);
+    const std::string strIndex = "index: " + Counted(m_nFromIndex, "file") + " searched by their blocks, " +
+                                 std::to_string(m_nFilesSpared) + " of them not read at all; " +
+                                 std::to_string(m_nBytesSpared) + " of " + std::to_string(m_nBytes) + " bytes spared\n";
+    std::fputs(strIndex.c_str(), m_err.pFile);
   }
 }
 

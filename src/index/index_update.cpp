@@ -147,7 +147,7 @@ IndexUpdateReport UpdateIndex(const IndexUpdateRequest& request) {
 
   // The walk: what is there, and what changed.
   WalkOptions walk = request.walk;
-  walk.bNamesAsGiven = false;
+  walk.naming = WalkNaming::kAbsolute;
   CIndexWalk walked(request.mode, known);
   VisitRunFiles(request.rows, walked, walk);
 

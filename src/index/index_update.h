@@ -30,7 +30,7 @@ struct IndexUpdateRequest {
   std::string strIndexDir;  // the mode's own directory (see IndexDirectory)
   IndexMode mode;
   std::vector<SearchListRow> rows;  // their texts absolute
-  WalkOptions walk;                 // bNamesAsGiven is not used: the index names files absolutely
+  WalkOptions walk;                 // its naming is not used: the index names files absolutely
   int nThreads = 1;
 };
 
