@@ -43,6 +43,15 @@ struct RangeSearch {
   std::uint64_t nBytes = 0;     // bytes taken from the range
 };
 
+// Where the reads of a reader begin in their file: the reads before them,
+// of which how many were cut at the length limit, and how many of those
+// came before the first read of the line the first of them is part of.
+struct ReadsStart {
+  std::int64_t nReadsBefore = 0;
+  std::int64_t nCutReadsBefore = 0;
+  std::int64_t nCutReadsAtLineStart = 0;
+};
+
 class CFileSearcher {
  public:
   // `matcher` holds the run's pattern, set before the searcher is made; all
@@ -89,6 +98,13 @@ class CFileSearcher {
   RangeSearch SearchRange(int nFd, const std::string& strFile, std::uint64_t nBegin, std::uint64_t nEnd,
                           bool bEndsFile);
 
+  // Searches the file `opened` as the index's plan for it says, when the
+  // run has an index that knows the file as it is (and the plan is not to
+  // read it all): true when it did, with the result SearchFile gives in
+  // nResult; false when the file is to be searched as usual.
+  bool SearchIndexed(const OpenedFile& opened, const std::string& strFile, int nType, int nFilesHandedOver,
+                     int& nResult);
+
   // Searches, without opening it, the file `strName` in the directory open
   // as nDirFd (AT_FDCWD: the current directory) when the run's index knows
   // it as it is and nothing of it needs reading (no block may hold a hit,
@@ -101,14 +117,6 @@ class CFileSearcher {
   int Rows() const { return m_nRows; }
 
  private:
-  // Where the reads of m_reader begin in their file: the reads before them,
-  // of which how many were cut at the length limit, and how many of those
-  // came before the first read of the line the first of them is part of.
-  struct ReadsStart {
-    std::int64_t nReadsBefore = 0;
-    std::int64_t nCutReadsBefore = 0;
-    std::int64_t nCutReadsAtLineStart = 0;
-  };
   // Searches the file the reader (or, with whole lines, the whole-line
   // reader) has been restarted on, and reports it.
   int SearchRestarted(const std::string& strFile, int nType, int nFilesHandedOver);

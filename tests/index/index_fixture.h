@@ -26,8 +26,9 @@ class CLoggingSink final : public CSearchSink {
   void OnHit(const Hit& hit) override {
     scores.push_back(hit.dScore);
     log.push_back("hit " + std::string(hit.strFile) + ":" + std::to_string(hit.nLine) + ":" +
-                  std::to_string(hit.nFileLine) + " " + std::to_string(hit.nScore) + " " + std::to_string(hit.dScore) +
-                  " [" + std::string(hit.strText) + "]");
+                  std::to_string(hit.nFileLine) + ":" + std::to_string(hit.nLineOffset) + " " +
+                  std::to_string(hit.nScore) + " " + std::to_string(hit.dScore) + " [" + std::string(hit.strText) +
+                  "]");
   }
   void OnProgress(int nRows, int nFiles) override {
     log.push_back("progress " + std::to_string(nRows) + "/" + std::to_string(nFiles));
@@ -67,7 +68,7 @@ inline std::string RandomLine(std::mt19937& random) {
                                        "<a",     "href=x>", "\x84rger", "\x8E",     "a,b",    "return"};
   std::string strLine;
   const unsigned nKind = random() % 40;
-  const std::size_t nWords = nKind == 0 ? 90 + random() % 60 : 1 + random() % 7;
+  const std::size_t nWords = nKind < 4 ? 70 + random() % 80 : 1 + random() % 7;
   for (std::size_t i = 0; i < nWords; ++i) {
     strLine += kWords[random() % std::size(kWords)];
     strLine += random() % 5 == 0 ? "." : " ";

@@ -153,6 +153,48 @@ TEST_P(IndexedSearchTest, GivesTheRowsOfAFullScanBeforeAndAfterEdits) {
   ExpectSameAsFullScan(rows, options, cache.Path(), random, "after the update");
 }
 
+// Files whose one block with a hit begins where the reader's state is not
+// that of a file's start: in the middle of a long line, inside an HTML tag,
+// after CR LF ends; the rest of each file is lines no search text is near.
+TEST(IndexedSearchFixtureTest, ABlockReadAloneGivesTheRowsOfTheWholeFile) {
+  std::string strLines;
+  for (int i = 0; i < 47; ++i) strLines += "zzzz\n";
+  std::string strCrLfLines;
+  for (int i = 0; i < 46; ++i) strCrLfLines += "zzzz\r\n";
+  std::string strTail;
+  for (int i = 0; i < 300; ++i) strTail += "qqqq qqq\n";
+  struct Fixture {
+    const char* pszName;
+    std::string strText;
+  };
+  const Fixture kFixtures[] = {
+      // Read 48 (the first of the fourth block) is the second piece of a long line.
+      {"long.txt", strLines + std::string(511, 'y') + " hello world\n" + strTail},
+      // The tag opened on read 46 closes on read 49: reads 47 and 48 are tag.
+      {"tag.htm", strLines.substr(5) + "<a\nhello world\nhello world\n title=x>hello world\n" + strTail},
+      // CR LF ends, and a line of exactly 511 bytes: its CR LF is an empty
+      // read of its own, the last before the block.
+      {"crlf.txt", strCrLfLines + std::string(511, 'x') + "\r\nhello world\r\n" + strTail},
+  };
+  const CTempDir tree;
+  const CTempDir cache;
+  for (const Fixture& fixture : kFixtures) tree.WriteFile(fixture.pszName, fixture.strText);
+  const std::vector<SearchListRow> rows{{tree.Path(), PathEntry{99, "*.*"}}};
+  SearchOptions options;
+  ASSERT_TRUE(UpdateSearchIndex(cache.Path(), rows, options).bDone);
+  for (const int nThreads : {1, 2}) {
+    options.nThreads = nThreads;
+    CIndexedSearch::Status status = CIndexedSearch::Status::kMissing;
+    const CLoggingSink withIndex = testing::SearchLog(rows, "hello world", options, cache.Path(), &status);
+    const CLoggingSink without = testing::SearchLog(rows, "hello world", options, "");
+    EXPECT_EQ(status, CIndexedSearch::Status::kUsed);
+    EXPECT_EQ(withIndex.log, without.log);
+    // Each file was read by its blocks, not whole.
+    EXPECT_EQ(withIndex.nFromIndex, 3);
+    EXPECT_GT(withIndex.nBytesSpared, 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomTrees, IndexedSearchTest, ::testing::Range(1, 7));
 
 }  // namespace
