@@ -206,13 +206,9 @@ bool CWendaxDlg::OnInitDialog() {
   }
   RestoreUserState();
   // The names the program was started with come after the default file's
-  // rows, added as "&Add" adds a typed name.
+  // rows.
   m_pStatusLine->Collect("From the command line", [this] {
-    for (const std::string& strName : m_startNames) {
-      if (!AddFileOrPath(strName, true)) {
-        ShowStatus("Not added: " + strName + " is neither a readable file nor a directory");
-      }
-    }
+    for (const std::string& strName : m_startNames) AddStartName(strName);
   });
   m_startNames.clear();
   return true;
@@ -418,7 +414,26 @@ std::string CWendaxDlg::NameToKeep(const std::string& strName) const {
   return strCurrent.empty() ? strName : MakeAbsolutePath(strName, strCurrent);
 }
 
-int CWendaxDlg::AddToSearchList(const std::string& strTyped, bool bUpdate, std::optional<PathEntry> entry) {
+int CWendaxDlg::AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry) {
+  return AddRow(strName, bUpdate, std::move(entry), m_bCheckType != 0);
+}
+
+void CWendaxDlg::AddStartName(const std::string& strName) {
+  // Handed over by the desktop ("Open with", a drop on the launcher) as
+  // often as typed: taken as the default file's rows are, with no type
+  // test (the search still searches only the files Check type lets
+  // through), a directory as a path row with the Levels and Mask set.
+  UpdateData(true);
+  if (OpensAsReadableFile(strName)) {
+    AddRow(strName, true, std::nullopt, false);
+  } else if (OpensAsDirectory(strName)) {
+    AddRow(strName, true, PathEntry{m_nLevels, m_strMask}, false);
+  } else {
+    ShowStatus("Not added: " + strName + " is neither a readable file nor a directory");
+  }
+}
+
+int CWendaxDlg::AddRow(const std::string& strTyped, bool bUpdate, std::optional<PathEntry> entry, bool bCheckType) {
   const std::string strName = NameToKeep(strTyped);
   // The rules (Check type, empty names, names the default file cannot
   // keep, repeats) are the search list's own; the status line says what
@@ -426,7 +441,7 @@ int CWendaxDlg::AddToSearchList(const std::string& strTyped, bool bUpdate, std::
   const PathEntry update{m_nLevels, m_strMask};
   const std::optional<PathEntry> addedEntry = entry;
   const AddResult added =
-      m_searchList.Rows().Add(strName, AddRules{m_bCheckType != 0, bUpdate ? &update : nullptr}, std::move(entry));
+      m_searchList.Rows().Add(strName, AddRules{bCheckType, bUpdate ? &update : nullptr}, std::move(entry));
   if (const std::optional<AddNote> note = NoteOfAdd(m_searchList.Rows(), strName, added, bUpdate, addedEntry)) {
     ShowStatus(note->strText, note->bRoutine);
   }

@@ -67,6 +67,12 @@ class CWendaxDlg : public CDialog {
   // default file could not keep it (which a message says).
   int AddToSearchList(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry = std::nullopt);
 
+  // Adds a name the program was started with: as the default file's rows
+  // are taken, without the type test, a directory as a path row with the
+  // Levels and Mask settings; the status line says why a name that is
+  // neither a file nor a directory is not added.
+  void AddStartName(const std::string& strName);
+
   // A name as the search list keeps it: as given, unless the default file
   // lives in the configuration folder, where a relative name is made
   // absolute, so that it names the same file from any start directory.
@@ -164,6 +170,8 @@ class CWendaxDlg : public CDialog {
 
   // Stops the run going on, if one does.
   void StopRun();
+  // AddToSearchList with the type test or without it.
+  int AddRow(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry, bool bCheckType);
 
   CLayoutManager m_layout;
   std::string m_strStartDir;  // the start directory with a '/' appended

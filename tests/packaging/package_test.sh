@@ -76,8 +76,21 @@ if [ -e "$root/usr/bin/wendax" ]; then
   # --version is answered before Qt starts: no display is needed.
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/wendax" --version \
     | grep -qx 'wendax 0\.21\.0' || fail "wendax --version"
+  # --help too, in plain words: no mnemonic '&' of the dialog's labels.
+  help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/wendax" --help) || fail "wendax --help"
+  [[ "$help" != *"&"* ]] || fail "wendax --help shows a mnemonic '&'"
+  # Without a display the program says so in one line and ends with status
+  # 1, rather than abort with Qt's lines.
+  status=0
+  message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/wendax" 2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 1 ] || fail "wendax without a display ended with status $status"
+  [ "$(wc -l <<<"$message")" -eq 1 ] && [[ "$message" == "wendax: no display"* ]] ||
+    fail "wendax without a display said: $message"
   grep -q 'libqt6widgets6' <<<"$depends" || fail "no dependency on Qt 6 Widgets"
   desktop-file-validate "$root/usr/share/applications/wendax.desktop" || fail "the desktop entry"
+  # File managers offer "Open with Wendax" for text and HTML files and folders.
+  grep -qx 'MimeType=text/plain;text/html;inode/directory;' "$root/usr/share/applications/wendax.desktop" ||
+    fail "the desktop entry offers no text files and folders"
   metainfo=$root/usr/share/metainfo/org.wendax.wendax.metainfo.xml
   appstreamcli validate --no-net --strict "$metainfo" >/dev/null \
     || { appstreamcli validate --no-net --strict "$metainfo" >&2; fail "the AppStream metadata"; }

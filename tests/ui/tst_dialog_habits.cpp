@@ -13,6 +13,7 @@
 #include <QStringListModel>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,17 +122,15 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine_data() {
   QTest::addColumn<bool>("checkType");
   QTest::addColumn<std::vector<std::string>>("rows");  // "@" stands for the start directory
   QTest::addColumn<QString>("status");
-  // The default file's row comes first, then each name as "&Add" adds it,
-  // the directory with the default file's Mask and Levels.
-  QTest::newRow("Check type on")
-      << true << std::vector<std::string>{"kept.txt", "a.txt", "@/page.htm"}
-      << "From the command line: 2 rows added; Not added: docs is a directory, and Check type is on (untick it to "
-         "add a directory); Not added: d.csv is no .txt, .htm or .html file, and Check type is on; Not added: "
-         "nope.txt is neither a readable file nor a directory; Already in the list: kept.txt";
-  QTest::newRow("Check type off")
-      << false << std::vector<std::string>{"kept.txt", "a.txt", "docs|*.txt|3", "d.csv", "@/page.htm"}
-      << "From the command line: 4 rows added; Not added: nope.txt is neither a readable file nor a directory; "
-         "Already in the list: kept.txt";
+  // The default file's row comes first, then each name as the default
+  // file's rows are taken, Check type or not (it chooses what the search
+  // reads), the directory with the default file's Mask and Levels.
+  for (const bool bCheckType : {true, false}) {
+    QTest::addRow("Check type %s", bCheckType ? "on" : "off")
+        << bCheckType << std::vector<std::string>{"kept.txt", "a.txt", "docs|*.txt|3", "d.csv", "@/page.htm"}
+        << "From the command line: 4 rows added; Not added: nope.txt is neither a readable file nor a directory; "
+           "Already in the list: kept.txt";
+  }
 }
 
 void TestDialogHabits::addsTheNamesOfTheCommandLine() {
@@ -142,11 +141,11 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine() {
   fixture.Dir().WriteFile(kDefaultFileName, std::string("Wendax 0.21 Defaultfile\r\nx\r\n5000\r\n") +
                                                 (checkType ? "1" : "0") +
                                                 "\r\n0\r\n0\r\n*.txt\r\n3\r\nkept.txt\r\n\r\n");
-  fixture.Dir().WriteFile("a.txt", "x\n");
-  fixture.Dir().WriteFile("kept.txt", "x\n");  // the default file's row
-  fixture.Dir().WriteFile("d.csv", "x\n");
-  fixture.Dir().WriteFile("docs/in.txt", "x\n");
-  const std::string strPage = fixture.Dir().WriteFile("page.htm", "x\n");
+  fixture.Dir().WriteFile("a.txt", "hello\n");
+  fixture.Dir().WriteFile("kept.txt", "hello\n");  // the default file's row
+  fixture.Dir().WriteFile("d.csv", "hello\n");
+  fixture.Dir().WriteFile("docs/in.txt", "hello\n");
+  const std::string strPage = fixture.Dir().WriteFile("page.htm", "hello\n");
   CWendaxDlg& dlg = fixture.Start({"a.txt", "docs", "d.csv", "nope.txt", "kept.txt", strPage});
   for (std::string& strRow : rows) {
     if (strRow.front() == '@') strRow = fixture.Dir().Path() + strRow.substr(1);
@@ -154,6 +153,19 @@ void TestDialogHabits::addsTheNamesOfTheCommandLine() {
   QCOMPARE(fixture.Rows(), rows);
   QCOMPARE(Status(dlg), status);
   QVERIFY(fixture.Boxes().empty());
+  // Check type still chooses the files that are read: d.csv only without it.
+  fixture.Type(IDC_SEARCH_TEXT, "hello");
+  fixture.Type(IDC_THRESHOLD, "0");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  std::vector<std::string> found;
+  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow)
+    found.push_back(dlg.m_resultList.GetHitRecord(nRow).strFile);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> searched = {"a.txt", fixture.Dir() / "docs/in.txt", "kept.txt", strPage};
+  if (!checkType) searched.push_back("d.csv");
+  std::sort(searched.begin(), searched.end());
+  QCOMPARE(found, searched);
 }
 
 void TestDialogHabits::saysWhatASilentRuleDid_data() {
