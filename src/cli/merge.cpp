@@ -3,11 +3,13 @@
 #include "cli/merge.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <queue>
 #include <set>
 
@@ -27,16 +29,49 @@ bool IsRoundedScore(std::string_view text) {
   return nPoint != std::string_view::npos && nPoint + 2 == text.size() && text.back() != '5';
 }
 
+// Whether `text` is a decimal number as printf's %.17g writes one that is
+// not negative: digits, maybe a fraction, maybe an exponent. strtod would
+// also take "nan", "inf", hexadecimal and a sign.
+bool IsPrintedDecimal(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t nStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > nStart;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && text[i] == '.' && (++i, !digits())) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
 std::string ReadScore(std::string_view text, SearchHit& hit) {
   if (IsRoundedScore(text)) {
     return "the score '" + std::string(text) + "' is rounded: merge the output of runs made with --precise";
   }
   const std::string strText(text);
-  char* pEnd = nullptr;
-  hit.dScore = std::strtod(strText.c_str(), &pEnd);
-  if (strText.empty() || *pEnd != '\0') return "'" + strText + "' is not a score";
+  hit.dScore = IsPrintedDecimal(text) ? std::strtod(strText.c_str(), nullptr) : -1.0;
+  if (!(hit.dScore >= 0.0 && hit.dScore <= 100.0)) {
+    return "'" + strText + "' is not a score: a number from 0 to 100 is expected";
+  }
   hit.record.nScore = ScoreInHundredths(static_cast<float>(hit.dScore));
   return std::string();
+}
+
+// A line number as a run prints it: a whole number from 1.
+std::optional<std::int64_t> ReadLineNumber(std::string_view text) {
+  std::int64_t nLine = 0;
+  const auto [pEnd, error] = std::from_chars(text.data(), text.data() + text.size(), nLine);
+  if (error != std::errc() || pEnd != text.data() + text.size() || nLine < 1) return std::nullopt;
+  return nLine;
+}
+
+std::string NotALineNumber(std::string_view text) {
+  return "'" + std::string(text) + "' is not a line number: a whole number from 1 is expected";
 }
 
 // SCORE<TAB>FILE<TAB>LINE<TAB>TEXT: the file ends at the first tab that
@@ -52,8 +87,11 @@ std::string ParseTabSeparated(const std::string& strLine, SearchHit& hit) {
     std::size_t nDigitsEnd = nTab + 1;
     while (nDigitsEnd < strLine.size() && strLine[nDigitsEnd] >= '0' && strLine[nDigitsEnd] <= '9') ++nDigitsEnd;
     if (nDigitsEnd == nTab + 1 || nDigitsEnd >= strLine.size() || strLine[nDigitsEnd] != '\t') continue;
+    const std::string_view digits = std::string_view(strLine).substr(nTab + 1, nDigitsEnd - nTab - 1);
+    const std::optional<std::int64_t> nLine = ReadLineNumber(digits);
+    if (!nLine) return NotALineNumber(digits);
     hit.record.strFile = strLine.substr(nScoreEnd + 1, nTab - nScoreEnd - 1);
-    hit.record.nLine = std::strtoll(strLine.c_str() + nTab + 1, nullptr, 10);
+    hit.record.nLine = *nLine;
     hit.strText = strLine.substr(nDigitsEnd + 1);
     return std::string();
   }
@@ -66,13 +104,9 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
  public:
   bool null() override { return Unexpected(); }
   bool boolean(bool) override { return Unexpected(); }
-  bool number_integer(number_integer_t nValue) override {
-    return Number(static_cast<double>(nValue), std::to_string(nValue));
-  }
-  bool number_unsigned(number_unsigned_t nValue) override {
-    return Number(static_cast<double>(nValue), std::to_string(nValue));
-  }
-  bool number_float(number_float_t dValue, const string_t& text) override { return Number(dValue, text); }
+  bool number_integer(number_integer_t nValue) override { return Number(std::to_string(nValue)); }
+  bool number_unsigned(number_unsigned_t nValue) override { return Number(std::to_string(nValue)); }
+  bool number_float(number_float_t, const string_t& text) override { return Number(text); }
   bool string(string_t& value) override {
     if (m_nDepth != 1) return Unexpected();
     m_strings[m_strKey] = std::move(value);
@@ -91,7 +125,7 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return Unexpected(); }
   bool end_array() override { return Unexpected(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    m_strError = "not valid JSON";
+    if (m_strError.empty()) m_strError = "not valid JSON";
     return false;
   }
 
@@ -114,11 +148,19 @@ class CHitFields final : public nlohmann::json_sax<nlohmann::json> {
     m_strError = "not a line of wendax-cli's output";
     return false;
   }
-  bool Number(double dValue, const std::string& text) {
+  // A number as it is written: the score's digits are read as a score; a
+  // line number must be a whole number that fits.
+  bool Number(const std::string& text) {
     if (m_nDepth != 1) return Unexpected();
     if (m_strKey == "score") m_strScore = text;
-    if (m_strKey == "line") m_nLine = static_cast<std::int64_t>(dValue);
-    if (m_strKey == "file_line") m_nFileLine = static_cast<std::int64_t>(dValue);
+    if (m_strKey == "line" || m_strKey == "file_line") {
+      const std::optional<std::int64_t> nLine = ReadLineNumber(text);
+      if (!nLine) {
+        m_strError = "\"" + m_strKey + "\": " + NotALineNumber(text);
+        return false;
+      }
+      (m_strKey == "line" ? m_nLine : m_nFileLine) = nLine;
+    }
     return true;
   }
   // The exact bytes of a field: from its base64 twin when there is one.
@@ -148,7 +190,6 @@ class CMergeInput {
  public:
   CMergeInput(std::string strName, CRunReport& report) : m_strName(std::move(strName)), m_report(report) {}
   ~CMergeInput() {
-    std::free(m_pszLine);
     if (m_pFile != nullptr && m_pFile != stdin) std::fclose(m_pFile);
   }
   CMergeInput(const CMergeInput&) = delete;
@@ -165,17 +206,16 @@ class CMergeInput {
   bool Next() {
     SearchHit next;
     for (;;) {
-      errno = 0;
-      const ssize_t nLength = ::getline(&m_pszLine, &m_nCapacity, m_pFile);
-      if (nLength < 0) {
-        if (std::ferror(m_pFile)) m_report.Failed(m_strName, std::strerror(errno));
+      const LineRead read = ReadLine();
+      if (read == LineRead::kEnd) return false;
+      if (read == LineRead::kError) {
+        m_report.Failed(m_strName, std::strerror(errno));
         return false;
       }
       ++m_nLineNumber;
-      std::string strLine(m_pszLine, static_cast<std::size_t>(nLength));
-      if (!strLine.empty() && strLine.back() == '\n') strLine.pop_back();
-      if (strLine.empty()) continue;
-      if (std::string strError = ParsePrintedHit(strLine, next); !strError.empty()) return Fault(strError);
+      if (read == LineRead::kTooLong) return Fault("longer than 256 MiB, more than --merge takes in a line");
+      if (m_strLine.empty()) continue;
+      if (std::string strError = ParsePrintedHit(m_strLine, next); !strError.empty()) return Fault(strError);
       break;
     }
     if (m_bHaveHit && CompareDisplayPlaces(next, m_hit) < 0) {
@@ -189,6 +229,45 @@ class CMergeInput {
   const SearchHit& Current() const { return m_hit; }
 
  private:
+  // A line of a run's output is one hit; even one of --whole-lines holds
+  // far less than this. Anything longer (say, /dev/zero) is no such line,
+  // and is not held in memory.
+  static constexpr std::size_t kMaxLineBytes = std::size_t{256} << 20;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  enum class LineRead { kLine, kEnd, kTooLong, kError };
+
+  // The next line, without its line feed, in m_strLine.
+  LineRead ReadLine() {
+    m_strLine.clear();
+    if (!m_pBuffer) m_pBuffer = std::make_unique<char[]>(kBufferSize);
+    for (;;) {
+      if (m_nPos == m_nEnd) {
+        errno = 0;
+        m_nEnd = std::fread(m_pBuffer.get(), 1, kBufferSize, m_pFile);
+        m_nPos = 0;
+        if (m_nEnd == 0) {
+          if (std::ferror(m_pFile)) return LineRead::kError;
+          if (!m_bInLine) return LineRead::kEnd;
+          m_bInLine = false;
+          return LineRead::kLine;  // the last line, without a line feed
+        }
+      }
+      const char* pStart = m_pBuffer.get() + m_nPos;
+      const auto* pLineFeed = static_cast<const char*>(std::memchr(pStart, '\n', m_nEnd - m_nPos));
+      const std::size_t nTaken = pLineFeed != nullptr ? static_cast<std::size_t>(pLineFeed - pStart) : m_nEnd - m_nPos;
+      if (m_strLine.size() + nTaken > kMaxLineBytes) return LineRead::kTooLong;
+      m_strLine.append(pStart, nTaken);
+      m_nPos += nTaken;
+      m_bInLine = true;
+      if (pLineFeed != nullptr) {
+        ++m_nPos;
+        m_bInLine = false;
+        return LineRead::kLine;
+      }
+    }
+  }
+
   bool Fault(const std::string& strError) {
     m_report.Failed(m_strName, "line " + std::to_string(m_nLineNumber) + ": " + strError);
     return false;
@@ -197,8 +276,11 @@ class CMergeInput {
   std::string m_strName;
   CRunReport& m_report;
   std::FILE* m_pFile = nullptr;
-  char* m_pszLine = nullptr;
-  std::size_t m_nCapacity = 0;
+  std::unique_ptr<char[]> m_pBuffer;
+  std::size_t m_nPos = 0;
+  std::size_t m_nEnd = 0;
+  bool m_bInLine = false;  // bytes of a line are taken, its line feed not yet
+  std::string m_strLine;
   std::uint64_t m_nLineNumber = 0;
   SearchHit m_hit;
   bool m_bHaveHit = false;

@@ -170,26 +170,47 @@ TMPDIR=$PWD parallel --will-cite -0 -a files -n "$per" -j 3 --files "$cli" $opti
 
 TEST(CliMerge, RefusesWhatCannotBeMergedExactly) {
   const CTempDir dir;
-  dir.WriteFile("rounded", "41.2\ta.txt\t3\thello\n");
-  dir.WriteFile("disordered", "100\tb.txt\t1\thello\n100\ta.txt\t1\thello\n");
   dir.WriteFile("good", "100\ta.txt\t1\thello\n");
-  dir.WriteFile("bad.json", "{\"score\":100,\"file\":\"a\",\"line\":1}\n");
+  const std::string strNotAScore = "' is not a score: a number from 0 to 100 is expected\n";
+  const std::string strNotALine = "' is not a line number: a whole number from 1 is expected\n";
   const struct {
     const char* pszInput;
-    const char* pszError;
+    const char* pszContent;  // null: no such file
+    std::string strError;
   } cases[] = {
-      {"rounded",
+      {"rounded", "41.2\ta.txt\t3\thello\n",
        "wendax-cli: rounded: line 1: the score '41.2' is rounded: merge the output of runs made with --precise\n"},
-      {"disordered",
+      {"disordered", "100\tb.txt\t1\thello\n100\ta.txt\t1\thello\n",
        "wendax-cli: disordered: line 2: out of order: each input must be one run's output as it was printed\n"},
-      {"bad.json",
+      {"bad.json", "{\"score\":100,\"file\":\"a\",\"line\":1}\n",
        "wendax-cli: bad.json: line 1: not a line of wendax-cli's output (\"score\", \"file\", \"line\" and \"text\" "
        "are needed)\n"},
-      {"missing", "wendax-cli: missing: No such file or directory\n"},
+      {"missing", nullptr, "wendax-cli: missing: No such file or directory\n"},
+      // Numbers that strtod or a cast would take, but no run prints.
+      {"nan", "100\tb.txt\t1\tx\nnan\tc.txt\t1\tx\n", "wendax-cli: nan: line 2: 'nan" + strNotAScore},
+      {"inf", "inf\ta.txt\t1\tx\n", "wendax-cli: inf: line 1: 'inf" + strNotAScore},
+      {"hex", "0x1p3\ta.txt\t1\tx\n", "wendax-cli: hex: line 1: '0x1p3" + strNotAScore},
+      {"negative", "-5\ta.txt\t1\tx\n", "wendax-cli: negative: line 1: '-5" + strNotAScore},
+      {"above", "100.5\ta.txt\t1\tx\n", "wendax-cli: above: line 1: '100.5" + strNotAScore},
+      {"huge", "50\ta.txt\t99999999999999999999\tx\n", "wendax-cli: huge: line 1: '99999999999999999999" + strNotALine},
+      {"zero", "50\ta.txt\t0\tx\n", "wendax-cli: zero: line 1: '0" + strNotALine},
+      {"far.json", "{\"score\":50,\"file\":\"a\",\"line\":1e300,\"text\":\"x\"}\n",
+       "wendax-cli: far.json: line 1: \"line\": '1e300" + strNotALine},
+      {"half.json", "{\"score\":50,\"file\":\"a\",\"line\":1.5,\"text\":\"x\"}\n",
+       "wendax-cli: half.json: line 1: \"line\": '1.5" + strNotALine},
+      {"below.json", "{\"score\":50,\"file\":\"a\",\"line\":-2,\"text\":\"x\"}\n",
+       "wendax-cli: below.json: line 1: \"line\": '-2" + strNotALine},
+      {"edit.json", "{\"score\":50,\"file\":\"a\",\"line\":2,\"file_line\":-1,\"text\":\"x\"}\n",
+       "wendax-cli: edit.json: line 1: \"file_line\": '-1" + strNotALine},
+      {"score.json", "{\"score\":1e300,\"file\":\"a\",\"line\":2,\"text\":\"x\"}\n",
+       "wendax-cli: score.json: line 1: '1e300" + strNotAScore},
+      // A line without end is not read into memory without bound.
+      {"/dev/zero", nullptr, "wendax-cli: /dev/zero: line 1: longer than 256 MiB, more than --merge takes in a line\n"},
   };
   for (const auto& testCase : cases) {
+    if (testCase.pszContent != nullptr) dir.WriteFile(testCase.pszInput, testCase.pszContent);
     const ProgramResult result = Cli({"--merge", "good", testCase.pszInput}, dir.Path());
-    EXPECT_EQ(result.strErr, testCase.pszError);
+    EXPECT_EQ(result.strErr, testCase.strError);
     EXPECT_EQ(result.nExitStatus, 2) << testCase.pszInput;
   }
 }
