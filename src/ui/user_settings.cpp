@@ -1,12 +1,18 @@
-// The dialog's own settings file, with QSettings.
+// The dialog's own settings file, read and changed line by line.
 
 #include "ui/user_settings.h"
 
 #include <algorithm>
+#include <optional>
 
-#include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include "desktop/atomic_file.h"
+#include "ui/ini_text.h"
 
 namespace wendax {
 
@@ -20,13 +26,28 @@ constexpr char kSortReversedKey[] = "sort-reversed";
 constexpr char kWindowGeometryKey[] = "window-geometry";
 constexpr char kRecentSearchesKey[] = "recent-searches";
 constexpr char kRecentSearchKey[] = "text";
+constexpr char kGeneral[] = "General";
+
+// The file's lines; none when it cannot be read (it is missing, say).
+CIniText ReadIniFile(const QString& strFile) {
+  QFile file(strFile);
+  if (!file.open(QIODevice::ReadOnly)) return CIniText();
+  const QByteArray bytes = file.readAll();
+  return CIniText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::optional<int> IniInt(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  bool bNumber = false;
+  const int nValue = QString::fromStdString(IniUnquoted(*value)).toInt(&bNumber);
+  return bNumber ? std::optional<int>(nValue) : std::nullopt;
+}
 
 }  // namespace
 
 CUserSettings::CUserSettings() : CUserSettings(DefaultFilePath()) {}
 
-CUserSettings::CUserSettings(const QString& strFile)
-    : m_pSettings(std::make_unique<QSettings>(strFile, QSettings::IniFormat)) {}
+CUserSettings::CUserSettings(const QString& strFile) : m_strFile(strFile) {}
 
 CUserSettings::~CUserSettings() = default;
 
@@ -37,86 +58,108 @@ QString CUserSettings::ConfigDirectory() {
 
 QString CUserSettings::DefaultFilePath() { return ConfigDirectory() + QStringLiteral("/wendax.conf"); }
 
-QString CUserSettings::FilePath() const { return m_pSettings->fileName(); }
+QString CUserSettings::FilePath() const { return m_strFile; }
+
+// Every read takes the file anew: the user, or another instance, may have
+// changed it meanwhile.
+std::optional<std::string> CUserSettings::Value(std::string_view key) const {
+  return ReadIniFile(m_strFile).Value(kGeneral, key);
+}
+
+void CUserSettings::Change(const std::function<void(CIniText&)>& change) {
+  CIniText text = ReadIniFile(m_strFile);
+  change(text);
+  QDir().mkpath(QFileInfo(m_strFile).absolutePath());
+  AtomicWriteError error;
+  WriteFileAtomically(m_strFile.toStdString(), text.Text(), error);  // a setting that cannot be kept is no error
+}
 
 bool CUserSettings::FollowLinks() const {
-  m_pSettings->sync();  // another instance may have changed it
-  return m_pSettings->value(QLatin1String(kFollowLinksKey), false).toBool();
+  const std::optional<std::string> value = Value(kFollowLinksKey);
+  return value && IniBool(*value);
 }
 
 void CUserSettings::SetFollowLinks(bool bFollowLinks) {
-  m_pSettings->setValue(QLatin1String(kFollowLinksKey), bFollowLinks);
-  m_pSettings->sync();
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kFollowLinksKey, bFollowLinks ? "true" : "false"); });
 }
 
 std::string CUserSettings::OpenCommand() const {
-  m_pSettings->sync();  // the user may have edited the file meanwhile
-  const QByteArray command = m_pSettings->value(QLatin1String(kOpenCommandKey)).toString().toUtf8();
-  return std::string(command.constData(), static_cast<std::size_t>(command.size()));
+  // As written: its quotes and commas are the command's own (see
+  // OpenCommandArguments), not the INI file's.
+  return Value(kOpenCommandKey).value_or(std::string());
 }
 
 void CUserSettings::SetOpenCommand(const std::string& strCommand) {
-  m_pSettings->setValue(QLatin1String(kOpenCommandKey),
-                        QString::fromUtf8(strCommand.data(), static_cast<qsizetype>(strCommand.size())));
-  m_pSettings->sync();
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kOpenCommandKey, strCommand); });
 }
 
 std::vector<int> CUserSettings::ColumnWidths() const {
-  m_pSettings->sync();
-  // A list, or a single number, as QSettings reads a value with commas.
-  const QVariant value = m_pSettings->value(QLatin1String(kColumnWidthsKey));
-  const QStringList texts =
-      value.typeId() == QMetaType::QStringList ? value.toStringList() : value.toString().split(QLatin1Char(','));
+  const std::optional<std::string> value = Value(kColumnWidthsKey);
+  if (!value) return {};
+  // A list, or one number or a quoted list (as QSettings wrote it).
+  std::vector<std::string> items;
+  const std::string strOne = IniUnquoted(*value, &items);
+  if (items.empty()) {
+    for (const QString& strText : QString::fromStdString(strOne).split(QLatin1Char(','))) {
+      items.push_back(strText.toStdString());
+    }
+  }
   std::vector<int> widths;
-  for (const QString& strText : texts) {
-    if (!strText.trimmed().isEmpty()) widths.push_back(strText.trimmed().toInt());
+  for (const std::string& strItem : items) {
+    const QString strText = QString::fromStdString(strItem).trimmed();
+    if (!strText.isEmpty()) widths.push_back(strText.toInt());
   }
   return widths;
 }
 
 void CUserSettings::SetColumnWidths(const std::vector<int>& widths) {
-  QStringList texts;
-  for (const int nWidth : widths) texts.append(QString::number(nWidth));
-  m_pSettings->setValue(QLatin1String(kColumnWidthsKey), texts.join(QLatin1Char(',')));
-  m_pSettings->sync();
+  std::string strWidths;
+  for (const int nWidth : widths) strWidths += (strWidths.empty() ? "" : ",") + std::to_string(nWidth);
+  // Quoted, so that QSettings too reads one text, as it wrote it.
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kColumnWidthsKey, "\"" + strWidths + "\""); });
 }
 
 CUserSettings::Sort CUserSettings::LastSort() const {
-  m_pSettings->sync();
+  const CIniText text = ReadIniFile(m_strFile);
   Sort sort;
-  bool bNumber = false;
-  sort.nColumn = m_pSettings->value(QLatin1String(kSortColumnKey), -1).toInt(&bNumber);
-  if (!bNumber) sort.nColumn = -1;
-  sort.bReversed = m_pSettings->value(QLatin1String(kSortReversedKey), false).toBool();
+  sort.nColumn = IniInt(text.Value(kGeneral, kSortColumnKey)).value_or(-1);
+  const std::optional<std::string> reversed = text.Value(kGeneral, kSortReversedKey);
+  sort.bReversed = reversed && IniBool(*reversed);
   return sort;
 }
 
 void CUserSettings::SetLastSort(const Sort& sort) {
-  m_pSettings->setValue(QLatin1String(kSortColumnKey), sort.nColumn);
-  m_pSettings->setValue(QLatin1String(kSortReversedKey), sort.bReversed);
-  m_pSettings->sync();
+  Change([&](CIniText& text) {
+    text.SetValue(kGeneral, kSortColumnKey, std::to_string(sort.nColumn));
+    text.SetValue(kGeneral, kSortReversedKey, sort.bReversed ? "true" : "false");
+  });
 }
 
 QByteArray CUserSettings::WindowGeometry() const {
-  m_pSettings->sync();
-  return m_pSettings->value(QLatin1String(kWindowGeometryKey)).toByteArray();
+  const std::optional<std::string> value = Value(kWindowGeometryKey);
+  const std::optional<std::string> bytes = value ? ParseIniByteArray(*value) : std::nullopt;
+  return bytes ? QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())) : QByteArray();
 }
 
 void CUserSettings::SetWindowGeometry(const QByteArray& geometry) {
-  m_pSettings->setValue(QLatin1String(kWindowGeometryKey), geometry);
-  m_pSettings->sync();
+  const std::string strValue =
+      IniByteArray(std::string_view(geometry.constData(), static_cast<std::size_t>(geometry.size())));
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kWindowGeometryKey, strValue); });
 }
 
 std::vector<std::string> CUserSettings::RecentSearches() const {
-  m_pSettings->sync();
+  // An array as QSettings keeps one: "N\text" for N from 1, and "size".
+  // The size is the file's word only: no more than are kept are looked at.
+  const CIniText text = ReadIniFile(m_strFile);
+  const int nSize = IniInt(text.Value(kRecentSearchesKey, "size")).value_or(0);
+  const int nLooked = std::clamp(nSize, 0, static_cast<int>(kMaxRecentSearches));
   std::vector<std::string> searches;
-  const int nCount = m_pSettings->beginReadArray(QLatin1String(kRecentSearchesKey));
-  for (int i = 0; i < nCount && searches.size() < kMaxRecentSearches; ++i) {
-    m_pSettings->setArrayIndex(i);
-    const QByteArray text = m_pSettings->value(QLatin1String(kRecentSearchKey)).toByteArray();
-    if (!text.isEmpty()) searches.emplace_back(text.constData(), static_cast<std::size_t>(text.size()));
+  for (int i = 1; i <= nLooked; ++i) {
+    const std::optional<std::string> value =
+        text.Value(kRecentSearchesKey, std::to_string(i) + "\\" + kRecentSearchKey);
+    std::optional<std::string> bytes = value ? ParseIniByteArray(*value) : std::nullopt;
+    if (bytes && !bytes->empty()) searches.push_back(std::move(*bytes));
   }
-  m_pSettings->endArray();
   return searches;
 }
 
@@ -126,15 +169,13 @@ void CUserSettings::AddRecentSearch(const std::string& strSearch) {
   searches.erase(std::remove(searches.begin(), searches.end(), strSearch), searches.end());
   searches.insert(searches.begin(), strSearch);
   if (searches.size() > kMaxRecentSearches) searches.resize(kMaxRecentSearches);
-  m_pSettings->remove(QLatin1String(kRecentSearchesKey));
-  m_pSettings->beginWriteArray(QLatin1String(kRecentSearchesKey), static_cast<int>(searches.size()));
-  for (std::size_t i = 0; i < searches.size(); ++i) {
-    m_pSettings->setArrayIndex(static_cast<int>(i));
-    m_pSettings->setValue(QLatin1String(kRecentSearchKey),
-                          QByteArray(searches[i].data(), static_cast<qsizetype>(searches[i].size())));
-  }
-  m_pSettings->endArray();
-  m_pSettings->sync();
+  Change([&](CIniText& text) {
+    text.RemoveSection(kRecentSearchesKey);
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+      text.SetValue(kRecentSearchesKey, std::to_string(i + 1) + "\\" + kRecentSearchKey, IniByteArray(searches[i]));
+    }
+    text.SetValue(kRecentSearchesKey, "size", std::to_string(searches.size()));
+  });
 }
 
 }  // namespace wendax

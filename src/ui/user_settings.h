@@ -2,9 +2,13 @@
 // CUserSettings: the dialog's settings that are no part of the default file,
 // kept where Linux keeps a program's settings: the INI file
 // $XDG_CONFIG_HOME/wendax/wendax.conf (~/.config/wendax/wendax.conf when
-// the variable is unset or empty), read and written with QSettings. A key is
-// read when it is asked for and written at once when it is set, so that the
-// setting holds for the next start however the dialog ends. Keys:
+// the variable is unset or empty). A key is read from the file when it is
+// asked for and written at once when it is set, so that the setting holds
+// for the next start however the dialog ends. Setting a key changes its
+// line only (CIniText): what the user wrote stays as written. Values are in
+// the forms QSettings reads and writes, so that files written by either
+// mean the same; but open-command is taken as written, its quotes and
+// commas the command's own. Keys:
 //
 //   follow-links     bool, false when missing: the walks of path rows and the
 //                    static expansion also enter symbolic links to directories
@@ -18,19 +22,22 @@
 //   sort-reversed    bool: that sort reversed by a second click
 //   window-geometry  the main window's size and place (QWidget::saveGeometry)
 //   recent-searches  the last search texts searched for, the newest first,
-//                    as an array of byte arrays (their exact bytes)
+//                    as an array of byte arrays (their exact bytes); its
+//                    size is trusted no further than kMaxRecentSearches
 
 #include <cstddef>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
-class QSettings;
-
 namespace wendax {
+
+class CIniText;
 
 class CUserSettings {
  public:
@@ -61,7 +68,8 @@ class CUserSettings {
   bool FollowLinks() const;
   void SetFollowLinks(bool bFollowLinks);
 
-  // The open command as bytes (the file's UTF-8), empty when missing.
+  // The open command as bytes, as written after "open-command=" (the
+  // blanks around it dropped), empty when missing.
   std::string OpenCommand() const;
   void SetOpenCommand(const std::string& strCommand);
 
@@ -82,7 +90,10 @@ class CUserSettings {
   void AddRecentSearch(const std::string& strSearch);
 
  private:
-  std::unique_ptr<QSettings> m_pSettings;
+  std::optional<std::string> Value(std::string_view key) const;  // in the General section, as written
+  void Change(const std::function<void(CIniText&)>& change);     // the file read, changed and replaced
+
+  QString m_strFile;
 };
 
 }  // namespace wendax

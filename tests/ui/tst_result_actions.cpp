@@ -126,6 +126,9 @@ void TestResultActions::opensTheRowAtItsLine_data() {
     QTest::addRow("xterm, %s", tag.constData())
         << name << "xterm -e vim +%l %f" << Words{"xterm", "-e", "vim", "+2", "@"};
   }
+  // Quotes and commas are the command's own, not the settings file's.
+  QTest::addRow("quotes") << QByteArray("a.txt") << "rec \"a b\" '+%l' %f" << Words{"rec", "a b", "+2", "@"};
+  QTest::addRow("a comma") << QByteArray("a.txt") << "rec a,b %f" << Words{"rec", "a,b", "@"};
 }
 
 void TestResultActions::opensTheRowAtItsLine() {
