@@ -1,14 +1,16 @@
 # What `cmake --install` puts where, with the usual GNU directory layout:
 # the programs, the desktop entry and its icon, the AppStream metadata, the
 # manual pages (compressed, as Debian wants them) and the bash, zsh and fish
-# completions.
+# completions. Each file belongs to one of two components, which become
+# the two Debian packages (cmake/Packaging.cmake): `cli`, wendax-cli with
+# its page and completions, which needs no Qt, and `dialog`, the dialog.
 
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
 
 set(WENDAX_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 
-install(TARGETS wendax-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS wendax-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 
 # The completions go where Debian's shells look for them, below the prefix:
 # bash-completion's completionsdir (as its pkg-config file says, when it is
@@ -22,11 +24,11 @@ if(PKG_CONFIG_FOUND)
     file(RELATIVE_PATH WENDAX_BASH_COMPLETION_DIR ${BASH_COMPLETION_PREFIX} ${BASH_COMPLETION_DIR})
   endif()
 endif()
-install(FILES ${WENDAX_DIST_DIR}/bash-completion/wendax-cli DESTINATION ${WENDAX_BASH_COMPLETION_DIR})
+install(FILES ${WENDAX_DIST_DIR}/bash-completion/wendax-cli DESTINATION ${WENDAX_BASH_COMPLETION_DIR} COMPONENT cli)
 install(FILES ${WENDAX_DIST_DIR}/zsh-completion/_wendax-cli
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT cli)
 install(FILES ${WENDAX_DIST_DIR}/fish-completion/wendax-cli.fish
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT cli)
 
 # The manual page of wendax-cli is made from its --help and --version by
 # help2man, so it never disagrees with the program.
@@ -43,41 +45,44 @@ if(HELP2MAN_EXECUTABLE)
     COMMENT "Making the manual page of wendax-cli"
     VERBATIM)
   wendax_add_gzipped(wendax_man ${WENDAX_CLI_MAN} ${WENDAX_CLI_MAN}.gz)
-  install(FILES ${WENDAX_CLI_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${WENDAX_CLI_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 else()
   message(STATUS "help2man not found: the manual page of wendax-cli is not made")
 endif()
 
 if(TARGET wendax)
-  install(TARGETS wendax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS wendax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dialog)
   wendax_add_gzipped(wendax_dialog_man ${WENDAX_DIST_DIR}/man/wendax.1 ${PROJECT_BINARY_DIR}/man/wendax.1.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/man/wendax.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${WENDAX_DIST_DIR}/wendax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_BINARY_DIR}/man/wendax.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT dialog)
+  install(FILES ${WENDAX_DIST_DIR}/wendax.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT dialog)
   install(FILES ${WENDAX_DIST_DIR}/org.wendax.wendax.metainfo.xml
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT dialog)
   foreach(size IN ITEMS 16 24 32 48 64 128 256)
     set(icon ${PROJECT_SOURCE_DIR}/res/icons/wendax-${size}.png)
     if(EXISTS ${icon})
       install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-              RENAME wendax.png)
+              RENAME wendax.png COMPONENT dialog)
     endif()
   endforeach()
   if(EXISTS ${PROJECT_SOURCE_DIR}/res/icons/wendax.svg)
     install(FILES ${PROJECT_SOURCE_DIR}/res/icons/wendax.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT dialog)
   endif()
 endif()
 
 # Stripping (cpack with CPACK_STRIP_FILES, `cmake --install --strip`) also
 # drops the .comment and .note sections, which only name the compiler, as
-# Debian's dh_strip does.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program IN ITEMS wendax-cli wendax)
-      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+# Debian's dh_strip does: each component its own program.
+foreach(component_program IN ITEMS cli:wendax-cli dialog:wendax)
+  string(REPLACE ":" ";" pair ${component_program})
+  list(GET pair 0 component)
+  list(GET pair 1 program)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
       if(EXISTS \"\${file}\")
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \"\${file}\"
                         COMMAND_ERROR_IS_FATAL ANY)
       endif()
-    endforeach()
-  endif()")
+    endif()" COMPONENT ${component})
+endforeach()

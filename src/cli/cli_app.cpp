@@ -344,7 +344,14 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   // Walked files are named as their directory was written; with
   // --ignore-vcs, what git ignores is left out of the walks.
   std::unique_ptr<CVcsIgnoreFilters> pVcsFilters;
-  if (options.bIgnoreVcs) pVcsFilters = std::make_unique<CVcsIgnoreFilters>();
+  if (options.bIgnoreVcs) {
+    std::string strError;
+    pVcsFilters = CVcsIgnoreFilters::Load(strError);
+    if (!pVcsFilters) {
+      ReportMessage(err, "--ignore-vcs needs libgit2, which could not be loaded: " + strError);
+      return 2;
+    }
+  }
   SearchOptions searchOptions = MakeSearchOptions(SearchSettings{
       settings.fThreshold, settings.bCheckType, settings.bOemConvert, options.bFollowLinks, options.nJobs});
   searchOptions.walk.naming = naming;

@@ -4,7 +4,6 @@
 #include "vcs/vcs_ignore.h"
 
 #include <fcntl.h>
-#include <git2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "vcs/ignore_rules.h"
+#include "vcs/libgit2_library.h"
 
 namespace wendax {
 
@@ -23,19 +23,22 @@ namespace {
 // The directories of version control systems, never entered.
 bool IsVcsDirectory(std::string_view name) { return name == ".git" || name == ".hg" || name == ".svn"; }
 
+using Git = Libgit2Functions;
+
 struct FreeRepository {
-  void operator()(git_repository* pRepo) const { git_repository_free(pRepo); }
+  decltype(Git::pfnRepositoryFree) pfnFree = nullptr;
+  void operator()(git_repository* pRepo) const { pfnFree(pRepo); }
 };
 using Repository = std::unique_ptr<git_repository, FreeRepository>;
 
 // The repository `strDir` (absolute, resolved) belongs to; with bSearchUp
 // also one found above it, as git finds it. None for a bare one.
-Repository OpenRepository(const std::string& strDir, bool bSearchUp) {
+Repository OpenRepository(const Git& git, const std::string& strDir, bool bSearchUp) {
   git_repository* pRepo = nullptr;
   const unsigned nFlags = bSearchUp ? 0u : static_cast<unsigned>(GIT_REPOSITORY_OPEN_NO_SEARCH);
-  if (git_repository_open_ext(&pRepo, strDir.c_str(), nFlags, nullptr) != 0) return nullptr;
-  Repository repo(pRepo);
-  if (git_repository_workdir(pRepo) == nullptr) return nullptr;  // bare: no files of its own
+  if (git.pfnRepositoryOpenExt(&pRepo, strDir.c_str(), nFlags, nullptr) != 0) return nullptr;
+  Repository repo(pRepo, FreeRepository{git.pfnRepositoryFree});
+  if (git.pfnRepositoryWorkdir(pRepo) == nullptr) return nullptr;  // bare: no files of its own
   return repo;
 }
 
@@ -92,28 +95,28 @@ struct WideRules {
 
 // The wide rules of `pRepo`, or, without one, those the user's
 // configuration gives.
-std::shared_ptr<const WideRules> ReadWideRules(git_repository* pRepo) {
+std::shared_ptr<const WideRules> ReadWideRules(const Git& git, git_repository* pRepo) {
   auto rules = std::make_shared<WideRules>();
   git_config* pConfig = nullptr;
   const int nOpened =
-      pRepo != nullptr ? git_repository_config_snapshot(&pConfig, pRepo) : git_config_open_default(&pConfig);
+      pRepo != nullptr ? git.pfnRepositoryConfigSnapshot(&pConfig, pRepo) : git.pfnConfigOpenDefault(&pConfig);
   std::string strExcludes = DefaultExcludesFile();
   if (nOpened == 0) {
     git_buf path{};
-    if (git_config_get_path(&path, pConfig, "core.excludesfile") == 0) strExcludes = path.ptr;
-    git_buf_dispose(&path);
+    if (git.pfnConfigGetPath(&path, pConfig, "core.excludesfile") == 0) strExcludes = path.ptr;
+    git.pfnBufDispose(&path);
     int nIgnoreCase = 0;
-    if (pRepo != nullptr && git_config_get_bool(&nIgnoreCase, pConfig, "core.ignorecase") == 0) {
+    if (pRepo != nullptr && git.pfnConfigGetBool(&nIgnoreCase, pConfig, "core.ignorecase") == 0) {
       rules->bIgnoreCase = nIgnoreCase != 0;
     }
-    git_config_free(pConfig);
+    git.pfnConfigFree(pConfig);
   }
   std::string strText;
   if (!strExcludes.empty() && ReadSmallFile(AT_FDCWD, strExcludes.c_str(), strText, LinkRule::kFollow)) {
     rules->excludesFile = CIgnoreRules(strText, rules->bIgnoreCase);
   }
   if (pRepo != nullptr) {
-    const std::string strInfoExclude = std::string(git_repository_commondir(pRepo)) + "info/exclude";
+    const std::string strInfoExclude = std::string(git.pfnRepositoryCommondir(pRepo)) + "info/exclude";
     if (ReadSmallFile(AT_FDCWD, strInfoExclude.c_str(), strText, LinkRule::kFollow)) {
       rules->infoExclude = CIgnoreRules(strText, rules->bIgnoreCase);
     }
@@ -173,7 +176,7 @@ IgnoreDecision Decide(const Level& level, std::string_view path, bool bDirectory
 
 class CVcsIgnoreFilter final : public CWalkFilter {
  public:
-  explicit CVcsIgnoreFilter(std::string strStartDir) : m_strStartDir(std::move(strStartDir)) {}
+  CVcsIgnoreFilter(const Git& git, std::string strStartDir) : m_git(git), m_strStartDir(std::move(strStartDir)) {}
 
   void EnterDirectory(int nDepth, int nDirFd, const std::string& strName) override {
     m_levels.resize(static_cast<std::size_t>(nDepth));
@@ -186,8 +189,8 @@ class CVcsIgnoreFilter final : public CWalkFilter {
       if (parent.wide && ::fstatat(nDirFd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0) {
         // A repository of its own (nested, or a submodule): its rules, not
         // the outer ones, decide below it.
-        if (Repository nested = OpenRepository(level.strPath, false)) {
-          level.wide = ReadWideRules(nested.get());
+        if (Repository nested = OpenRepository(m_git, level.strPath, false)) {
+          level.wide = ReadWideRules(m_git, nested.get());
           level.chain.clear();
           level.strDirInRepo.clear();
         }
@@ -222,17 +225,17 @@ class CVcsIgnoreFilter final : public CWalkFilter {
     if (pszResolved == nullptr) return level;
     level.strPath = pszResolved;
     std::free(pszResolved);
-    if (Repository repo = OpenRepository(level.strPath, true)) {
-      const std::string strTop = git_repository_workdir(repo.get());  // ends in '/'
+    if (Repository repo = OpenRepository(m_git, level.strPath, true)) {
+      const std::string strTop = m_git.pfnRepositoryWorkdir(repo.get());  // ends in '/'
       const std::string strWithSlash = level.strPath == "/" ? level.strPath : level.strPath + "/";
       if (strWithSlash.compare(0, strTop.size(), strTop) == 0) {
-        level.wide = ReadWideRules(repo.get());
+        level.wide = ReadWideRules(m_git, repo.get());
         level.strDirInRepo = strWithSlash.substr(strTop.size());
         AddRulesAbove(level, strTop);
         return level;
       }
     }
-    level.wide = ReadWideRules(nullptr);
+    level.wide = ReadWideRules(m_git, nullptr);
     return level;
   }
 
@@ -260,6 +263,7 @@ class CVcsIgnoreFilter final : public CWalkFilter {
     }
   }
 
+  const Git& m_git;
   std::string m_strStartDir;
   std::vector<Level> m_levels;  // the directories the walk stands in, by depth
   std::string m_strPath;        // the path asked about, kept for its room
@@ -267,12 +271,18 @@ class CVcsIgnoreFilter final : public CWalkFilter {
 
 }  // namespace
 
-CVcsIgnoreFilters::CVcsIgnoreFilters() { git_libgit2_init(); }
+std::unique_ptr<CVcsIgnoreFilters> CVcsIgnoreFilters::Load(std::string& strError) {
+  std::unique_ptr<CLibgit2> pLibrary = CLibgit2::Load(strError);
+  if (!pLibrary) return nullptr;
+  return std::unique_ptr<CVcsIgnoreFilters>(new CVcsIgnoreFilters(std::move(pLibrary)));
+}
 
-CVcsIgnoreFilters::~CVcsIgnoreFilters() { git_libgit2_shutdown(); }
+CVcsIgnoreFilters::CVcsIgnoreFilters(std::unique_ptr<CLibgit2> pLibrary) : m_pLibrary(std::move(pLibrary)) {}
+
+CVcsIgnoreFilters::~CVcsIgnoreFilters() = default;
 
 std::unique_ptr<CWalkFilter> CVcsIgnoreFilters::ForStartDirectory(const std::string& strStartDir) const {
-  return std::make_unique<CVcsIgnoreFilter>(strStartDir);
+  return std::make_unique<CVcsIgnoreFilter>(m_pLibrary->Functions(), strStartDir);
 }
 
 }  // namespace wendax

@@ -22,6 +22,9 @@
 // ignore file it has read. Here a path is checked against the files of its
 // own directory and those above it only, so the cost of a walk grows with
 // its files times their depth, not with the ignore files of the tree.
+//
+// libgit2 is loaded when the filters are made (CLibgit2), not when the
+// program starts.
 
 #include <memory>
 #include <string>
@@ -30,14 +33,23 @@
 
 namespace wendax {
 
+class CLibgit2;
+
 class CVcsIgnoreFilters final : public CWalkFilterFactory {
  public:
-  CVcsIgnoreFilters();
+  // The filters, with libgit2 loaded; null when it cannot be, with the
+  // reason in strError.
+  static std::unique_ptr<CVcsIgnoreFilters> Load(std::string& strError);
   ~CVcsIgnoreFilters() override;
   CVcsIgnoreFilters(const CVcsIgnoreFilters&) = delete;
   CVcsIgnoreFilters& operator=(const CVcsIgnoreFilters&) = delete;
 
   std::unique_ptr<CWalkFilter> ForStartDirectory(const std::string& strStartDir) const override;
+
+ private:
+  explicit CVcsIgnoreFilters(std::unique_ptr<CLibgit2> pLibrary);
+
+  std::unique_ptr<CLibgit2> m_pLibrary;  // the walks' filters use it
 };
 
 }  // namespace wendax
