@@ -3,15 +3,10 @@
 // all of them in list order, hits arriving while the run goes on with the
 // counts so far and the controls locked, the final order by score and file
 // name (the very rows wendax-cli prints), a path row that cannot be opened
-// with the user's Yes or No, a header click during the run, Stop (the
-// button, Esc, closing the window) at once, in the middle and after the end,
-// a file reached through two rows listed twice, the names of the directory
-// a path row opens, FIFOs passed over, links to directories followed as the
-// window menu says, and line numbers beyond 2^31.
-//
-// A run is held in its middle, where a test can look at it, by a path row
-// whose directory is gone: the run waits for the answer to its question,
-// which the test gives when it likes.
+// with the user's Yes or No, a header click during the run, a file reached
+// through two rows listed twice, and line numbers beyond 2^31. Stopping a
+// run is tst_search_run_stop's, the files a run reaches
+// tst_search_run_files'.
 
 #include <QEvent>
 #include <QHeaderView>
@@ -37,104 +32,14 @@
 #include "dialog_fixture.h"
 #include "hits/hit_record.h"
 #include "platform/data_exchange.h"
+#include "search_run_fixture.h"
 #include "searchlist/default_file.h"
 
 using namespace wendax;
-using wendax::testing::CDialogFixture;
-using wendax::testing::DefaultFilePlace;
+using namespace wendax::testing;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 Q_DECLARE_METATYPE(std::vector<int>)
-
-namespace {
-
-// The result list's rows as "score|file|content|line", top to bottom.
-std::vector<std::string> ResultRows(const CWendaxDlg& dlg) {
-  std::vector<std::string> rows;
-  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
-    std::string strRow;
-    for (int nCol = 0; nCol < 4; ++nCol) strRow += (nCol > 0 ? "|" : "") + dlg.m_resultList.GetItemText(nRow, nCol);
-    rows.push_back(strRow);
-  }
-  return rows;
-}
-
-std::vector<std::string> ResultFiles(const CWendaxDlg& dlg) {
-  std::vector<std::string> files;
-  for (int nRow = 0; nRow < dlg.m_resultList.GetItemCount(); ++nRow) {
-    files.push_back(dlg.m_resultList.GetHitRecord(nRow).strFile);
-  }
-  return files;
-}
-
-QString GoText(const CWendaxDlg& dlg) { return qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_GO))->text(); }
-
-// Whether `part` is `whole` with some rows left out, in the same order.
-bool IsInOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-  std::size_t nAt = 0;
-  for (const std::string& strRow : part) {
-    while (nAt < whole.size() && whole[nAt] != strRow) ++nAt;
-    if (nAt == whole.size()) return false;
-    ++nAt;
-  }
-  return true;
-}
-
-// Makes a directory, adds it as a path row and takes it away again, so that
-// a run asks about it; Check type must be off to add a plain name.
-void AddGonePath(CDialogFixture& fixture, const std::string& strName) {
-  fixture.Dir().MakeDir(strName);
-  fixture.Add(strName);
-  std::filesystem::remove_all(fixture.Dir() / strName);
-}
-
-// Starts and shows the dialog with Check type off, the search list `rows`
-// (each a name in the start directory, "gone" a path row whose directory
-// is gone) and "hello world" typed; the run's question about the gone row
-// will stay open until the test answers it.
-CWendaxDlg& StartHeld(CDialogFixture& fixture, const std::vector<std::string>& rows) {
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.activateWindow();
-  static_cast<void>(QTest::qWaitForWindowActive(&dlg));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  for (const std::string& strRow : rows) {
-    if (strRow == "gone") {
-      AddGonePath(fixture, strRow);
-    } else {
-      fixture.Add(strRow);
-    }
-  }
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
-  return dlg;
-}
-
-// Lets the event loop run until the run asks about a path row (the box is
-// up); false when it never does.
-bool WaitForQuestion(CDialogFixture& fixture) {
-  const auto asked = [&fixture] { return !fixture.Platform().MessageBoxes().OpenAsked().empty(); };
-  static_cast<void>(QTest::qWaitFor([&] { return asked() || !fixture.Dlg().IsRunning(); }, 60000));
-  return asked();
-}
-
-// Answers the open question as the user would.
-void Answer(CDialogFixture& fixture, int nAnswer) {
-  CMessageBoxes& boxes = fixture.Platform().MessageBoxes();
-  boxes.AnswerAsked(boxes.OpenAsked().front(), nAnswer);
-}
-
-const std::vector<int> kLockedControls = {IDC_SEARCH_TEXT, IDC_THRESHOLD,   IDC_SEARCH_LIST, IDC_FILE_PATH, IDC_BROWSE,
-                                          IDC_ADD,         IDC_DELETE,      IDC_DELETE_ALL,  IDC_LEVELS,    IDC_MASK,
-                                          IDC_CHECK_TYPE,  IDC_OEM_CONVERT, IDC_STATIC_FILES};
-
-bool AllEnabled(const CWendaxDlg& dlg, bool bEnabled) {
-  for (const int nId : kLockedControls) {
-    if (dlg.GetDlgItem(nId)->isEnabled() != bEnabled) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 class TestSearchRun : public QObject {
   Q_OBJECT
@@ -152,16 +57,7 @@ class TestSearchRun : public QObject {
   void sortsByScoreThenFileName();
   void showsTheRowsWendaxCliPrints();
   void keepsAHeaderClickOrderForRowsThatFollow();
-  void stops_data();
-  void stops();
-  void startsAnewRightAfterAStop();
-  void enterDuringARunStartsNothing();
-  void closingDuringARunSavesOnce();
   void showsFoundWithoutCuttingItOff();
-  void namesTheFilesOfTheDirectoryAPathRowOpens();
-  void passesOverAFifo();
-  void countsTheFilesThatCouldNotBeRead();
-  void followsLinksToDirectoriesAsTheMenuSays();
   void showsLineNumbersBeyondTwoToTheThirtyFirst();
 };
 
@@ -487,168 +383,6 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
 }
 
-void TestSearchRun::stops_data() {
-  QTest::addColumn<QString>("when");
-  QTest::addColumn<QString>("how");
-  QTest::newRow("at once, by the button") << "at once"
-                                          << "button";
-  QTest::newRow("at once, by Alt+G") << "at once"
-                                     << "shortcut";
-  QTest::newRow("while asking, by the button") << "asking"
-                                               << "button";
-  QTest::newRow("while asking, by Esc") << "asking"
-                                        << "escape";
-  QTest::newRow("after the first rows, by Esc") << "rows"
-                                                << "escape";
-}
-
-void TestSearchRun::stops() {
-  QFETCH(QString, when);
-  QFETCH(QString, how);
-  // The default file is written only by the end, not by the Esc that stops.
-  CDialogFixture fixture(DefaultFilePlace::kConfigDir);
-  // Enough files that a run is still going after its first rows.
-  for (int n = 0; n < 400; ++n) {
-    std::string text;
-    for (int nLine = 0; nLine < 300; ++nLine)
-      text += nLine % 10 == 0 ? "hello world " + std::to_string(n) + "\n" : "some other line\n";
-    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt", text);
-  }
-  fixture.Dir().WriteFile("first.txt", "hello world\n");
-  fixture.Dir().WriteFile("last.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&dlg));
-  // The run waits before the tree when stopped while asking, else after
-  // it: it goes on at least until its first rows are in, and never gets
-  // to last.txt.
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("first.txt");
-  if (when == "asking") AddGonePath(fixture, "gone before");
-  fixture.Add("tree");
-  AddGonePath(fixture, "gone after");
-  fixture.Add("last.txt");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-
-  // The whole run, for comparison, going on after each gone path row.
-  fixture.Platform().MessageBoxes().QueueAnswers(when == "asking" ? std::vector<int>{IDYES, IDYES}
-                                                                  : std::vector<int>{IDYES});
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  const std::vector<std::string> whole = ResultRows(dlg);
-  QCOMPARE(whole.size(), std::size_t{2 + 400 * 30});
-
-  fixture.Platform().MessageBoxes().QueueAnswers({IDNOANSWERYET});
-  fixture.Press(IDC_GO);
-  QVERIFY(dlg.IsRunning());
-  if (when == "asking") QVERIFY(WaitForQuestion(fixture));
-  if (when == "rows") QVERIFY(QTest::qWaitFor([&dlg] { return dlg.m_resultList.GetItemCount() > 0; }, 60000));
-  QVERIFY(dlg.IsRunning());
-  if (how == "button") fixture.Press(IDC_GO);
-  if (how == "shortcut") QTest::keyClick(dlg.focusWidget(), Qt::Key_G, Qt::AltModifier);
-  if (how == "escape") QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
-
-  // Idle at once, the rows so far sorted by score, the box taken away.
-  QVERIFY(!dlg.IsRunning());
-  QVERIFY(dlg.isVisible());
-  QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
-  const std::vector<std::string> stopped = ResultRows(dlg);
-  QVERIFY(stopped.size() < whole.size());
-  if (when == "asking")
-    QCOMPARE(stopped, std::vector<std::string>({"100.0|" + fixture.Dir() / "first.txt" + "|hello world|1"}));
-  QVERIFY(IsInOrderWithin(stopped, whole));
-  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(stopped.size()) + " STOPPED");
-  QCOMPARE(GoText(dlg), QStringLiteral("&GO"));
-  QVERIFY(AllEnabled(dlg, true));
-  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Stopped after ")));
-  // Whatever the run's threads find after the stop never reaches the list.
-  QVERIFY(fixture.WaitForRunThreads());
-  QCOMPARE(ResultRows(dlg), stopped);
-  QVERIFY(!QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
-
-  // After the end, Esc has its meaning again: "Save && E&XIT".
-  QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
-  QVERIFY(!dlg.isVisible());
-  QVERIFY(QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
-}
-
-void TestSearchRun::startsAnewRightAfterAStop() {
-  CDialogFixture fixture;
-  for (int n = 0; n < 200; ++n) {
-    fixture.Dir().WriteFile("tree/f" + std::to_string(n) + ".txt",
-                            "hello world\nnot this\nhello, world " + std::to_string(n) + "\n");
-  }
-  CWendaxDlg& dlg = fixture.Start();
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("tree");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  const std::vector<std::string> whole = ResultRows(dlg);
-
-  // Stop and GO in one go, twice: the last run lists all rows, once each.
-  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
-  for (int nTime = 0; nTime < 2; ++nTime) {
-    fixture.Press(IDC_GO);
-    fixture.Press(IDC_GO);
-  }
-  fixture.Press(IDC_GO);
-  QVERIFY(dlg.IsRunning());
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ended.count(), 3);
-  QCOMPARE(ResultRows(dlg), whole);
-  QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(whole.size()));
-}
-
-void TestSearchRun::enterDuringARunStartsNothing() {
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("a.txt", "hello world\n");
-  fixture.Dir().WriteFile("b.txt", "hello world\n");
-  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone", "b.txt"});
-  dlg.GetDlgItem(IDC_SEARCH_TEXT)->setFocus();
-  QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
-  QTest::keyClick(dlg.GetDlgItem(IDC_SEARCH_TEXT), Qt::Key_Return);
-  QVERIFY(WaitForQuestion(fixture));
-  // Enter, wherever the focus is, neither stops the run nor queues one.
-  for (int nId : {IDC_RESULT_LIST, IDC_GO}) {
-    dlg.GetDlgItem(nId)->setFocus();
-    QTest::keyClick(dlg.GetDlgItem(nId), Qt::Key_Return);
-    QTest::keyClick(dlg.GetDlgItem(nId), Qt::Key_Enter);
-  }
-  QVERIFY(dlg.IsRunning());
-  Answer(fixture, IDYES);
-  QVERIFY(fixture.WaitForRunThreads());
-  QCOMPARE(ended.count(), 1);
-  QVERIFY(!dlg.IsRunning());
-  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"a.txt", "b.txt"}));
-  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-}
-
-void TestSearchRun::closingDuringARunSavesOnce() {
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("a.txt", "hello world\n");
-  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone"});
-  fixture.Press(IDC_GO);
-  QVERIFY(WaitForQuestion(fixture));
-
-  // The caption's close button while the question is up: the run stops,
-  // the box goes, the default file is written and the dialog ends.
-  const QString strDefaultFile = QString::fromStdString(dlg.DefaultFilePath());
-  dlg.close();
-  QVERIFY(!dlg.isVisible());
-  QCOMPARE(dlg.result(), int(IDOK));
-  QVERIFY(!dlg.IsRunning());
-  QVERIFY(fixture.Platform().MessageBoxes().OpenAsked().empty());
-  const DefaultFileLoad saved = ReadDefaultFile(dlg.DefaultFilePath());
-  QVERIFY(saved.status == DefaultFileStatus::kLoaded);
-  QCOMPARE(saved.contents.settings.strSearch, std::string("hello world"));
-  // Written once: nothing writes it again as the run's threads end.
-  QVERIFY(QFile::remove(strDefaultFile));
-  QVERIFY(fixture.WaitForRunThreads());
-  QVERIFY(!QFile::exists(strDefaultFile));
-  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-}
-
 void TestSearchRun::showsFoundWithoutCuttingItOff() {
   // "Found:" grows to the left, its label with it, into the search list,
   // for a text wider than its control, and gives the room back after.
@@ -677,108 +411,6 @@ void TestSearchRun::showsFoundWithoutCuttingItOff() {
   QVERIFY(fixture.WaitForRunEnd());
   QCOMPARE(pFound->text(), QStringLiteral("1"));
   for (std::size_t n = 0; n < ids.size(); ++n) QCOMPARE(dlg.GetDlgItem(ids[n])->geometry(), before[n]);
-}
-
-void TestSearchRun::namesTheFilesOfTheDirectoryAPathRowOpens() {
-  // deep is a link to real/sub, so deep/.. is real, not r: r/same.txt must
-  // not be listed under a name of real, and real/only.txt must be found.
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("r/real/same.txt", "hello world REAL\n");
-  fixture.Dir().WriteFile("r/real/only.txt", "hello world ONLY\n");
-  fixture.Dir().MakeDir("r/real/sub");
-  fixture.Dir().WriteFile("r/same.txt", "hello world TOP\n");
-  QVERIFY(::symlink("real/sub", (fixture.Dir() / "r/deep").c_str()) == 0);
-  CWendaxDlg& dlg = fixture.Start();
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("r/deep/..");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Type(IDC_THRESHOLD, "30");
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ResultRows(dlg),
-           std::vector<std::string>({"100.0|" + fixture.Dir() / "r/real/only.txt" + "|hello world ONLY|1",
-                                     "100.0|" + fixture.Dir() / "r/real/same.txt" + "|hello world REAL|1"}));
-  QVERIFY(fixture.Boxes().empty());
-}
-
-void TestSearchRun::passesOverAFifo() {
-  // Opening a FIFO for reading would wait for a writer for good.
-  CDialogFixture fixture;
-  QVERIFY(::mkfifo((fixture.Dir() / "pipe.txt").c_str(), 0644) == 0);
-  fixture.Dir().WriteFile("plain.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  fixture.Add("pipe.txt");
-  fixture.Add("plain.txt");
-  QCOMPARE(fixture.Rows(), std::vector<std::string>({"pipe.txt", "plain.txt"}));
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
-  QCOMPARE(fixture.Shown(IDC_FOUND), QStringLiteral("1"));
-}
-
-void TestSearchRun::countsTheFilesThatCouldNotBeRead() {
-  // Rows whose files went away after they were added, and a FIFO (not
-  // read): counted apart from the file searched, the first named in the
-  // status line with the reason, all of them in its tooltip.
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("plain.txt", "hello world\n");
-  QVERIFY(::mkfifo((fixture.Dir() / "pipe.txt").c_str(), 0644) == 0);
-  for (const char* pszName : {"gone1.txt", "gone2.txt", "gone3.txt"}) fixture.Dir().WriteFile(pszName, "x\n");
-  CWendaxDlg& dlg = fixture.Start();
-  for (const char* pszName : {"gone1.txt", "plain.txt", "pipe.txt", "gone2.txt", "gone3.txt"}) fixture.Add(pszName);
-  for (const char* pszName : {"gone1.txt", "gone2.txt", "gone3.txt"}) std::filesystem::remove(fixture.Dir() / pszName);
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ResultRows(dlg), std::vector<std::string>({"100.0|plain.txt|hello world|1"}));
-  const QString status = dlg.RunStatus()->text();
-  QVERIFY2(QRegularExpression(QStringLiteral("^1 file searched, 4 could not be read, in [0-9]+\\.[0-9][0-9] s: "
-                                             "gone1\\.txt: No such file or directory; pipe\\.txt: not a regular "
-                                             "file; gone2\\.txt: No such file or directory; \\.\\.\\.$"))
-               .match(status)
-               .hasMatch(),
-           qPrintable(status));
-  QCOMPARE(dlg.RunStatus()->toolTip(), status + QStringLiteral("\n\nCould not be read:\n"
-                                                               "gone1.txt: No such file or directory\n"
-                                                               "pipe.txt: not a regular file\n"
-                                                               "gone2.txt: No such file or directory\n"
-                                                               "gone3.txt: No such file or directory"));
-}
-
-void TestSearchRun::followsLinksToDirectoriesAsTheMenuSays() {
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("docs/dir/in.txt", "hello world\n");
-  fixture.Dir().WriteFile("away/far.txt", "hello world\n");
-  QVERIFY(::symlink("../away", (fixture.Dir() / "docs/link").c_str()) == 0);
-  CWendaxDlg& dlg = fixture.Start();
-  QVERIFY(!dlg.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
-  fixture.Tick(IDC_CHECK_TYPE, false);
-  fixture.Add("docs");
-  fixture.Type(IDC_SEARCH_TEXT, "hello world");
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ResultFiles(dlg), std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt"}));
-
-  // Chosen in the window menu: checked, kept in the settings file at once,
-  // and the next run walks the link.
-  dlg.SendSysCommand(IDM_FOLLOW_LINKS);
-  QVERIFY(dlg.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
-  const QString settingsFile = QString::fromStdString(fixture.ConfigDir() / "wendax/wendax.conf");
-  QCOMPARE(dlg.UserSettings().FilePath(), settingsFile);
-  QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("follow-links").toBool(), true);
-  fixture.Press(IDC_GO);
-  QVERIFY(fixture.WaitForRunEnd());
-  QCOMPARE(ResultFiles(dlg),
-           std::vector<std::string>({fixture.Dir() / "docs/dir/in.txt", fixture.Dir() / "docs/link/far.txt"}));
-
-  // The next start begins with it on; choosing it again turns it off.
-  fixture.EndDialog();
-  CWendaxDlg& next = fixture.Start();
-  QVERIFY(next.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
-  next.SendSysCommand(IDM_FOLLOW_LINKS);
-  QVERIFY(!next.GetSystemMenu().IsItemChecked(IDM_FOLLOW_LINKS));
-  QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("follow-links").toBool(), false);
 }
 
 void TestSearchRun::showsLineNumbersBeyondTwoToTheThirtyFirst() {
