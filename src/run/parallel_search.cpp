@@ -320,6 +320,8 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
   }
   const WalkOptions& walk = m_options.walk;
   row->walk.bFollowLinks = walk.bFollowLinks;
+  row->walk.bEnterHidden = walk.bEnterHidden;
+  row->walk.pSelection = walk.pSelection;
   row->walk.nMaxDepth = CDirWalker::EffectiveDepth(PathRowDepth(*listRow.pathEntry));
   row->rowFiles.emplace(*listRow.pathEntry);
   std::unique_ptr<CListedDir> listed = CListedDir::OpenStart(listRow.strText, walk.naming, row->walk);

@@ -26,6 +26,8 @@ bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOp
     return false;
   }
   walker.SetFollowLinks(walk.bFollowLinks);
+  walker.SetEnterHidden(walk.bEnterHidden);
+  walker.SetSelection(walk.pSelection);
   walker.SetErrorHandler(onError);
   std::unique_ptr<CWalkFilter> filter;
   if (walk.pFilters != nullptr) filter = walk.pFilters->ForStartDirectory(strDir);

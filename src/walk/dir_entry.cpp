@@ -72,8 +72,12 @@ bool ListingPatternAccepts(std::string_view pattern, const char* name) {
   return fnmatch(strPattern.c_str(), name, 0) == 0;
 }
 
-bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks) {
-  return entry.d_name[0] != '.' && ListingPatternAccepts(pattern, entry.d_name) &&
+bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks,
+                          bool bEnterHidden) {
+  const std::string_view name(entry.d_name);
+  const bool bHidden = name.front() == '.';
+  if (bHidden && (!bEnterHidden || name == "." || name == "..")) return false;
+  return ListingPatternAccepts(pattern, entry.d_name) &&
          ClassifyEntry(nDirFd, entry, bFollowLinks) == EntryKind::kDirectory;
 }
 

@@ -29,8 +29,10 @@ bool ListingPatternAccepts(std::string_view pattern, const char* name);
 // Whether a walk enters `entry` of the directory open as `nDirFd` as a
 // subdirectory: its name does not begin with '.' (which passes over "." and
 // ".." and every directory named like a hidden one; the name is tested
-// first, which saves looking up its type), the listing `pattern` takes it,
-// and it is a directory (with `bFollowLinks` also a symbolic link to one).
-bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks);
+// first, which saves looking up its type; with `bEnterHidden` only "." and
+// ".." are passed over), the listing `pattern` takes it, and it is a
+// directory (with `bFollowLinks` also a symbolic link to one).
+bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks,
+                          bool bEnterHidden = false);
 
 }  // namespace wendax

@@ -36,7 +36,7 @@ void CDirLevel::Restart(int nDirFd, std::string strDirPath, std::string_view pat
   m_bFirstStep = 1;
 }
 
-int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks) {
+int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks, bool bEnterHidden) {
   m_bFound = 0;
   m_strName.clear();
 
@@ -70,7 +70,7 @@ int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks
       }
       return 0;
     }
-    if (!IsWalkedSubdirectory(dirfd(m_pDir.get()), *pEntry, m_strPattern, bFollowLinks)) {
+    if (!IsWalkedSubdirectory(dirfd(m_pDir.get()), *pEntry, m_strPattern, bFollowLinks, bEnterHidden)) {
       continue;
     }
     m_strName = pEntry->d_name;
@@ -219,8 +219,8 @@ int CDirWalker::NextDir(std::string& strName) {
     // unopened.
     if (m_nDepth < EffectiveMaxDepth()) {
       CDirLevel& level = m_levels[Level(m_nDepth)];
-      while (level.FindNextSubdir(m_onError, m_bFollowLinks) == 1) {
-        if (m_pFilter != nullptr && m_pFilter->Excludes(m_nDepth, level.Name(), true)) {
+      while (level.FindNextSubdir(m_onError, m_bFollowLinks, m_bEnterHidden) == 1) {
+        if (!Choice().TakesDirectory(m_nDepth, CurrentRelativePath(), level.Name())) {
           continue;
         }
         // A subdirectory that cannot be entered has been reported by

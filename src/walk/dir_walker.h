@@ -31,6 +31,7 @@
 
 #include "walk/dir_handle.h"
 #include "walk/dir_open.h"
+#include "walk/entry_choice.h"
 
 namespace wendax {
 
@@ -38,6 +39,7 @@ namespace wendax {
 // the walk names it, see WalkNaming) and the errno value.
 using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
 
+class CFileSelection;
 class CWalkFilter;
 
 // The enumeration of the subdirectories of one directory.
@@ -55,8 +57,9 @@ class CDirLevel {
 
   // 1 with Name() holding the next subdirectory, 0 when none is left or the
   // directory cannot be listed. After 0, it answers 0 until Restart. With
-  // `bFollowLinks`, symbolic links to directories count as subdirectories.
-  int FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks = false);
+  // `bFollowLinks`, symbolic links to directories count as subdirectories;
+  // with `bEnterHidden`, directories whose names begin with '.' do too.
+  int FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks = false, bool bEnterHidden = false);
 
   const std::string& Name() const { return m_strName; }
 
@@ -94,8 +97,16 @@ class CDirWalker {
   // filter outlives the walk.
   void SetFilter(CWalkFilter* pFilter) { m_pFilter = pFilter; }
 
+  // Leaves out of the walk what `pSelection` leaves out (null: nothing);
+  // it outlives the walk.
+  void SetSelection(const CFileSelection* pSelection) { m_pSelection = pSelection; }
+
   // Whether symbolic links to directories are entered; off by default.
   void SetFollowLinks(bool bFollowLinks) { m_bFollowLinks = bFollowLinks; }
+
+  // Whether directories whose names begin with '.' are entered; off by
+  // default.
+  void SetEnterHidden(bool bEnterHidden) { m_bEnterHidden = bEnterHidden; }
 
   // Starts a walk of the start directory with the directory pattern and the
   // requested maximum depth.
@@ -129,7 +140,8 @@ class CDirWalker {
 
  protected:
   void ReportError(const std::string& strPath, int nErrno) const;
-  CWalkFilter* Filter() const { return m_pFilter; }
+  // Whether the walk takes what it lists: its selection, then its filter.
+  EntryChoice Choice() const { return EntryChoice{m_pSelection, m_pFilter}; }
 
  private:
   static std::size_t Level(int nDepth) { return static_cast<std::size_t>(nDepth); }
@@ -146,6 +158,7 @@ class CDirWalker {
 
   int m_bStartChosen = 0;  // 1 after a successful SetStartDirectory
   bool m_bFollowLinks = false;
+  bool m_bEnterHidden = false;
   std::string m_strPattern = "*.*";
   int m_nMaxDepth = kLevelCount;
   int m_nDepth = 0;
@@ -157,6 +170,7 @@ class CDirWalker {
   std::array<std::string, kLevelCount> m_relativePaths;  // each open level's path below the start
   WalkErrorHandler m_onError;
   CWalkFilter* m_pFilter = nullptr;
+  const CFileSelection* m_pSelection = nullptr;
 };
 
 }  // namespace wendax

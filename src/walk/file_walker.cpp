@@ -63,7 +63,7 @@ int CFileWalker::NextFile(std::string& strName) {
         continue;
       }
       m_strCurrentName = pEntry->d_name;
-      if (Filter() != nullptr && Filter()->Excludes(Depth(), m_strCurrentName, false)) {
+      if (!Choice().TakesFile(Depth(), CurrentRelativePath(), m_strCurrentName, dirfd(m_pFinder.get()))) {
         m_strCurrentName.clear();
         continue;
       }

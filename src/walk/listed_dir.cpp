@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "walk/dir_entry.h"
+#include "walk/entry_choice.h"
 #include "walk/walk_filter.h"
 #include "walk/walk_path.h"
 
@@ -18,14 +19,15 @@ std::unique_ptr<CListedDir> CListedDir::OpenStart(const std::string& strDir, Wal
   DirId id;
   const int nFd = OpenStartDirectory(strDir, naming, strPath, id);
   if (nFd < 0) return nullptr;
-  return std::unique_ptr<CListedDir>(new CListedDir(nFd, id, std::move(strPath), 0, nullptr, walk));
+  return std::unique_ptr<CListedDir>(new CListedDir(nFd, id, std::move(strPath), std::string(), 0, nullptr, walk));
 }
 
-CListedDir::CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth, const CListedDir* pParent,
-                       const Walk& walk)
+CListedDir::CListedDir(int nFd, const DirId& id, std::string strPath, std::string strRelative, int nDepth,
+                       const CListedDir* pParent, const Walk& walk)
     : m_dir(MakeDirHandle(nFd)),
       m_id(id),
       m_strPath(std::move(strPath)),
+      m_strRelative(std::move(strRelative)),
       m_nDepth(nDepth),
       m_pParent(pParent),
       m_walk(walk) {
@@ -72,7 +74,11 @@ bool CListedDir::ListFiles(std::size_t nMaxEntries, const std::function<void(std
     if (kind == EntryKind::kSpecial) ++m_nSpecialFiles;
     if (kind != EntryKind::kRegularFile) continue;
     const std::string_view name(pEntry->d_name);
-    if (m_walk.pFilter != nullptr && m_walk.pFilter->Excludes(m_nDepth, std::string(name), false)) continue;
+    if ((m_walk.pSelection != nullptr || m_walk.pFilter != nullptr) &&
+        !EntryChoice{m_walk.pSelection, m_walk.pFilter}.TakesFile(m_nDepth, m_strRelative, std::string(name),
+                                                                  dirfd(m_files.pDir.get()))) {
+      continue;
+    }
     onFile(name);
   }
   return true;
@@ -86,9 +92,11 @@ bool CListedDir::ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEnt
   for (std::size_t n = 0; n < nMaxEntries && nEntered < nMaxEntered; ++n) {
     const dirent* pEntry = Next(m_subdirs, onError);
     if (pEntry == nullptr) return false;
-    if (!IsWalkedSubdirectory(dirfd(m_subdirs.pDir.get()), *pEntry, "*", m_walk.bFollowLinks)) continue;
+    if (!IsWalkedSubdirectory(dirfd(m_subdirs.pDir.get()), *pEntry, "*", m_walk.bFollowLinks, m_walk.bEnterHidden)) {
+      continue;
+    }
     const std::string strName(pEntry->d_name);
-    if (m_walk.pFilter != nullptr && m_walk.pFilter->Excludes(m_nDepth, strName, true)) continue;
+    if (!EntryChoice{m_walk.pSelection, m_walk.pFilter}.TakesDirectory(m_nDepth, m_strRelative, strName)) continue;
     ++nEntered;
     DirId id;
     const int nFd = EnterSubdirectory(
@@ -100,8 +108,8 @@ bool CListedDir::ListSubdirectories(std::size_t nMaxEntries, std::size_t nMaxEnt
       if (onError) onError(JoinPath(m_strPath, strName), nErrno);
       continue;
     }
-    std::unique_ptr<CListedDir> subdir(
-        new CListedDir(nFd, id, JoinPath(m_strPath, strName), m_nDepth + 1, this, m_walk));
+    std::unique_ptr<CListedDir> subdir(new CListedDir(
+        nFd, id, JoinPath(m_strPath, strName), RelativePathOf(m_strRelative, strName), m_nDepth + 1, this, m_walk));
     if (m_walk.pFilter != nullptr) m_walk.pFilter->EnterDirectory(m_nDepth + 1, nFd, strName);
     onSubdir(std::move(subdir));
   }

@@ -29,6 +29,7 @@
 
 namespace wendax {
 
+class CFileSelection;
 class CWalkFilter;
 
 class CListedDir {
@@ -36,7 +37,10 @@ class CListedDir {
   // What all directories of one walk share; outlives them.
   struct Walk {
     bool bFollowLinks = false;
-    int nMaxDepth = 0;  // effective: 0 to CDirWalker::kDeepestLevel
+    bool bEnterHidden = false;  // directories whose names begin with '.' are entered too
+    int nMaxDepth = 0;          // effective: 0 to CDirWalker::kDeepestLevel
+    // Leaves out what it leaves out (null: nothing); asked from any thread.
+    const CFileSelection* pSelection = nullptr;
     // Leaves out what it excludes (null: nothing). Its calls follow the
     // walker's order only when the steps of the whole walk are taken one at
     // a time, in that order.
@@ -56,6 +60,8 @@ class CListedDir {
   // The directory's name as the walk gives it (see WalkNaming), its
   // depth below the start directory and its descriptor.
   const std::string& Path() const { return m_strPath; }
+  // Its path below the start directory ("" for the start itself).
+  const std::string& RelativePath() const { return m_strRelative; }
   int Depth() const { return m_nDepth; }
   const CDirHandle& Dir() const { return *m_dir; }
   // Whether its subdirectories are walked: it lies above the maximum depth.
@@ -79,7 +85,8 @@ class CListedDir {
                           const WalkErrorHandler& onError);
 
  private:
-  CListedDir(int nFd, const DirId& id, std::string strPath, int nDepth, const CListedDir* pParent, const Walk& walk);
+  CListedDir(int nFd, const DirId& id, std::string strPath, std::string strRelative, int nDepth,
+             const CListedDir* pParent, const Walk& walk);
 
   // One of the two listings.
   struct Listing {
@@ -98,6 +105,7 @@ class CListedDir {
   DirHandle m_dir;
   DirId m_id;
   std::string m_strPath;
+  std::string m_strRelative;
   int m_nDepth;
   const CListedDir* m_pParent;
   const Walk& m_walk;

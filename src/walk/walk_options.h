@@ -5,11 +5,14 @@
 
 namespace wendax {
 
+class CFileSelection;
 class CWalkFilterFactory;
 
 struct WalkOptions {
   // Whether symbolic links to directories below the directory are walked.
   bool bFollowLinks = false;
+  // Whether directories whose names begin with '.' are walked.
+  bool bEnterHidden = false;
   // How each walked file is named: by the absolute path of the directory
   // opened, by the row's text as written and the path below it
   // ("docs/a.txt", "./a.txt"), or by the path below it alone (see
@@ -17,6 +20,9 @@ struct WalkOptions {
   WalkNaming naming = WalkNaming::kAbsolute;
   // Leaves out what its filters exclude (null: nothing); outlives the walk.
   const CWalkFilterFactory* pFilters = nullptr;
+  // Leaves out what the user's rules leave out (null: nothing); outlives the
+  // walk.
+  const CFileSelection* pSelection = nullptr;
 };
 
 // What the walk of one path row met.

@@ -20,6 +20,8 @@
 #include "run/search_run.h"
 #include "support/random_tree.h"
 #include "support/temp_dir.h"
+#include "walk/file_selection.h"
+#include "walk/name_types.h"
 #include "walk/walk_filter.h"
 
 namespace wendax {
@@ -352,6 +354,26 @@ TEST_P(ParallelSearchTrees, TellEveryCallAsOneThreadDoes) {
     options.fThreshold = test.fThreshold;
     options.walk.bFollowLinks = test.bFollowLinks;
     options.walk.naming = test.naming;
+    ExpectSameAsOneThread(options);
+  }
+}
+
+TEST_P(ParallelSearchTrees, ASelectionChoosesWhatOneThreadChooses) {
+  // Asked from every thread at once: globs on names and on paths, a type,
+  // a largest size, and hidden directories entered.
+  CFileSelection selection;
+  ASSERT_EQ(selection.AddGlob("!*.htm", false), "");
+  ASSERT_EQ(selection.AddGlob("!**/d1/**", false), "");
+  ASSERT_EQ(selection.AddNameRule("f1*", false), "");
+  selection.AddType(*FindNameType("html"), false);
+  selection.SetMaxFileSize(4096);
+  for (const bool bEnterHidden : {false, true}) {
+    SCOPED_TRACE(bEnterHidden ? "hidden directories entered" : "hidden directories not entered");
+    SearchOptions options;
+    options.bCheckType = false;
+    options.fThreshold = 30.0f;
+    options.walk.pSelection = &selection;
+    options.walk.bEnterHidden = bEnterHidden;
     ExpectSameAsOneThread(options);
   }
 }
