@@ -20,6 +20,9 @@ packages=(
   # sharded runs, the shells its completions are typed at, and vim reading
   # --vimgrep's places
   git jq python3 perl parallel zsh fish vim
+  # the files wendax-cli's globs, types and depths choose, checked against
+  # those rg --files lists
+  ripgrep
   # driving the real dialog in the end-to-end test, and reading its window
   # over the accessibility bus
   xvfb xauth xdotool dbus at-spi2-core python3-gi

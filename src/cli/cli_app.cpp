@@ -29,6 +29,7 @@
 #include "cli/output_options.h"
 #include "cli/output_writer.h"
 #include "cli/run_report.h"
+#include "cli/selection_options.h"
 #include "index/index_files.h"
 #include "match/fuzzy_matcher.h"
 #include "output/hit_printer.h"
@@ -171,13 +172,43 @@ int LoadProfile(const std::string& strProfile, DefaultFileContents& contents, co
   return 0;
 }
 
+// Appends the names that the file `strList` holds ("-": standard input) to
+// `names`: one a line, or each ended by a NUL byte with bNulSeparated; empty
+// names are passed over. False, reported, when it cannot be read.
+bool ReadNameList(const std::string& strList, bool bNulSeparated, std::vector<std::string>& names, CRunReport& report) {
+  const bool bStandardInput = strList == "-";
+  std::FILE* pList = bStandardInput ? stdin : std::fopen(strList.c_str(), "rb");
+  if (pList == nullptr) {
+    report.Failed(strList, std::strerror(errno));
+    return false;
+  }
+  const char chEnd = bNulSeparated ? '\0' : '\n';
+  std::string strName;
+  for (int ch = std::getc(pList); ch != EOF; ch = std::getc(pList)) {
+    if (static_cast<char>(ch) != chEnd) {
+      strName += static_cast<char>(ch);
+    } else if (!strName.empty()) {
+      names.push_back(std::move(strName));
+      strName.clear();
+    }
+  }
+  if (!strName.empty()) names.push_back(std::move(strName));
+  const bool bRead = !std::ferror(pList);
+  const int nErrno = errno;
+  if (!bStandardInput) std::fclose(pList);
+  if (!bRead) report.Failed(strList, std::strerror(nErrno));
+  return bRead;
+}
+
 // A command-line name as a search-list row: a directory is a path row with
 // the mask and levels in effect, anything else a file row. A name that does
 // not exist gives no row: it is reported at once, instead of being passed
 // over quietly by the type check. So does a directory under --max-depth 0,
-// which names only the files to search.
+// which names only the files to search. A name that --include, --exclude
+// or --exclude-dir leaves out gives no row either, without a word, as grep
+// passes it over.
 std::optional<SearchListRow> RowForOperand(const std::string& strName, const DefaultFileSettings& settings,
-                                           bool bWalkDirectories, CRunReport& report) {
+                                           const CliOptions& options, bool bWalkDirectories, CRunReport& report) {
   SearchListRow row{strName, std::nullopt};
   if (strName == "-") return row;
   const NameProbe probe = ProbeName(strName);
@@ -185,7 +216,11 @@ std::optional<SearchListRow> RowForOperand(const std::string& strName, const Def
     report.Failed(strName, std::strerror(probe.nErrno));
     return std::nullopt;
   }
-  if (probe.kind == NameKind::kDirectory) {
+  const bool bDirectory = probe.kind == NameKind::kDirectory;
+  if (!(bDirectory ? options.selection.TakesNamedDirectory(strName) : options.selection.TakesNamedFile(strName))) {
+    return std::nullopt;
+  }
+  if (bDirectory) {
     if (!bWalkDirectories) {
       report.Notice(strName, "not searched: a directory, and --max-depth 0 searches only the files named");
       return std::nullopt;
@@ -296,6 +331,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   const CliOptions& options = parsed.options;
   if (options.bHelp) return WriteWhole(out, err, HelpText());
   if (options.bVersion) return WriteWhole(out, err, std::string(kProgram) + " " + WENDAX_VERSION + "\n");
+  if (options.bTypeList) return WriteWhole(out, err, TypeListText());
   if (const std::string strConflict = ConflictOf(options); !strConflict.empty()) return UsageError(err, strConflict);
   if (options.bMerge) return RunMerge(options, out, err);
 
@@ -318,9 +354,14 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
 
   CRunReport report(err, options.bNoMessages);
   std::vector<SearchListRow> rows = contents.list.Rows();
-  const PathRowWording wording{settings.bCheckType, rows.size(), options.nMaxDepth.has_value()};
-  for (const std::string& strName : options.operands) {
-    std::optional<SearchListRow> row = RowForOperand(strName, settings, bWalkDirectories, report);
+  const PathRowWording wording{settings.bCheckType, rows.size(), options.nMaxDepth.has_value(),
+                               !options.selection.Empty()};
+  std::vector<std::string> names = options.operands;
+  for (const std::string& strList : options.filesFrom) {
+    if (!ReadNameList(strList, options.bNullSeparated, names, report)) return 2;
+  }
+  for (const std::string& strName : names) {
+    std::optional<SearchListRow> row = RowForOperand(strName, settings, options, bWalkDirectories, report);
     if (!row) continue;
     rows.push_back(std::move(*row));
     if (!rows.back().IsPathRow() && !IsSearchedByType(strName, settings.bCheckType && strName != "-")) {
@@ -332,7 +373,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   // its files by their paths below it, as grep does; otherwise standard
   // input is searched.
   WalkNaming naming = WalkNaming::kAsGiven;
-  if (rows.empty() && options.operands.empty()) {
+  if (rows.empty() && names.empty() && options.filesFrom.empty()) {
     if (options.bRecursive && bWalkDirectories) {
       rows.push_back(SearchListRow{".", PathEntry{settings.nLevels, settings.strMask}});
       naming = WalkNaming::kBelowStart;
@@ -355,6 +396,8 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   SearchOptions searchOptions = MakeSearchOptions(SearchSettings{
       settings.fThreshold, settings.bCheckType, settings.bOemConvert, options.bFollowLinks, options.nJobs});
   searchOptions.walk.naming = naming;
+  searchOptions.walk.bEnterHidden = options.bHidden;
+  if (!options.selection.Empty()) searchOptions.walk.pSelection = &options.selection;
   searchOptions.walk.pFilters = pVcsFilters.get();
 
   searchOptions.bSkipBinaryFiles = options.bNoBinary || (options.bAllTypes && !options.bBinary);

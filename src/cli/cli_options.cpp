@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "cli/output_options.h"
+#include "cli/selection_options.h"
+#include "text/ascii_case.h"
 
 namespace wendax {
 
@@ -40,6 +42,17 @@ enum LongOnlyOption : int {
   OPT_INDEX,
   OPT_NO_INDEX,
   OPT_INDEX_DIR,
+  OPT_MASK,
+  OPT_IGLOB,
+  OPT_TYPE_NOT,
+  OPT_TYPE_LIST,
+  OPT_HIDDEN,
+  OPT_NO_IGNORE,
+  OPT_INCLUDE,
+  OPT_EXCLUDE,
+  OPT_EXCLUDE_DIR,
+  OPT_MAX_FILESIZE,
+  OPT_FILES_FROM,
   OPT_REFUSED,  // grep's long options without a short form here
 };
 
@@ -76,7 +89,7 @@ constexpr RefusedOption kRefusedOptions[] = {
 // or as grep means them (r R I), and the refused ones (without arguments,
 // so that the refusal comes first). The ':' after the '+' has getopt_long
 // tell a missing argument (':') from an unknown option ('?').
-constexpr char kShortOptions[] = "+:t:g:d:ae:j:0Lm:lcqsHinrRIM:hvwxEFGPoCAB";
+constexpr char kShortOptions[] = "+:t:g:T:d:ae:j:0Lm:lcqsHinrRIuM:hvwxEFGPoCAB";
 
 // What getopt_long found wrong in the command-line element `element`: an
 // unknown or ambiguous option, an argument missing (nReturned ':') or given
@@ -115,6 +128,20 @@ std::string OptionError(int nReturned, std::string_view element, const option* p
   if (pFound == nullptr) return "unrecognized option '" + std::string(element) + "'";
   if (nReturned == ':') return std::string("option '--") + pFound->name + "' requires an argument";
   return std::string("option '--") + pFound->name + "' doesn't allow an argument";
+}
+
+// The selection options, by their codes.
+std::optional<SelectionOption> SelectionOptionOf(int nOption) {
+  switch (nOption) {
+    case 'g': return SelectionOption::kGlob;
+    case OPT_IGLOB: return SelectionOption::kIglob;
+    case 'T': return SelectionOption::kType;
+    case OPT_TYPE_NOT: return SelectionOption::kTypeNot;
+    case OPT_INCLUDE: return SelectionOption::kInclude;
+    case OPT_EXCLUDE: return SelectionOption::kExclude;
+    case OPT_EXCLUDE_DIR: return SelectionOption::kExcludeDir;
+    default: return std::nullopt;
+  }
 }
 
 // What is wrong with options that parse one by one but not together, or "".
@@ -177,7 +204,20 @@ std::optional<std::uint32_t> ParseLevels(const std::string& text) {
 CliParseResult ParseCommandLine(int argc, char** argv) {
   static const option kLongOptions[] = {
       {"threshold", required_argument, nullptr, 't'},
-      {"mask", required_argument, nullptr, 'g'},
+      {"glob", required_argument, nullptr, 'g'},
+      {"iglob", required_argument, nullptr, OPT_IGLOB},
+      {"mask", required_argument, nullptr, OPT_MASK},
+      {"type", required_argument, nullptr, 'T'},
+      {"type-not", required_argument, nullptr, OPT_TYPE_NOT},
+      {"type-list", no_argument, nullptr, OPT_TYPE_LIST},
+      {"hidden", no_argument, nullptr, OPT_HIDDEN},
+      {"unrestricted", no_argument, nullptr, 'u'},
+      {"no-ignore", no_argument, nullptr, OPT_NO_IGNORE},
+      {"include", required_argument, nullptr, OPT_INCLUDE},
+      {"exclude", required_argument, nullptr, OPT_EXCLUDE},
+      {"exclude-dir", required_argument, nullptr, OPT_EXCLUDE_DIR},
+      {"max-filesize", required_argument, nullptr, OPT_MAX_FILESIZE},
+      {"files-from", required_argument, nullptr, OPT_FILES_FROM},
       {"levels", required_argument, nullptr, OPT_LEVELS},
       {"max-depth", required_argument, nullptr, 'd'},
       {"all-types", no_argument, nullptr, 'a'},
@@ -239,6 +279,7 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
 
   CliParseResult result;
   CliOptions& options = result.options;
+  int nUnrestricted = 0;  // how many -u
   std::vector<std::string> operands;
   const auto fail = [&result](std::string strError) {
     result.bUsageError = true;
@@ -284,6 +325,18 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
     switch (nOption) {
       case 't':
       case 'g':
+      case OPT_IGLOB:
+      case OPT_MASK:
+      case 'T':
+      case OPT_TYPE_NOT:
+      case OPT_HIDDEN:
+      case 'u':
+      case OPT_NO_IGNORE:
+      case OPT_INCLUDE:
+      case OPT_EXCLUDE:
+      case OPT_EXCLUDE_DIR:
+      case OPT_MAX_FILESIZE:
+      case OPT_FILES_FROM:
       case 'd':
       case OPT_LEVELS:
       case 'a':
@@ -304,12 +357,52 @@ CliParseResult ParseCommandLine(int argc, char** argv) {
       case OPT_STATS: options.searchOptionsGiven.push_back(strWritten); break;
       default: break;
     }
+    if (const std::optional<SelectionOption> selection = SelectionOptionOf(nOption)) {
+      if (std::string strError = AddSelectionRule(options.selection, *selection, strArgument); !strError.empty()) {
+        return fail(strWritten + ": " + strError);
+      }
+      // Files chosen by their type are searched as text, whatever their name.
+      if (*selection == SelectionOption::kType) options.bAllTypes = true;
+      continue;
+    }
     switch (nOption) {
       case 't':
         options.fThreshold = ParseThreshold(strArgument);
-        if (!options.fThreshold) return fail("invalid threshold '" + strArgument + "': a decimal number is expected");
+        if (!options.fThreshold) {
+          std::string strError = "invalid threshold '" + strArgument + "': a decimal number is expected";
+          // ripgrep's -t is a file type: say where that is here.
+          if (!strArgument.empty() && IsAsciiLetter(static_cast<unsigned char>(strArgument.front()))) {
+            strError += " (-t is the threshold; for file types use -T/--type)";
+          }
+          return fail(strError);
+        }
         break;
-      case 'g': options.strMask = strArgument; break;
+      case OPT_MASK: options.strMask = strArgument; break;
+      case OPT_MAX_FILESIZE:
+        if (const std::optional<std::uint64_t> nBytes = ParseFileSize(strArgument)) {
+          options.selection.SetMaxFileSize(*nBytes);
+        } else {
+          return fail("invalid size '" + strArgument + "' for --max-filesize: a whole number of bytes, or with K, M " +
+                      "or G after it, is expected");
+        }
+        break;
+      case OPT_HIDDEN: options.bHidden = true; break;
+      case OPT_NO_IGNORE: options.bIgnoreVcs = false; break;
+      case 'u':
+        // As ripgrep counts them: -u leaves nothing out by version control,
+        // -uu also walks hidden directories, -uuu also searches every file,
+        // binary ones too.
+        ++nUnrestricted;
+        options.bIgnoreVcs = false;
+        if (nUnrestricted >= 2) options.bHidden = true;
+        if (nUnrestricted >= 3) {
+          options.bAllTypes = true;
+          options.bBinary = true;
+          options.bNoBinary = false;
+        }
+        break;
+      case OPT_FILES_FROM: options.filesFrom.push_back(strArgument); break;
+      case OPT_TYPE_LIST: options.bTypeList = true; return result;
       case 'd':
         options.nMaxDepth = ParseLevels(strArgument);
         options.nLevels.reset();

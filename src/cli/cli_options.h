@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "run/thread_count.h"
+#include "walk/file_selection.h"
 
 namespace wendax {
 
@@ -52,8 +53,14 @@ struct CliOptions {
   std::optional<std::uint32_t> nMaxDepth;
   bool bAllTypes = false;
   bool bOemConvert = false;
-  bool bFollowLinks = false;             // -L, -R: walk symbolic links to directories too
-  bool bRecursive = false;               // -r, -R: with no FILE or DIR, search the current directory
+  bool bFollowLinks = false;  // -L, -R: walk symbolic links to directories too
+  bool bRecursive = false;    // -r, -R: with no FILE or DIR, search the current directory
+  bool bHidden = false;       // --hidden: walk directories whose names begin with '.' too
+  // The rules that choose the files below each DIR (-g, --iglob, -T,
+  // --type-not, --include, --exclude, --exclude-dir, --max-filesize); the
+  // name rules choose among the FILEs and DIRs named too.
+  CFileSelection selection;
+  std::vector<std::string> filesFrom;    // --files-from: files that name FILEs and DIRs
   std::optional<std::string> strSearch;  // from -e or the first operand
   std::optional<std::string> strProfile;
   std::optional<int> nJobs;  // -j: threads that read and score files
@@ -66,6 +73,7 @@ struct CliOptions {
   bool bJson = false;
   bool bHelp = false;
   bool bVersion = false;
+  bool bTypeList = false;  // --type-list
 
   ListMode mode = ListMode::kLines;
   std::optional<std::uint64_t> nMaxCount;  // -m: at most this many lines of each file

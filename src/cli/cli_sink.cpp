@@ -88,7 +88,9 @@ void ReportEmptyPathRow(CRunReport& report, const std::vector<SearchListRow>& ro
   if (walk.nFiles == 0) {
     const std::string strDepth = bMaxDepth ? "max-depth " + std::to_string(row.pathEntry->nLevels + 1ull)
                                            : "levels " + std::to_string(row.pathEntry->nLevels);
-    report.Notice(row.strText, "no file found to search (mask '" + row.pathEntry->strMask + "', " + strDepth + ")");
+    const std::string strSelection = wording.bSelection ? ", and the options that choose files" : "";
+    report.Notice(row.strText,
+                  "no file found to search (mask '" + row.pathEntry->strMask + "', " + strDepth + strSelection + ")");
   } else if (wording.bCheckType && walk.nTypedFiles == 0) {
     const std::string strFiles =
         walk.nFiles == 1 ? "its one file is not" : "none of its " + std::to_string(walk.nFiles) + " files is";

@@ -22,6 +22,8 @@ struct PathRowWording {
   // depth is told as -d/--max-depth gave it, else as levels.
   std::size_t nFirstOperandRow = 0;
   bool bMaxDepth = false;
+  // Options that choose files (-g, -T, ...) took part in the walks.
+  bool bSelection = false;
 };
 
 class CCliSink final : public CSearchSink {

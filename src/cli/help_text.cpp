@@ -14,8 +14,9 @@ similar to SEARCHTEXT, best first, with their score in percent.
 
 Each FILE is searched as given; each DIR is walked to --levels directory
 levels (at most 29) and its files whose names match --mask are searched,
-named as the DIR was written followed by the path below it. Directories
-whose names begin with a dot are not entered. With no FILE or DIR, standard
+named as the DIR was written followed by the path below it; -g, -T and the
+options beside them choose among those. Directories whose names begin with
+a dot are not entered (unless --hidden). With no FILE or DIR, standard
 input is searched (as the file named '-'), or with -r the current directory,
 its files named by their paths below it. Only regular files are read: a
 FIFO, a device or a socket is reported and passed over. A file that begins
@@ -33,8 +34,41 @@ threshold is negative. --whole-lines reads and scores lines of any length.
 Options:
   -t, --threshold PERCENT  list lines scoring above PERCENT (default 50);
                            negative values list every line
-  -g, --mask MASK          wildcard mask for the files below each DIR
-                           (default "*.*", every file)
+      --mask MASK          the dialog's wildcard mask for the files below
+                           each DIR (default "*.*", every file), by its own
+                           rules: "*.*" also takes names without a dot, "*"
+                           alone only names with at most one byte after
+                           their last dot; case does not matter
+  -g, --glob GLOB          choose the files below each DIR by a glob, as
+                           ripgrep and .gitignore files read it: * ? [...]
+                           {a,b} and ** (any directories); !GLOB leaves out
+                           what it matches; a glob holding a '/' is matched
+                           against the path below the DIR, else against the
+                           name; a trailing '/' matches directories only.
+                           Repeatable: the last glob that matches decides,
+                           and once a glob takes files, the others are left
+                           out. A glob that takes a file outranks -T and
+                           --ignore-vcs. Case matters
+      --iglob GLOB         -g with case not mattering
+  -T, --type TYPE          search only the files below each DIR whose names
+                           are of TYPE (repeatable: of any of them), each as
+                           text (-a); not ripgrep's -T, which is --type-not
+      --type-not TYPE      leave out the files whose names are of TYPE
+      --type-list          list the types and their globs, and exit
+      --include GLOB       grep's: search only files whose names match GLOB;
+      --exclude GLOB       leave out files whose names match GLOB; the last
+                           of these that matches a name decides, and a name
+                           that none matches is searched unless the first
+                           of them is an --include. FILEs named count too
+      --exclude-dir GLOB   do not enter directories whose names match GLOB,
+                           nor walk a DIR named so
+      --max-filesize SIZE  leave out the files below each DIR larger than
+                           SIZE bytes (suffix K, M or G: KiB, MiB, GiB)
+      --hidden             also walk directories whose names begin with a
+                           dot (files whose names do are always searched)
+      --files-from FILE    search the FILEs and DIRs named in FILE ('-':
+                           standard input), one a line, or each ended by a
+                           NUL byte with -0; after those named on the line
       --levels N           directory levels walked below each DIR, as the
                            dialog counts them: 0 searches the DIR's own
                            files (default 99; at most 29 take effect)
@@ -57,6 +91,10 @@ Options:
                            -r and -L together
   -I                       pass over binary files (see -a), also those of a
                            searched type; the last of -I and --binary counts
+      --no-ignore          leave nothing out by version control (the
+                           default; undoes an --ignore-vcs before it)
+  -u, --unrestricted       as ripgrep counts it: -u is --no-ignore, -uu also
+                           --hidden, -uuu also -a --binary
       --ignore-vcs         leave out the directories .git, .hg and .svn and
                            what git ignores: .gitignore files, the
                            repository's info/exclude and core.excludesFile,
@@ -112,7 +150,7 @@ Options:
   -0, --null               end each file name printed with a NUL byte
                            instead of what follows it (a line feed with
                            --files and -l, a tab in lines and -c; for
-                           xargs -0)
+                           xargs -0); with --files-from, read names ended so
       --merge              merge the outputs of separate runs, each in the
                            order written, into one in the global order,
                            printed as this run's output options say (-m,

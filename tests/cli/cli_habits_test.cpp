@@ -125,8 +125,21 @@ TEST_F(CliHabits, GrepsOptionsDoWhatGrepUsersExpect) {
            strNotes + "100.0\ttree/notes.txt\t4\thello there world\n",
            "",
            0},
-          // -g is the mask and -d the levels, as ripgrep's --glob and --max-depth.
+          // -g is ripgrep's glob, --mask the dialog's mask, whose "*" takes
+          // only names with at most one byte after their last dot.
           {{"-g", "*.htm", "hello world", "tree"}, "100.0\ttree/page.htm\t1\t Hello  World  \n", "", 0},
+          {{"-d", "1", "-g", "*", "-m", "1", "hello world", "tree"},
+           strNotes + "100.0\ttree/page.htm\t1\t Hello  World  \n",
+           "",
+           0},
+          {{"-d", "1", "--mask", "*", "hello world", "tree"},
+           "",
+           "wendax-cli: tree: no file found to search (mask '*', max-depth 1)\n",
+           1},
+          {{"-d", "1", "--mask", "*.*", "-g", "!*.txt", "hello world", "tree"},
+           "100.0\ttree/page.htm\t1\t Hello  World  \n",
+           "",
+           0},
           {{"-d", "1", "-g", "*.txt", "-m", "1", "hello world", "tree"}, strNotes, "", 0},
           {{"--max-depth", "1", "--mask", "deep.txt", "hello world", "tree"},
            "",

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,17 @@ const CompletionCase kCases[] = {
     {"wendax-cli --profile wendx", "--profile|wendxl02.txt|", ""},
     {"wendax-cli hello samples/no", "hello|samples/notes.txt|", ""},
     {"wendax-cli -t wendx", "-t|wendx|", ""},
+    {"wendax-cli --type=rus", "--type=rust|", ""},
+    {"wendax-cli -T rus", "-T|rust|", ""},
+    {"wendax-cli --files-from wendx", "--files-from|wendxl02.txt|", ""},
 };
+
+// The shells find the program built, which the completions ask for the
+// names of its file types.
+std::string PathWithProgram() {
+  const char* pszPath = std::getenv("PATH");
+  return std::string("PATH=") + WENDAX_CLI_DIR + ":" + (pszPath != nullptr ? pszPath : "/usr/bin:/bin");
+}
 
 class CompletionTest : public ::testing::Test {
  protected:
@@ -77,9 +88,10 @@ class CompletionTest : public ::testing::Test {
 
 TEST_F(CompletionTest, BashCompletesAsTypedWithAndWithoutBashCompletion) {
   for (const bool bWithPackage : {false, true}) {
-    CTerminalSession bash({"/bin/bash", "--norc", "--noprofile", "-i"},
-                          {"TERM=dumb", "INPUTRC=" + m_dir / "inputrc", "HISTFILE=/dev/null", "PS1=$ "},
-                          m_dir / "work");
+    CTerminalSession bash(
+        {"/bin/bash", "--norc", "--noprofile", "-i"},
+        {"TERM=dumb", "INPUTRC=" + m_dir / "inputrc", "HISTFILE=/dev/null", "PS1=$ ", PathWithProgram()},
+        m_dir / "work");
     ASSERT_TRUE(bash.Started());
     if (bWithPackage) bash.Type("source /usr/share/bash-completion/bash_completion\r");
     bash.Type("source " + std::string(WENDAX_BASH_COMPLETION) + "\r");
@@ -92,7 +104,8 @@ TEST_F(CompletionTest, BashCompletesAsTypedWithAndWithoutBashCompletion) {
 }
 
 TEST_F(CompletionTest, ZshCompletesAsTyped) {
-  CTerminalSession zsh({"/usr/bin/zsh", "-f", "-i"}, {"TERM=xterm", "HISTFILE=/dev/null"}, m_dir / "work");
+  CTerminalSession zsh({"/usr/bin/zsh", "-f", "-i"}, {"TERM=xterm", "HISTFILE=/dev/null", PathWithProgram()},
+                       m_dir / "work");
   ASSERT_TRUE(zsh.Started());
   zsh.Type("PROMPT='$ '; fpath=(" + std::string(WENDAX_ZSH_COMPLETION_DIR) +
            " $fpath); autoload -U compinit; compinit -u -D\r");
@@ -107,14 +120,15 @@ TEST(FishCompletion, OffersTheOptionsAndTheValuesOfColor) {
     const char* pszCandidates;
   } cases[] = {
       {"wendax-cli --color=", "--color=always\n--color=auto\n--color=never\n"},
-      {"wendax-cli --max-", "--max-columns\n--max-count\n--max-depth\n"},
+      {"wendax-cli --max-", "--max-columns\n--max-count\n--max-depth\n--max-filesize\n"},
       {"wendax-cli --sort ", "none\npath\nscore\n"},
       {"wendax-cli --ignore-", "--ignore-vcs\n"},
+      {"wendax-cli --type=ru", "--type=ruby\n--type=rust\n"},
   };
   for (const auto& testCase : cases) {
     const ProgramResult result =
-        RunProgram({"/usr/bin/fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2] | cut -f1",
-                    WENDAX_FISH_COMPLETION, testCase.pszLine});
+        RunProgram({"/usr/bin/env", PathWithProgram(), "/usr/bin/fish", "--no-config", "-c",
+                    "source $argv[1]; complete -C $argv[2] | cut -f1", WENDAX_FISH_COMPLETION, testCase.pszLine});
     EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
     EXPECT_EQ(result.strOut, testCase.pszCandidates) << testCase.pszLine;
   }
