@@ -51,8 +51,7 @@ void CFileSelection::AddType(const NameType& type, bool bWanted) {
 }
 
 bool CFileSelection::Empty() const {
-  return m_nameRules.empty() && m_excludedDirectories.empty() && m_globs.Empty() && m_types.empty() &&
-         !m_nMaxFileSize;
+  return m_nameRules.empty() && m_excludedDirectories.empty() && m_globs.Empty() && m_types.empty() && !m_nMaxFileSize;
 }
 
 bool CFileSelection::NameRulesTakeFile(std::string_view name) const {
@@ -92,7 +91,11 @@ SelectionVerdict CFileSelection::ForFile(std::string_view relativePath, std::str
   switch (m_globs.Judge(relativePath, name, false)) {
     case CGlobRules::Verdict::kTake: verdict = SelectionVerdict::kTakeAlways; break;
     case CGlobRules::Verdict::kLeave: return SelectionVerdict::kLeave;
-    case CGlobRules::Verdict::kNone: verdict = TypesJudge(name); break;
+    case CGlobRules::Verdict::kNone:
+      // Once a glob takes files, the globs list what is wanted.
+      if (m_globs.AnyRuleTakes()) return SelectionVerdict::kLeave;
+      verdict = TypesJudge(name);
+      break;
   }
   if (verdict != SelectionVerdict::kLeave && m_nMaxFileSize) {
     // The size of what the name leads to, a link's target: what would be read.

@@ -14,7 +14,9 @@
 //   (TakesNamedFile, TakesNamedDirectory).
 // - globs, ripgrep's -g (see CGlobRules): a glob that takes a file takes it
 //   whatever the types and what version control ignores say (kTakeAlways);
-//   a glob that leaves it out leaves it out.
+//   a glob that leaves it out leaves it out; once any glob takes, a file
+//   that no glob matches is left out. A directory that no glob matches is
+//   entered, for the files below it.
 // - types (see NameType): with types selected, a file is taken only when
 //   its name is of one of them; a file whose name is of a type left out is
 //   left out.
@@ -47,7 +49,7 @@ class CFileSelection {
  public:
   // Each Add returns "" or what is wrong with its glob; a rule that is wrong
   // is not added.
-  std::string AddGlob(std::string_view glob, bool bIgnoreCase);  // -g, --iglob
+  std::string AddGlob(std::string_view glob, bool bIgnoreCase);   // -g, --iglob
   std::string AddNameRule(std::string_view glob, bool bInclude);  // --include, --exclude
   std::string AddExcludedDirectory(std::string_view glob);        // --exclude-dir
   // Files of `type` are wanted (--type), or left out (--type-not).

@@ -88,7 +88,7 @@ std::string ExpandBraces(std::string_view glob, std::vector<std::string>& altern
   return std::string();
 }
 
-std::string CGlobRules::Add(std::string_view glob, bool bIgnoreCase) {
+std::string CGlobRules::Add(std::string_view glob, bool bIgnoreCase, Braces braces) {
   Rule rule;
   if (!glob.empty() && glob.front() == '!') {
     rule.bTakes = false;
@@ -101,7 +101,11 @@ std::string CGlobRules::Add(std::string_view glob, bool bIgnoreCase) {
   rule.bAnchored = glob.find('/') != std::string_view::npos;
   if (!glob.empty() && glob.front() == '/') glob.remove_prefix(1);
   std::vector<std::string> alternatives;
-  if (std::string strError = ExpandBraces(glob, alternatives); !strError.empty()) return strError;
+  if (braces == Braces::kLiteral) {
+    alternatives.emplace_back(glob);
+  } else if (std::string strError = ExpandBraces(glob, alternatives); !strError.empty()) {
+    return strError;
+  }
   for (const std::string& strOne : alternatives) rule.alternatives.emplace_back(strOne, bIgnoreCase);
   m_bAnyRuleTakes = m_bAnyRuleTakes || rule.bTakes;
   m_rules.push_back(std::move(rule));
@@ -116,7 +120,7 @@ CGlobRules::Verdict CGlobRules::Judge(std::string_view relativePath, std::string
       if (pattern.Matches(text)) return rule->bTakes ? Verdict::kTake : Verdict::kLeave;
     }
   }
-  return !bDirectory && m_bAnyRuleTakes ? Verdict::kLeave : Verdict::kNone;
+  return Verdict::kNone;
 }
 
 }  // namespace wendax

@@ -1,27 +1,25 @@
 #pragma once
-// CGlobRules: a list of globs that choose the files and directories of a
-// walk, read as ignore files read their rules, the last one that matches
-// deciding.
+// CGlobRules: a list of globs over the paths below a directory, read as
+// ignore files read their rules, the last one that matches deciding: the
+// rules of -g options, and those of an ignore file.
 //
 // Each rule is a glob in the syntax of CGlobPattern, with these additions:
 //
-//   {a,b}    either alternative (nested braces too; "\{" is a brace)
-//   !glob    a leading '!' leaves out what the glob matches; without it the
-//            glob takes what it matches
+//   {a,b}    either alternative (nested braces too; "\{" is a brace), when
+//            the rule is added with Braces::kAlternatives
+//   !glob    a leading '!' makes the rule say kLeave of what the glob
+//            matches; without it the rule says kTake ("\!" begins a glob
+//            with a '!')
 //   glob/    a trailing '/' matches directories only
 //   a/b      a glob holding a '/' (besides a trailing one) is matched
-//            against the path below the start of the walk ("src/x.c"), a
-//            leading '/' only anchoring it there; any other glob against
-//            the bare name, at any depth
+//            against the path below the directory ("src/x.c"), a leading
+//            '/' only anchoring it there; any other glob against the last
+//            name of the path, at any depth
 //
-// A file that no rule matches is left out as soon as one rule takes
-// (without '!'): the rules then list what is wanted. A directory that no
-// rule matches is always entered, so that the files below it meet the
-// rules; a directory a rule leaves out is not entered at all.
-//
-// Matching one rule is linear in the path times the glob (see
-// CGlobPattern); braces are expanded when a rule is added, into at most
-// kMaxAlternatives globs.
+// What an entry that no rule matches means is the user's to say (see
+// AnyRuleTakes). Matching one rule is linear in the path times the glob
+// (see CGlobPattern); braces are expanded when a rule is added, into at
+// most kMaxAlternatives globs.
 
 #include <cstddef>
 #include <string>
@@ -49,16 +47,23 @@ class CGlobRules {
     kLeave,  // the last rule that matches it leaves it out
   };
 
+  // Whether braces in a rule are alternatives (as in -g) or stand for
+  // themselves (as in ignore files).
+  enum class Braces { kAlternatives, kLiteral };
+
   // Adds a rule; with bIgnoreCase its ASCII letters match either case.
   // Returns "" or what is wrong with it (see ExpandBraces); a rule that is
   // wrong is not added.
-  std::string Add(std::string_view glob, bool bIgnoreCase);
+  std::string Add(std::string_view glob, bool bIgnoreCase, Braces braces = Braces::kAlternatives);
 
   bool Empty() const { return m_rules.empty(); }
+  // Whether a rule takes (has no '!'): the rules of -g then list what is
+  // wanted, and a file that none matches is not.
+  bool AnyRuleTakes() const { return m_bAnyRuleTakes; }
 
-  // The verdict on the entry `name` whose path below the start of the walk
-  // is `relativePath` (the name itself in the start directory). For a file
-  // that no rule matches it is kLeave when a rule takes, else kNone.
+  // What the last rule that matches says of the entry `name` whose path
+  // below the directory is `relativePath` (the name itself in the
+  // directory), or kNone.
   Verdict Judge(std::string_view relativePath, std::string_view name, bool bDirectory) const;
 
  private:

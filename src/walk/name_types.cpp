@@ -55,7 +55,7 @@ constexpr Globs kRst = {"*.rst"};
 constexpr Globs kRuby = {"*.rb", "*.rake", "*.gemspec", "Gemfile", "Rakefile"};
 constexpr Globs kRust = {"*.rs"};
 constexpr Globs kScala = {"*.scala", "*.sc"};
-constexpr Globs kSh = {"*.sh",  "*.bash",   "*.zsh",         "*.ksh",   "*.csh",    "*.tcsh",
+constexpr Globs kSh = {"*.sh",    "*.bash",        "*.zsh",        "*.ksh",  "*.csh",   "*.tcsh",
                        ".bashrc", ".bash_profile", ".bash_logout", ".zshrc", ".profile"};
 constexpr Globs kSql = {"*.sql"};
 constexpr Globs kSwift = {"*.swift"};

@@ -70,12 +70,11 @@ TEST(GlobRules, TheLastRuleThatMatchesDecides) {
     std::vector<const char*> globs;
     std::vector<Entry> entries;
   } cases[] = {
-      // A taking rule leaves out the files it does not match, never the
-      // directories, which are entered for the files below them.
+      // What no rule matches, the rules leave undecided.
       {{"*.c"},
        {{"a.c", false, Verdict::kTake},
         {"src/deep/a.c", false, Verdict::kTake},
-        {"a.h", false, Verdict::kLeave},
+        {"a.h", false, Verdict::kNone},
         {"src", true, Verdict::kNone},
         {"x.c", true, Verdict::kTake}}},
       // Leaving out only: what no rule matches stays.
@@ -83,19 +82,22 @@ TEST(GlobRules, TheLastRuleThatMatchesDecides) {
       {{"*.c", "!src/**"},
        {{"a.c", false, Verdict::kTake}, {"src/a.c", false, Verdict::kLeave}, {"lib/src/a.c", false, Verdict::kTake}}},
       {{"!src/**", "*.c"}, {{"src/a.c", false, Verdict::kTake}, {"src/a.h", false, Verdict::kLeave}}},
+      {{"\\!a"}, {{"!a", false, Verdict::kTake}, {"a", false, Verdict::kNone}}},
       // With a '/', the path below the start; a leading '/' only anchors.
       {{"src/*.c"},
        {{"src/a.c", false, Verdict::kTake},
-        {"src/deep/a.c", false, Verdict::kLeave},
-        {"lib/src/a.c", false, Verdict::kLeave}}},
-      {{"/a.c"}, {{"a.c", false, Verdict::kTake}, {"sub/a.c", false, Verdict::kLeave}}},
+        {"src/deep/a.c", false, Verdict::kNone},
+        {"lib/src/a.c", false, Verdict::kNone}}},
+      {{"/a.c"}, {{"a.c", false, Verdict::kTake}, {"sub/a.c", false, Verdict::kNone}}},
       {{"**/deep/*.c"}, {{"deep/a.c", false, Verdict::kTake}, {"x/y/deep/a.c", false, Verdict::kTake}}},
       // A trailing '/': directories only.
       {{"!vendor/"},
        {{"vendor", true, Verdict::kLeave}, {"lib/vendor", true, Verdict::kLeave}, {"vendor", false, Verdict::kNone}}},
       {{"{src,docs}/*.{c,md}"},
-       {{"src/a.c", false, Verdict::kTake}, {"docs/a.md", false, Verdict::kTake}, {"src/a.md", false, Verdict::kTake},
-        {"lib/a.c", false, Verdict::kLeave}}},
+       {{"src/a.c", false, Verdict::kTake},
+        {"docs/a.md", false, Verdict::kTake},
+        {"src/a.md", false, Verdict::kTake},
+        {"lib/a.c", false, Verdict::kNone}}},
   };
   for (const auto& testCase : cases) {
     CGlobRules rules;
@@ -112,20 +114,37 @@ TEST(GlobRules, TheLastRuleThatMatchesDecides) {
   }
 }
 
+TEST(GlobRules, BracesAreAlternativesOnlyWhenAsked) {
+  CGlobRules literal;
+  ASSERT_EQ(literal.Add("{a,b}", false, CGlobRules::Braces::kLiteral), "");
+  EXPECT_EQ(literal.Judge("{a,b}", "{a,b}", false), CGlobRules::Verdict::kTake);
+  EXPECT_EQ(literal.Judge("a", "a", false), CGlobRules::Verdict::kNone);
+  ASSERT_EQ(literal.Add("{", false, CGlobRules::Braces::kLiteral), "");  // no pair needed
+  CGlobRules alternatives;
+  ASSERT_EQ(alternatives.Add("{a,b}", false), "");
+  EXPECT_EQ(alternatives.Judge("a", "a", false), CGlobRules::Verdict::kTake);
+  EXPECT_EQ(alternatives.Judge("{a,b}", "{a,b}", false), CGlobRules::Verdict::kNone);
+}
+
 TEST(GlobRules, CaseMattersUnlessTheRuleSaysOtherwise) {
   CGlobRules exact;
   ASSERT_EQ(exact.Add("*.TXT", false), "");
-  EXPECT_EQ(exact.Judge("a.txt", "a.txt", false), CGlobRules::Verdict::kLeave);
+  EXPECT_EQ(exact.Judge("a.txt", "a.txt", false), CGlobRules::Verdict::kNone);
   CGlobRules folded;
   ASSERT_EQ(folded.Add("*.TXT", true), "");
   EXPECT_EQ(folded.Judge("a.txt", "a.txt", false), CGlobRules::Verdict::kTake);
-  EXPECT_EQ(folded.Judge("a.t\xC3\x97t", "a.t\xC3\x97t", false), CGlobRules::Verdict::kLeave);
+  EXPECT_EQ(folded.Judge("a.t\xC3\x97t", "a.t\xC3\x97t", false), CGlobRules::Verdict::kNone);
 }
 
 TEST(GlobRules, AWrongRuleIsRefusedAndNotAdded) {
   CGlobRules rules;
   EXPECT_EQ(rules.Add("*.{c,h", false), "'{' without '}'");
   EXPECT_TRUE(rules.Empty());
+  EXPECT_FALSE(rules.AnyRuleTakes());
+  ASSERT_EQ(rules.Add("!*.c", false), "");
+  EXPECT_FALSE(rules.AnyRuleTakes());
+  ASSERT_EQ(rules.Add("*.h", false), "");
+  EXPECT_TRUE(rules.AnyRuleTakes());
 }
 
 }  // namespace
