@@ -95,6 +95,7 @@ class CFileListVisitor final : public CRunFileVisitor {
     OnDirectoryError(strPath, nErrno);
     return true;
   }
+  void OnPassedOver(const std::string& strPath, PassedOver why) override { m_report.PassedOver(strPath, why); }
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
     ReportEmptyPathRow(m_report, m_rows, strPath, walk, m_wording);
   }

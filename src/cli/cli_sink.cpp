@@ -71,8 +71,9 @@ bool CCliSink::OnPathUnavailable(const std::string& strPath, int nErrno) {
   return true;
 }
 
+void CCliSink::OnPassedOver(const std::string& strFile, PassedOver why) { m_report.PassedOver(strFile, why); }
+
 void CCliSink::OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
-  m_report.SpecialFilesSkipped(walk.nSpecialFiles);
   ReportEmptyPathRow(m_report, m_rows, strPath, walk, m_wording);
 }
 

@@ -42,6 +42,7 @@ class CCliSink final : public CSearchSink {
   void OnDirectoryError(const std::string& strPath, int nErrno) override;
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override;
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override;
+  void OnPassedOver(const std::string& strFile, PassedOver why) override;
 
  private:
   CHitKeeper& m_keeper;

@@ -19,7 +19,8 @@ options beside them choose among those. Directories whose names begin with
 a dot are not entered (unless --hidden). With no FILE or DIR, standard
 input is searched (as the file named '-'), or with -r the current directory,
 its files named by their paths below it. Only regular files are read: a
-FIFO, a device or a socket is reported and passed over. A file that begins
+FIFO, a device or a socket, and a symbolic link found that leads nowhere,
+is named once on stderr and passed over. A file that begins
 with a UTF-16 byte order mark is converted to UTF-8 before its lines are
 scored.
 A line is scored by the share of the search text's 3-byte and 2- or 5-byte

@@ -29,6 +29,12 @@ void CRunReport::Note(const std::string& strText) {
   if (!m_bNoMessages) ReportMessage(m_err, strText);
 }
 
+void CRunReport::PassedOver(const std::string& strPath, wendax::PassedOver why) {
+  ++m_nSpecial;
+  Notice(strPath, why == wendax::PassedOver::kDanglingLink ? "not searched: a symbolic link that leads nowhere"
+                                                           : "not searched: not a regular file");
+}
+
 void CRunReport::FileSearched(const FileReadCounts& counts) {
   ++m_nSearched;
   m_nLines += counts.nLines;

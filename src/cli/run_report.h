@@ -9,6 +9,7 @@
 
 #include "cli/messages.h"
 #include "hits/search_sink.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -28,7 +29,9 @@ class CRunReport {
   void FileSearched(const FileReadCounts& counts);
   void FileUnreadable() { ++m_nUnreadable; }
   void BinaryFileSkipped() { ++m_nBinary; }
-  void SpecialFilesSkipped(int nFiles) { m_nSpecial += static_cast<std::uint64_t>(nFiles); }
+  // An entry of a walk passed over (a FIFO, a device, a socket, a link to
+  // nothing): named, and counted as special.
+  void PassedOver(const std::string& strPath, wendax::PassedOver why);
   void NotRegularFileSkipped() { ++m_nNotRegular; }
   void HitsFound(std::size_t nHits) { m_nHits += nHits; }
   void FilesHandedOver(int nFiles) { m_nHandedOver = static_cast<std::uint64_t>(nFiles); }

@@ -116,6 +116,14 @@ class CSearchSink {
   // SearchOptions::bSkipBinaryFiles).
   virtual void OnBinaryFileSkipped(const std::string& strFile) { static_cast<void>(strFile); }
 
+  // An entry of a path row's walk passed over unread (see PassedOver), in
+  // its place among the files, under the name it would have had as a file;
+  // it is not handed over.
+  virtual void OnPassedOver(const std::string& strFile, PassedOver why) {
+    static_cast<void>(strFile);
+    static_cast<void>(why);
+  }
+
   // The walk of a path row is over; its files have been reported.
   virtual void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) {
     static_cast<void>(strPath);

@@ -90,12 +90,13 @@ struct CParallelSearch::Piece {
   RangeSearch range;
 };
 
-// One thing of a directory to tell, in order: a file, a subdirectory, or a
-// directory that could not be listed or entered.
+// One thing of a directory to tell, in order: a file, a subdirectory, an
+// entry passed over, or a directory that could not be listed or entered.
 struct CParallelSearch::Item {
   std::unique_ptr<File> file;
   std::unique_ptr<Dir> dir;
-  std::string strErrorPath;
+  std::string strPath;  // of what was passed over, or could not be listed or entered
+  std::optional<PassedOver> passedOver;
   int nErrno = 0;
 };
 
@@ -161,8 +162,9 @@ struct CParallelSearch::Cursor {
 // Something complete, taken out to be told without the lock (and freed
 // after: what is freed last is declared first).
 struct CParallelSearch::Told {
-  enum class Kind { kFile, kDirectoryError, kDirDone, kRowWalked, kUnavailable, kStandardInput };
+  enum class Kind { kFile, kPassedOver, kDirectoryError, kDirDone, kRowWalked, kUnavailable, kStandardInput };
   Kind kind = Kind::kFile;
+  PassedOver passedOver = PassedOver::kSpecialFile;
   std::unique_ptr<Row> row;
   std::unique_ptr<Dir> dir;
   std::unique_ptr<File> file;
@@ -407,9 +409,13 @@ CParallelSearch::Collected CParallelSearch::Collect(std::vector<Told>& told) {
         }
         next.file = std::move(item.file);
         --m_nItems;
+      } else if (item.passedOver) {
+        next.kind = Told::Kind::kPassedOver;
+        next.strPath = std::move(item.strPath);
+        next.passedOver = *item.passedOver;
       } else {
         next.kind = Told::Kind::kDirectoryError;
-        next.strPath = std::move(item.strErrorPath);
+        next.strPath = std::move(item.strPath);
         next.nErrno = item.nErrno;
       }
       items.pop_front();
@@ -427,7 +433,6 @@ CParallelSearch::Collected CParallelSearch::Collect(std::vector<Told>& told) {
     Row& row = *m_rows.front();
     row.walked.nFiles += dir.walked.nFiles;
     row.walked.nTypedFiles += dir.walked.nTypedFiles;
-    row.walked.nSpecialFiles += dir.listed->SpecialFilesPassedOver();
     --m_nDirs;
     Told& done = told.emplace_back();
     done.kind = Told::Kind::kDirDone;
@@ -462,6 +467,7 @@ bool CParallelSearch::Tell(std::vector<Told>& told) {
     if (stopToken.stop_requested()) return true;
     switch (next.kind) {
       case Told::Kind::kFile: TellFile(*next.file); break;
+      case Told::Kind::kPassedOver: m_sink.OnPassedOver(next.strPath, next.passedOver); break;
       case Told::Kind::kDirectoryError: m_sink.OnDirectoryError(next.strPath, next.nErrno); break;
       case Told::Kind::kDirDone: break;
       case Told::Kind::kRowWalked: m_sink.OnPathRowWalked(next.row->pListRow->strText, next.row->walked); break;
@@ -604,7 +610,7 @@ template <class Step>
 auto ErrorsAsItems(Step& step, std::uint32_t& nNext) {
   return [&step, &nNext](const std::string& strPath, int nErrno) {
     auto& error = step.items.emplace_back();
-    error.strErrorPath = strPath;
+    error.strPath = strPath;
     error.nErrno = nErrno;
     ++nNext;
   };
@@ -642,6 +648,13 @@ void CParallelSearch::ListFiles(Task& task, ListingStep& step) {
         }
         step.items.emplace_back().file = std::move(file);
         ++step.nFiles;
+      },
+      [&](std::string_view name, PassedOver why) {
+        if (!rowFiles.Matches(name)) return;
+        auto& passed = step.items.emplace_back();
+        passed.strPath = JoinPath(dir.listed->Path(), name);
+        passed.passedOver = why;
+        ++dir.nNext[0];
       },
       ErrorsAsItems(step, dir.nNext[0]));
   step.bOver = !bGoesOn;

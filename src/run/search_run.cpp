@@ -28,6 +28,7 @@ class CSearchingVisitor final : public CRunFileVisitor {
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
     m_sink.OnPathRowWalked(strPath, walk);
   }
+  void OnPassedOver(const std::string& strPath, PassedOver why) override { m_sink.OnPassedOver(strPath, why); }
   bool Stopped() const override { return m_stopToken.stop_requested(); }
 
   int Rows() const { return m_searcher.Rows(); }

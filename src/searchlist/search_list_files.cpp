@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "text/file_type.h"
+#include "text/path_names.h"
 #include "walk/walk_filter.h"
 
 namespace wendax {
@@ -20,7 +21,7 @@ bool CPathRowFiles::Takes(std::string_view name, PathRowWalk& walked) const {
 
 bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOptions& walk,
                  const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
-                 PathRowWalk* pWalked) {
+                 const PassedOverPathHandler& onPassedOver, PathRowWalk* pWalked) {
   CFileWalker walker;
   if (!walker.SetStartDirectory(strDir, walk.naming)) {
     return false;
@@ -34,13 +35,17 @@ bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOp
   walker.SetFilter(filter.get());
   walker.Init("*.*", PathRowDepth(entry));
   const CPathRowFiles rowFiles(entry);
+  if (onPassedOver) {
+    walker.SetPassedOverHandler([&](const std::string& strName, PassedOver why) {
+      if (rowFiles.Matches(strName)) onPassedOver(JoinPath(walker.CurrentDirPath(), strName), why);
+    });
+  }
   PathRowWalk walked;
   std::string strName;
   while (walker.NextFile(strName)) {
     if (!rowFiles.Takes(strName, walked)) continue;
     if (!onFile(walker)) break;
   }
-  walked.nSpecialFiles = walker.SpecialFilesPassedOver();
   if (pWalked != nullptr) *pWalked = walked;
   return true;
 }
@@ -60,7 +65,8 @@ bool VisitRunFiles(const std::vector<SearchListRow>& rows, CRunFileVisitor& visi
             visitor.OnFile(ListedFile{walker.CurrentFilePath(), walker.CurrentFile(), nRow});
             return !visitor.Stopped();
           },
-          [&visitor](const std::string& strPath, int nErrno) { visitor.OnDirectoryError(strPath, nErrno); }, &walked);
+          [&visitor](const std::string& strPath, int nErrno) { visitor.OnDirectoryError(strPath, nErrno); },
+          [&visitor](const std::string& strPath, PassedOver why) { visitor.OnPassedOver(strPath, why); }, &walked);
       if (!bOpened && !visitor.OnPathUnavailable(row.strText, errno)) return false;
       if (bOpened) visitor.OnPathRowWalked(row.strText, walked);
     }

@@ -44,6 +44,12 @@ class CRunFileVisitor {
     static_cast<void>(strPath);
     static_cast<void>(walk);
   }
+  // An entry of a walk that is passed over (see PassedOver), in its place
+  // among the files, under the name it would have had as a file.
+  virtual void OnPassedOver(const std::string& strPath, PassedOver why) {
+    static_cast<void>(strPath);
+    static_cast<void>(why);
+  }
 };
 
 // Goes through `rows` in order and names each file they stand for, walking
@@ -61,6 +67,8 @@ class CPathRowFiles {
   // Whether the walked file `name` is the row's; if so, it is counted in
   // `walked`.
   bool Takes(std::string_view name, PathRowWalk& walked) const;
+  // Whether the row's mask takes `name`, without counting it.
+  bool Matches(std::string_view name) const { return m_mask.Matches(name) != 0; }
 
  private:
   CMaskMatcher m_mask;
@@ -75,11 +83,14 @@ inline int PathRowDepth(const PathEntry& entry) { return static_cast<int>(entry.
 // `walk` says: to entry.nLevels levels (as int: a value above INT_MAX acts
 // as negative, so as 0), each file whose bare name matches entry.strMask
 // given to `onFile` with the walker standing at it; the walk ends early when
-// onFile returns false. False, with errno set, when the directory cannot be
-// opened; else `pWalked`, if given, receives what the walk met.
+// onFile returns false. What the walk passes over by name (see PassedOver)
+// and the mask takes goes to `onPassedOver` (if given) under its path. False,
+// with errno set, when the directory cannot be opened; else `pWalked`, if
+// given, receives what the walk met.
+using PassedOverPathHandler = std::function<void(const std::string& strPath, PassedOver why)>;
 bool WalkPathRow(const std::string& strDir, const PathEntry& entry, const WalkOptions& walk,
                  const std::function<bool(const CFileWalker&)>& onFile, const WalkErrorHandler& onError,
-                 PathRowWalk* pWalked = nullptr);
+                 const PassedOverPathHandler& onPassedOver = nullptr, PathRowWalk* pWalked = nullptr);
 
 // What a static expansion did.
 struct ExpansionResult {

@@ -32,7 +32,9 @@ EntryKind KindOfMode(mode_t nMode) {
 EntryKind KindOfLinkTarget(int nDirFd, const char* name, bool bFollowDirLinks) {
   struct stat target {};
   if (fstatat(nDirFd, name, &target, 0) != 0) {
-    return EntryKind::kOther;  // dangling, looping or vanished
+    // Dangling or looping, unless the link itself is gone.
+    struct stat link {};
+    return fstatat(nDirFd, name, &link, AT_SYMLINK_NOFOLLOW) == 0 ? EntryKind::kDanglingLink : EntryKind::kOther;
   }
   if (S_ISDIR(target.st_mode)) return bFollowDirLinks ? EntryKind::kDirectory : EntryKind::kOther;
   return KindOfMode(target.st_mode);

@@ -9,10 +9,11 @@
 namespace wendax {
 
 enum class EntryKind {
-  kDirectory,    // a real directory (or, when links are followed, a symbolic link to one)
-  kRegularFile,  // a regular file, or a symbolic link to one
-  kSpecial,      // a FIFO, a device or a socket, or a symbolic link to one
-  kOther,        // anything else: a link to a directory, a dangling link
+  kDirectory,     // a real directory (or, when links are followed, a symbolic link to one)
+  kRegularFile,   // a regular file, or a symbolic link to one
+  kSpecial,       // a FIFO, a device or a socket, or a symbolic link to one
+  kDanglingLink,  // a symbolic link that leads nowhere: to nothing, or round in a loop
+  kOther,         // anything else: a link to a directory not followed, an entry gone
 };
 
 // The kind of `entry`, read from the directory open as `nDirFd`. The entry's

@@ -7,6 +7,17 @@
 
 namespace wendax {
 
+std::optional<PassedOver> PassedOverAs(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kSpecial: return PassedOver::kSpecialFile;
+    case EntryKind::kDanglingLink: return PassedOver::kDanglingLink;
+    case EntryKind::kDirectory:
+    case EntryKind::kRegularFile:
+    case EntryKind::kOther: break;
+  }
+  return std::nullopt;
+}
+
 std::string RelativePathOf(std::string_view relativeDir, std::string_view name) {
   std::string strPath(relativeDir);
   if (!strPath.empty()) strPath += '/';

@@ -5,8 +5,12 @@
 // chose the entry outranks. The walker (CFileWalker) and the listing in
 // steps (CListedDir) ask the same, so that they walk the same tree.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "walk/dir_entry.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -24,6 +28,10 @@ struct EntryChoice {
   // The file `strName` of that directory, open as `nDirFd`.
   bool TakesFile(int nDepth, std::string_view relativeDir, const std::string& strName, int nDirFd) const;
 };
+
+// Why an entry of `kind` is passed over by name (see PassedOver), or none
+// for a regular file, a directory and what a walk passes over silently.
+std::optional<PassedOver> PassedOverAs(EntryKind kind);
 
 // The path below the start of the entry `name` of the directory whose path
 // below the start is `relativeDir`.

@@ -21,7 +21,6 @@ void CFileWalker::Init(std::string_view filePattern, int nMaxDepth) {
   CDirWalker::Init("*", nMaxDepth);
   m_strFilePattern = std::string(filePattern);
   m_strCurrentName.clear();
-  m_nSpecialFiles = 0;
   m_bFilesPending = 1;
   m_bWalkOver = 0;
 }
@@ -54,11 +53,16 @@ int CFileWalker::NextFile(std::string& strName) {
         continue;
       }
       // Directories (with "." and "..") are walked, not returned; FIFOs,
-      // devices, sockets and links that lead nowhere are passed over.
+      // devices, sockets and links that lead nowhere are passed over, told
+      // by name if the walk would have taken them.
       const EntryKind kind = ClassifyEntry(dirfd(m_pFinder.get()), *pEntry);
       if (kind != EntryKind::kRegularFile) {
-        if (kind == EntryKind::kSpecial) {
-          ++m_nSpecialFiles;
+        const std::optional<PassedOver> why = PassedOverAs(kind);
+        if (why && m_onPassedOver) {
+          const std::string strPassedOver(pEntry->d_name);
+          if (Choice().TakesFile(Depth(), CurrentRelativePath(), strPassedOver, dirfd(m_pFinder.get()))) {
+            m_onPassedOver(strPassedOver, *why);
+          }
         }
         continue;
       }

@@ -5,15 +5,18 @@
 // directory lists them; names beginning with '.' are returned like any other.
 // Only regular files and symbolic links to regular files count as files:
 // FIFOs, devices and sockets are passed over, because opening them could
-// block or never end.
+// block or never end, and so are links that lead nowhere; each is told to
+// the handler of what is passed over.
 
 #include <dirent.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "walk/dir_handle.h"
 #include "walk/dir_walker.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -45,8 +48,12 @@ class CFileWalker : public CDirWalker {
 
   // The file the last NextFile returned; empty before the first.
   WalkedFile CurrentFile() const;
-  // FIFOs, devices and sockets passed over since Init.
-  int SpecialFilesPassedOver() const { return m_nSpecialFiles; }
+
+  // Told of each FIFO, device, socket and link to nothing that the walk's
+  // selection and filter take, by its bare name, while the walker stands in
+  // its directory (CurrentDirPath); null tells nothing.
+  using PassedOverHandler = std::function<void(const std::string& strName, PassedOver why)>;
+  void SetPassedOverHandler(PassedOverHandler onPassedOver) { m_onPassedOver = std::move(onPassedOver); }
 
  private:
   void CloseFinder();
@@ -56,7 +63,7 @@ class CFileWalker : public CDirWalker {
   int m_bFilesPending = 0;  // 1: the current directory's files are still to be listed
   int m_bWalkOver = 1;      // 1 before Init and once NextFile has returned 0
   std::string m_strCurrentName;
-  int m_nSpecialFiles = 0;
+  PassedOverHandler m_onPassedOver;
 };
 
 }  // namespace wendax

@@ -63,23 +63,29 @@ bool CListedDir::IsOnWalkPath(const DirId& id) const {
 }
 
 bool CListedDir::ListFiles(std::size_t nMaxEntries, const std::function<void(std::string_view name)>& onFile,
+                           const std::function<void(std::string_view name, PassedOver why)>& onPassedOver,
                            const WalkErrorHandler& onError) {
   if (m_files.bOver || (!m_files.bStarted && !Start(m_files, onError))) return false;
   for (std::size_t n = 0; n < nMaxEntries; ++n) {
     const dirent* pEntry = Next(m_files, onError);
     if (pEntry == nullptr) return false;
     // As the walker: directories are walked, not returned; FIFOs, devices,
-    // sockets and links that lead nowhere are passed over.
+    // sockets and links that lead nowhere are passed over, told by name if
+    // the walk would have taken them.
     const EntryKind kind = ClassifyEntry(dirfd(m_files.pDir.get()), *pEntry);
-    if (kind == EntryKind::kSpecial) ++m_nSpecialFiles;
-    if (kind != EntryKind::kRegularFile) continue;
+    const std::optional<PassedOver> why = PassedOverAs(kind);
+    if (kind != EntryKind::kRegularFile && !(why && onPassedOver)) continue;
     const std::string_view name(pEntry->d_name);
     if ((m_walk.pSelection != nullptr || m_walk.pFilter != nullptr) &&
         !EntryChoice{m_walk.pSelection, m_walk.pFilter}.TakesFile(m_nDepth, m_strRelative, std::string(name),
                                                                   dirfd(m_files.pDir.get()))) {
       continue;
     }
-    onFile(name);
+    if (why) {
+      onPassedOver(name, *why);
+    } else {
+      onFile(name);
+    }
   }
   return true;
 }

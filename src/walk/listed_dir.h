@@ -26,6 +26,7 @@
 #include "walk/dir_handle.h"
 #include "walk/dir_open.h"
 #include "walk/dir_walker.h"
+#include "walk/walk_options.h"
 
 namespace wendax {
 
@@ -68,12 +69,13 @@ class CListedDir {
   bool HasSubdirectories() const { return m_nDepth < m_walk.nMaxDepth; }
 
   // Reads up to nMaxEntries further entries of the file listing: the bare
-  // name of each file the walk returns goes to onFile, each failure to
-  // list to onError, in order. False once the listing is over.
+  // name of each file the walk returns goes to onFile, of each entry it
+  // passes over by name (as CFileWalker's handler hears of it) to
+  // onPassedOver, each failure to list to onError, in order. False once the
+  // listing is over.
   bool ListFiles(std::size_t nMaxEntries, const std::function<void(std::string_view name)>& onFile,
+                 const std::function<void(std::string_view name, PassedOver why)>& onPassedOver,
                  const WalkErrorHandler& onError);
-  // FIFOs, devices and sockets the file listing has passed over.
-  int SpecialFilesPassedOver() const { return m_nSpecialFiles; }
 
   // Reads further entries of the subdirectory listing, up to nMaxEntries
   // of them or nMaxEntered subdirectories entered: each subdirectory
@@ -111,7 +113,6 @@ class CListedDir {
   const Walk& m_walk;
   Listing m_files;
   Listing m_subdirs;
-  int m_nSpecialFiles = 0;
 };
 
 }  // namespace wendax

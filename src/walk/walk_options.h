@@ -25,11 +25,19 @@ struct WalkOptions {
   const CFileSelection* pSelection = nullptr;
 };
 
+// Why a walk passed over an entry it met that is neither a directory nor a
+// file it hands over: opening it could block or never end, or it leads
+// nowhere. Such an entry is told by name, once, where its rules take it
+// (mask, selection, filter), so that nothing is passed over in silence.
+enum class PassedOver {
+  kSpecialFile,   // a FIFO, a device or a socket (or a link to one)
+  kDanglingLink,  // a symbolic link to nothing, or round in a loop
+};
+
 // What the walk of one path row met.
 struct PathRowWalk {
-  int nFiles = 0;         // files handed over: their names match the row's mask
-  int nTypedFiles = 0;    // of those, *.txt, *.htm and *.html files
-  int nSpecialFiles = 0;  // FIFOs, devices and sockets passed over
+  int nFiles = 0;       // files handed over: their names match the row's mask
+  int nTypedFiles = 0;  // of those, *.txt, *.htm and *.html files
 };
 
 }  // namespace wendax

@@ -316,13 +316,13 @@ TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
   const std::string strFifo = m_dir / "tree/sub/pipe.txt";
   ASSERT_EQ(::mkfifo(strFifo.c_str(), 0644), 0);
   m_dir.WriteFile("tree/sub/bin.dat", std::string("\0\x01\x02", 3));
-  std::string strFirst;
   for (const char* pszJobs : {"1", "3"}) {
     const ProgramResult result = Cli({"-j", pszJobs, "--stats", "-a", "-c", "hello world", "tree", "/proc/self/mem"});
     EXPECT_EQ(result.nExitStatus, 2) << result.strErr;
     // Everything but the time and the speed, which vary.
     const std::string strCounts = result.strErr.substr(0, result.strErr.find(" seconds\n"));
     const std::string strExpected =
+        "wendax-cli: tree/sub/pipe.txt: not searched: not a regular file\n"
         "wendax-cli: /proc/self/mem: Input/output error\n"
         "4 files searched\n"
         "3 files skipped (1 binary, 1 unreadable, 1 special, 0 by type)\n"
@@ -334,6 +334,48 @@ TEST_F(CliHabits, StatsCountWhatTheRunMetTheSameForAnyJobCount) {
   const ProgramResult byType = Cli({"--stats", "hello world", "tree"});
   EXPECT_NE(byType.strErr.find("3 files skipped (0 binary, 0 unreadable, 1 special, 2 by type)\n"), std::string::npos)
       << byType.strErr;
+}
+
+TEST_F(CliHabits, WhatAWalkPassesOverIsNamedOnceWhereItsRulesWouldTakeIt) {
+  // A FIFO, a link to nothing and a link round in a loop, each with a
+  // name the walk's rules take, and a FIFO they leave out.
+  ASSERT_EQ(::mkfifo((m_dir / "tree/sub/pipe.txt").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((m_dir / "tree/sub/other.fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("nowhere.txt", (m_dir / "tree/gone.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("loop.txt", (m_dir / "tree/loop.txt").c_str()), 0);
+  const std::vector<std::string> expected = {
+      "wendax-cli: tree/gone.txt: not searched: a symbolic link that leads nowhere",
+      "wendax-cli: tree/loop.txt: not searched: a symbolic link that leads nowhere",
+      "wendax-cli: tree/sub/pipe.txt: not searched: not a regular file",
+  };
+  // The messages, in any order (a directory lists as it likes), without
+  // the --stats lines after them.
+  const auto messages = [](const ProgramResult& result) {
+    std::vector<std::string> lines;
+    for (const std::string& strLine : testing::Lines(result.strErr)) {
+      if (strLine.rfind("wendax-cli: ", 0) == 0) lines.push_back(strLine);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  for (const char* pszJobs : {"1", "3"}) {
+    for (const std::vector<std::string>& selection :
+         {std::vector<std::string>{"-g", "*.txt"}, std::vector<std::string>{"--mask", "*.txt"}}) {
+      std::vector<std::string> args = {"-j", pszJobs, "--stats", "-a", "-t", "99"};
+      args.insert(args.end(), selection.begin(), selection.end());
+      args.insert(args.end(), {"hello world", "tree"});
+      const ProgramResult result = Cli(args);
+      EXPECT_EQ(messages(result), expected) << pszJobs << " " << selection[0];
+      EXPECT_NE(result.strErr.find("(0 binary, 0 unreadable, 3 special, 0 by type)"), std::string::npos)
+          << result.strErr;
+      EXPECT_EQ(result.nExitStatus, 0) << result.strErr;  // a notice, no failure
+    }
+  }
+  // --files names them too; -s says nothing, and they are still counted.
+  EXPECT_EQ(messages(Cli({"--files", "-g", "*.txt", "tree"})), expected);
+  const ProgramResult quiet = Cli({"-s", "--stats", "-a", "hello world", "tree"});
+  EXPECT_EQ(quiet.strErr.rfind("wendax-cli:", 0), std::string::npos) << quiet.strErr;
+  EXPECT_NE(quiet.strErr.find(", 4 special,"), std::string::npos) << quiet.strErr;
 }
 
 TEST_F(CliHabits, RecursiveOptionsSearchTheCurrentDirectoryAndFollowLinksAsGrepDoes) {

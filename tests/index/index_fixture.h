@@ -45,8 +45,10 @@ class CLoggingSink final : public CSearchSink {
   }
   void OnBinaryFileSkipped(const std::string& strFile) override { log.push_back("binary " + strFile); }
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
-    log.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " + std::to_string(walk.nTypedFiles) +
-                  " " + std::to_string(walk.nSpecialFiles));
+    log.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " + std::to_string(walk.nTypedFiles));
+  }
+  void OnPassedOver(const std::string& strFile, PassedOver why) override {
+    log.push_back("passed over " + strFile + (why == PassedOver::kDanglingLink ? " dangling" : " special"));
   }
   void OnDirectoryError(const std::string& strPath, int nErrno) override {
     log.push_back("directory error " + strPath + " " + std::to_string(nErrno));

@@ -67,8 +67,10 @@ class CTranscriptSink final : public CSearchSink {
   void OnBinaryFileSkipped(const std::string& strFile) override { m_calls.push_back("binary " + strFile); }
   void OnNotRegularFile(const std::string& strFile) override { m_calls.push_back("not regular " + strFile); }
   void OnPathRowWalked(const std::string& strPath, const PathRowWalk& walk) override {
-    m_calls.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " + std::to_string(walk.nTypedFiles) +
-                      " " + std::to_string(walk.nSpecialFiles));
+    m_calls.push_back("walked " + strPath + " " + std::to_string(walk.nFiles) + " " + std::to_string(walk.nTypedFiles));
+  }
+  void OnPassedOver(const std::string& strFile, PassedOver why) override {
+    m_calls.push_back("passed over " + strFile + (why == PassedOver::kDanglingLink ? " dangling" : " special"));
   }
 
   bool m_bGoOn = true;
