@@ -33,26 +33,17 @@ CIgnoreRules::CIgnoreRules(std::string_view rules, bool bIgnoreCase) {
     rules.remove_prefix(nEnd == std::string_view::npos ? rules.size() : nEnd + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    line = TrimTrailingBlanks(line);
-    const bool bKeeps = !line.empty() && line.front() == '!';
-    if (bKeeps) line.remove_prefix(1);
-    const bool bDirectoryOnly = !line.empty() && line.back() == '/';
-    if (bDirectoryOnly) line.remove_suffix(1);
-    if (line.empty()) continue;  // matches no name
-    const bool bLastName = line.find('/') == std::string_view::npos;
-    if (line.front() == '/') line.remove_prefix(1);
-    m_rules.push_back(Rule{CGlobPattern(line, bIgnoreCase), bKeeps, bDirectoryOnly, bLastName});
+    m_rules.Add(TrimTrailingBlanks(line), bIgnoreCase, CGlobRules::Braces::kLiteral);
   }
 }
 
 IgnoreDecision CIgnoreRules::Decide(std::string_view path, bool bDirectory) const {
   const std::size_t nSlash = path.rfind('/');
   const std::string_view lastName = nSlash == std::string_view::npos ? path : path.substr(nSlash + 1);
-  for (auto it = m_rules.rbegin(); it != m_rules.rend(); ++it) {
-    if (it->bDirectoryOnly && !bDirectory) continue;
-    if (it->pattern.Matches(it->bLastName ? lastName : path)) {
-      return it->bKeeps ? IgnoreDecision::kKept : IgnoreDecision::kIgnored;
-    }
+  switch (m_rules.Judge(path, lastName, bDirectory)) {
+    case CGlobRules::Verdict::kTake: return IgnoreDecision::kIgnored;
+    case CGlobRules::Verdict::kLeave: return IgnoreDecision::kKept;
+    case CGlobRules::Verdict::kNone: break;
   }
   return IgnoreDecision::kUndecided;
 }

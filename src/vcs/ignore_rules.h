@@ -5,18 +5,18 @@
 // One rule a line; a line feed ends a line, a carriage return before it is
 // dropped, and a UTF-8 byte order mark at the start is passed over. Empty
 // lines and lines beginning with '#' hold no rule; trailing blanks are
-// dropped unless a '\' quotes them. A leading '!' makes the rule keep what
-// it matches ('\!' and '\#' begin a pattern with those bytes); a trailing
-// '/' makes it match directories only. A pattern without any other '/' is
-// matched against a path's last name, at any depth; one with a '/' (a
-// leading one is dropped) against the whole path below the file's
-// directory. The patterns are CGlobPattern's; the last rule that matches
-// decides.
+// dropped unless a '\' quotes them. Each rule is read and matched as the
+// rules of -g are (CGlobRules, with braces standing for themselves): a
+// leading '!' makes the rule keep what it matches ('\!' and '\#' begin a
+// pattern with those bytes); a trailing '/' makes it match directories
+// only. A pattern without any other '/' is matched against a path's last
+// name, at any depth; one with a '/' (a leading one is dropped) against the
+// whole path below the file's directory. The patterns are CGlobPattern's;
+// the last rule that matches decides.
 
 #include <string_view>
-#include <vector>
 
-#include "text/glob_pattern.h"
+#include "walk/glob_rules.h"
 
 namespace wendax {
 
@@ -38,16 +38,10 @@ class CIgnoreRules {
   // `bDirectory`.
   IgnoreDecision Decide(std::string_view path, bool bDirectory) const;
 
-  bool Empty() const { return m_rules.empty(); }
+  bool Empty() const { return m_rules.Empty(); }
 
  private:
-  struct Rule {
-    CGlobPattern pattern;
-    bool bKeeps;          // a negated rule
-    bool bDirectoryOnly;  // written with a trailing '/'
-    bool bLastName;       // no '/' but a trailing one: matched against the last name
-  };
-  std::vector<Rule> m_rules;
+  CGlobRules m_rules;  // a rule that "takes" is one that ignores
 };
 
 }  // namespace wendax

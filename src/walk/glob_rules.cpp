@@ -98,6 +98,7 @@ std::string CGlobRules::Add(std::string_view glob, bool bIgnoreCase, Braces brac
     rule.bDirectoriesOnly = true;
     glob.remove_suffix(1);
   }
+  if (glob.empty()) return std::string();  // matches no name
   rule.bAnchored = glob.find('/') != std::string_view::npos;
   if (!glob.empty() && glob.front() == '/') glob.remove_prefix(1);
   std::vector<std::string> alternatives;

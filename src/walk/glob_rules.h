@@ -53,7 +53,8 @@ class CGlobRules {
 
   // Adds a rule; with bIgnoreCase its ASCII letters match either case.
   // Returns "" or what is wrong with it (see ExpandBraces); a rule that is
-  // wrong is not added.
+  // wrong is not added, nor one that is empty once its '!' and trailing '/'
+  // are taken off (it matches no name).
   std::string Add(std::string_view glob, bool bIgnoreCase, Braces braces = Braces::kAlternatives);
 
   bool Empty() const { return m_rules.empty(); }
