@@ -36,10 +36,11 @@ Options:
   -t, --threshold PERCENT  list lines scoring above PERCENT (default 50);
                            negative values list every line
       --mask MASK          the dialog's wildcard mask for the files below
-                           each DIR (default "*.*", every file), by its own
-                           rules: "*.*" also takes names without a dot, "*"
-                           alone only names with at most one byte after
-                           their last dot; case does not matter
+                           each DIR, by its own rules (default "*.*", which
+                           takes every name that does not end in '.', those
+                           without a dot too; "*" alone takes only names
+                           with at most one byte after their last dot);
+                           case does not matter
   -g, --glob GLOB          choose the files below each DIR by a glob, as
                            ripgrep and .gitignore files read it: * ? [...]
                            {a,b} and ** (any directories); !GLOB leaves out
