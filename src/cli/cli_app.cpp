@@ -68,10 +68,11 @@ int WriteWhole(std::FILE* out, const MessageStream& err, const std::string& text
 // that fails ends the listing.
 class CFileListVisitor final : public CRunFileVisitor {
  public:
-  CFileListVisitor(const PathRowWording& wording, char chSeparator, const std::vector<SearchListRow>& rows,
-                   std::FILE* out, CRunReport& report)
+  CFileListVisitor(const PathRowWording& wording, char chSeparator, bool bLineBuffered,
+                   const std::vector<SearchListRow>& rows, std::FILE* out, CRunReport& report)
       : m_wording(wording),
         m_chSeparator(chSeparator),
+        m_bLineBuffered(bLineBuffered),
         m_rows(rows),
         m_out(out),
         m_shown(MessageStreamOf(out)),
@@ -83,8 +84,12 @@ class CFileListVisitor final : public CRunFileVisitor {
     if (!IsSearchedByType(strFile, m_wording.bCheckType && strFile != "-")) return;
     std::string strLine = ForTerminal(strFile, m_shown.bTerminal, m_shown.charset);
     strLine += m_chSeparator;
-    if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size())
+    // Written in blocks as the walk finds the names, each at once with
+    // --line-buffered.
+    if (std::fwrite(strLine.data(), 1, strLine.size(), m_out) != strLine.size() ||
+        (m_bLineBuffered && std::fflush(m_out) != 0)) {
       m_nWriteErrno = errno != 0 ? errno : EIO;
+    }
     m_bListed = true;
   }
   bool Stopped() const override { return m_nWriteErrno != 0; }
@@ -106,6 +111,7 @@ class CFileListVisitor final : public CRunFileVisitor {
  private:
   PathRowWording m_wording;
   char m_chSeparator;
+  bool m_bLineBuffered;
   const std::vector<SearchListRow>& m_rows;
   std::FILE* m_out;
   MessageStream m_shown;  // what the names are written to
@@ -406,7 +412,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   if (options.bIndex) return RunIndexUpdate(options, rows, searchOptions, report, err, start);
 
   if (options.bListFiles) {
-    CFileListVisitor visitor(wording, options.bNullSeparated ? '\0' : '\n', rows, out, report);
+    CFileListVisitor visitor(wording, options.bNullSeparated ? '\0' : '\n', options.bLineBuffered, rows, out, report);
     VisitRunFiles(rows, visitor, searchOptions.walk);
     if (WriteErrorStatus(out, err, visitor.WriteErrno()) != 0 || report.HadFailure()) return 2;
     return visitor.Listed() ? 0 : 1;
