@@ -1,8 +1,7 @@
-// The result list: its columns, hits inserted at the top, header clicks with
-// their widths and orders, rows added to a sorted list, the fit of the
-// Content column and of the columns after a run, widths of rows added
-// later, clearing, rows that stay in sight as rows come above them, and how
-// a row is painted (grabbed into an image).
+// The result list: hits inserted at the top, header clicks with their widths
+// and orders, rows added to a sorted list, clearing, rows that stay in sight
+// as rows come above them, and how a row is painted (grabbed into an image).
+// The columns' widths are tst_result_columns'.
 
 #include <QHeaderView>
 #include <QImage>
@@ -16,49 +15,11 @@
 #include "hits/search_sink.h"
 #include "platform/drawing.h"
 #include "platform/list_view_widget.h"
+#include "result_hits.h"
 #include "ui/result_list.h"
 
 using namespace wendax;
-
-namespace {
-
-struct Hit {
-  int nScore;
-  const char* pszFile;
-  const char* pszContent;
-  int nLine;
-};
-
-// Adds `hit` as a run hands it over: a batch of one file's hits.
-void AddHit(CResultList& list, const Hit& hit) {
-  std::vector<HitBatch> batches(1);
-  batches[0].strFile = hit.pszFile;
-  batches[0].Add(hit.nLine, hit.nScore, hit.nScore / 100.0, hit.pszContent);
-  list.AppendHits(std::move(batches));
-}
-
-// The Content cells of all rows, top to bottom: each hit's name.
-QStringList Contents(const CResultList& list) {
-  QStringList contents;
-  for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
-    contents.append(QString::fromStdString(list.GetItemText(nRow, RESULT_COLUMN_CONTENT)));
-  }
-  return contents;
-}
-
-std::vector<int> ColumnWidths(const CResultList& list) {
-  std::vector<int> widths;
-  for (int nCol = 0; nCol < 4; ++nCol) widths.push_back(list.GetColumnWidth(nCol));
-  return widths;
-}
-
-int SumOf(const std::vector<int>& widths, std::size_t nCount) {
-  int nSum = 0;
-  for (std::size_t n = 0; n < nCount; ++n) nSum += widths[n];
-  return nSum;
-}
-
-}  // namespace
+using namespace wendax::testing;
 
 class TestResultList : public QObject {
   Q_OBJECT
@@ -66,16 +27,11 @@ class TestResultList : public QObject {
  private slots:
   void init();
   void cleanup();
-  void setsUpFourColumnsFillingTheList();
   void insertsHitsAtTheTop();
   void sortsAndFitsOnHeaderClicks_data();
   void sortsAndFitsOnHeaderClicks();
   void reversesOnASecondClick_data();
   void reversesOnASecondClick();
-  void clickOnFilenameOfAnEmptyList();
-  void pushesTheLineColumnOutForWideContent();
-  void measuresRowsAddedLaterToo();
-  void fitsTheColumnsAfterARun();
   void clearsTheRowsAndWhatWasMeasured();
   void mergesRowsAddedAfterASort();
   void keepsTheRowsInSightWhenRowsComeAbove();
@@ -90,40 +46,14 @@ class TestResultList : public QObject {
   std::unique_ptr<CResultList> m_pList;
 };
 
-void TestResultList::init() {
-  m_pWindow = std::make_unique<CListViewWidget>();
-  m_pWindow->resize(640, 240);
-  m_pList = std::make_unique<CResultList>();
-  QVERIFY(m_pList->Attach(m_pWindow.get()));
-  m_pWindow->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
-  m_pList->SetupColumns();
-}
+void TestResultList::init() { ShowResultList(m_pWindow, m_pList); }
 
 void TestResultList::cleanup() {
   m_pList.reset();
   m_pWindow.reset();
 }
 
-void TestResultList::ClickHeader(int nColumn) {
-  QHeaderView* pHeader = m_pWindow->header();
-  const int nWidth = pHeader->sectionSize(nColumn);
-  QVERIFY(nWidth > 0);
-  const QPoint center(pHeader->sectionViewportPosition(nColumn) + nWidth / 2, pHeader->height() / 2);
-  QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
-}
-
-void TestResultList::setsUpFourColumnsFillingTheList() {
-  const CResultList& list = *m_pList;
-  QCOMPARE(list.GetColumnCount(), 4);
-  QStringList titles;
-  for (int nCol = 0; nCol < 4; ++nCol) titles.append(m_pWindow->model()->headerData(nCol, Qt::Horizontal).toString());
-  QCOMPARE(titles, QStringList({"%", "Filename", "Content", "Line"}));
-  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_SCORE), list.GetStringWidth("Filename"));
-  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), list.GetStringWidth("Filename") + 15);
-  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_LINE), list.GetStringWidth("Line") + 15);
-  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
-}
+void TestResultList::ClickHeader(int nColumn) { wendax::testing::ClickHeader(*m_pWindow, nColumn); }
 
 void TestResultList::insertsHitsAtTheTop() {
   CResultList& list = *m_pList;
@@ -250,76 +180,6 @@ void TestResultList::reversesOnASecondClick() {
   ClickHeader(nOther);
   QCOMPARE(pHeader->sortIndicatorSection(), nOther);
   QVERIFY(!list.LastHeaderSort().bReversed);
-}
-
-void TestResultList::clickOnFilenameOfAnEmptyList() {
-  ClickHeader(RESULT_COLUMN_FILE);
-  const std::vector<int> widths = ColumnWidths(*m_pList);
-  QCOMPARE(widths[RESULT_COLUMN_FILE], 20);
-  QCOMPARE(SumOf(widths, 4), m_pWindow->viewport()->width());
-}
-
-void TestResultList::pushesTheLineColumnOutForWideContent() {
-  CResultList& list = *m_pList;
-  const std::string strWide(300, 'W');
-  AddHit(list, {9000, "wide.txt", strWide.c_str(), 1});
-  list.FitContentColumn();
-  const std::vector<int> widths = ColumnWidths(list);
-  QVERIFY(list.GetStringWidth(strWide) > widths[RESULT_COLUMN_CONTENT]);
-  // The Content column ends at the right edge; the Line column lies beyond.
-  QCOMPARE(SumOf(widths, 3), m_pWindow->viewport()->width());
-  QVERIFY(m_pWindow->header()->length() > m_pWindow->viewport()->width());
-}
-
-void TestResultList::measuresRowsAddedLaterToo() {
-  // Rows are measured once; the widest text still counts every row added
-  // since, ASCII or not, long or short. Asked whether a text is wider than
-  // a limit, the list answers as the widest width says, before and after
-  // rows come, with limits below, at and above it.
-  CResultList& list = *m_pList;
-  const auto checkLimits = [&list](const std::string& strWidest) {
-    const int nWidest = list.GetStringWidth(strWidest);
-    for (int nLimit : {nWidest + 1, nWidest, nWidest - 1, 0, nWidest + 1}) {
-      QCOMPARE(list.HasTextWiderThan(RESULT_COLUMN_CONTENT, nLimit), nWidest > nLimit);
-    }
-  };
-  QVERIFY(!list.HasTextWiderThan(RESULT_COLUMN_CONTENT, 0));
-  AddHit(list, {5000, "a.txt", "short", 1});
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth("short"));
-  const std::string strWider = "a wider line of content";
-  const std::string strAccents = "\xC3\x84rger \xC3\xBC" + std::string(30, 'W');  // UTF-8, wider still
-  AddHit(list, {5000, "a.txt", strWider.c_str(), 2});
-  checkLimits(strWider);
-  AddHit(list, {5000, "a.txt", "tiny", 3});
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strWider));
-  AddHit(list, {5000, "b-with-a-longer-name.txt", strAccents.c_str(), 4});
-  checkLimits(strAccents);
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_CONTENT), list.GetStringWidth(strAccents));
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_FILE), list.GetStringWidth("b-with-a-longer-name.txt"));
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_LINE), list.GetStringWidth("4"));
-  QCOMPARE(list.GetMaxTextWidth(RESULT_COLUMN_SCORE), list.GetStringWidth("50.0"));
-}
-
-void TestResultList::fitsTheColumnsAfterARun() {
-  CResultList& list = *m_pList;
-  // A short name: the Filename column fits it.
-  AddHit(list, {5000, "a-name-longer-than-its-title.txt", "one", 1});
-  list.FitColumnsToContents();
-  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), list.GetStringWidth("a-name-longer-than-its-title.txt") + 20);
-  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
-  // A very long name: no more than half the list.
-  AddHit(list, {5000, std::string(300, 'n').c_str(), "two", 2});
-  list.FitColumnsToContents();
-  QCOMPARE(list.GetColumnWidth(RESULT_COLUMN_FILE), m_pWindow->viewport()->width() / 2);
-  // Enough rows for the vertical scroll bar: the Line column still ends at
-  // the right edge of the narrower client area.
-  const int nWidthBefore = m_pWindow->viewport()->width();
-  std::vector<HitBatch> batches(1);
-  batches[0].strFile = "many.txt";
-  for (int nLine = 1; nLine <= 200; ++nLine) batches[0].Add(nLine, 5000, 50.0, "row");
-  list.AppendHits(std::move(batches));
-  QTRY_VERIFY(m_pWindow->viewport()->width() < nWidthBefore);
-  QCOMPARE(SumOf(ColumnWidths(list), 4), m_pWindow->viewport()->width());
 }
 
 void TestResultList::clearsTheRowsAndWhatWasMeasured() {
