@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 #include "desktop/text_width.h"
 #include "platform/drawing.h"
@@ -15,12 +18,54 @@ namespace wendax {
 
 namespace {
 
-// The margin that AddColumn gives a column beyond its title, and the one
-// that AutoSizeColumn gives beyond its widest text.
+// The margin that AddColumn gives a column beyond its title, the one that
+// the Filename column gets beyond its widest name, the one that the Line
+// column gets beyond its widest number, and the room an elided name leaves
+// before the next cell.
 constexpr int kTitleMargin = 15;
 constexpr int kAutoSizeMargin = 20;
+constexpr int kNumberMargin = 8;
+constexpr int kElidedGap = 4;
+
+// While one lives, the list sets widths itself: a width that the header
+// changes meanwhile is no user's.
+class CFitting {
+ public:
+  explicit CFitting(bool& bFitting) : m_bFitting(bFitting), m_bBefore(bFitting) { m_bFitting = true; }
+  ~CFitting() { m_bFitting = m_bBefore; }
+  CFitting(const CFitting&) = delete;
+  CFitting& operator=(const CFitting&) = delete;
+
+ private:
+  bool& m_bFitting;
+  bool m_bBefore;
+};
 
 }  // namespace
+
+// Whether a mouse button is down on the header: from a press (or the second
+// press of a double click) to its release. A width that changes meanwhile
+// is one the user drags.
+class CHeaderMouse final : public QObject {
+ public:
+  explicit CHeaderMouse(QHeaderView* pHeader) : QObject(pHeader) { pHeader->viewport()->installEventFilter(this); }
+  bool IsDown() const { return m_bDown; }
+
+ protected:
+  bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonDblClick) m_bDown = true;
+    if (pEvent->type() == QEvent::MouseButtonRelease) m_bDown = false;
+    return QObject::eventFilter(pWatched, pEvent);
+  }
+
+ private:
+  bool m_bDown = false;
+};
+
+CResultList::~CResultList() {
+  delete m_pHeaderMouse;
+  Detach();
+}
 
 void CResultList::SetupColumns() {
   AddColumn("%", RESULT_COLUMN_SCORE);
@@ -31,7 +76,8 @@ void CResultList::SetupColumns() {
   // title of the file-name column, which is the width it keeps.
   SetColumnWidth(RESULT_COLUMN_SCORE, GetStringWidth("100.0"));
   SetColumnWidth(RESULT_COLUMN_SCORE, GetStringWidth("Filename"));
-  FitContentColumn();
+  WatchHeader();
+  FitColumnsToContents();
 }
 
 void CResultList::AddColumn(std::string_view strTitle, int nCol) {
@@ -74,16 +120,78 @@ void CResultList::AppendRowLine(std::string& out, int nRow, OutputFormat format)
       style);
 }
 
-void CResultList::FitContentColumn() {
-  const int nAvailable = GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) - GetColumnWidth(RESULT_COLUMN_FILE);
-  // The widest content fits when it is not wider than what the Line
-  // column leaves (GetMaxTextWidth of the Content column plus the Line
-  // column's width at most the available width).
-  if (!HasTextWiderThan(RESULT_COLUMN_CONTENT, nAvailable - GetColumnWidth(RESULT_COLUMN_LINE))) {
-    SetColumnWidth(RESULT_COLUMN_CONTENT, nAvailable - GetColumnWidth(RESULT_COLUMN_LINE));
-  } else {
-    SetColumnWidth(RESULT_COLUMN_CONTENT, nAvailable);
+void CResultList::WatchHeader() {
+  if (!IsAttached() || m_pHeaderMouse != nullptr) return;
+  QHeaderView* pHeader = GetWindow()->header();
+  m_pHeaderMouse = new CHeaderMouse(pHeader);
+  QObject::connect(pHeader, &QHeaderView::sectionResized, m_pHeaderMouse,
+                   [this](int nCol, int /*nOld*/, int /*nNew*/) { OnSectionResized(nCol); });
+  QObject::connect(pHeader, &QHeaderView::sectionHandleDoubleClicked, m_pHeaderMouse,
+                   [this](int nCol) { OnHandleDoubleClicked(nCol); });
+}
+
+void CResultList::OnSectionResized(int nCol) {
+  if (m_bFitting || m_pHeaderMouse == nullptr || !m_pHeaderMouse->IsDown()) return;
+  if (nCol == RESULT_COLUMN_CONTENT || nCol < 0 || nCol >= static_cast<int>(m_sizedByUser.size())) return;
+  // Dragged: kept, and the Content column gives or takes the difference,
+  // so that the Line column stays at the right edge.
+  m_sizedByUser[static_cast<std::size_t>(nCol)] = true;
+  FitContentColumn();
+}
+
+void CResultList::OnHandleDoubleClicked(int nCol) {
+  if (nCol < 0 || nCol >= static_cast<int>(m_sizedByUser.size())) return;
+  m_sizedByUser[static_cast<std::size_t>(nCol)] = false;
+  FitColumnsToContents();
+}
+
+bool CResultList::IsSizedByUser(int nCol) const {
+  return nCol >= 0 && nCol < static_cast<int>(m_sizedByUser.size()) && m_sizedByUser[static_cast<std::size_t>(nCol)];
+}
+
+void CResultList::SetWidthByUser(int nCol, int nWidth) {
+  if (nCol == RESULT_COLUMN_CONTENT || nCol < 0 || nCol >= static_cast<int>(m_sizedByUser.size())) return;
+  {
+    const CFitting fitting(m_bFitting);
+    SetColumnWidth(nCol, nWidth);
   }
+  m_sizedByUser[static_cast<std::size_t>(nCol)] = true;
+  FitContentColumn();
+}
+
+int CResultList::TitleWidthWithArrow(int nCol) const {
+  if (!IsAttached()) return 0;
+  const QHeaderView* pHeader = GetWindow()->header();
+  QStyleOptionHeader option;
+  option.initFrom(pHeader);
+  option.orientation = Qt::Horizontal;
+  option.state |= QStyle::State_Horizontal;
+  option.section = nCol;
+  option.text = Model().headerData(nCol, Qt::Horizontal, Qt::DisplayRole).toString();
+  option.sortIndicator = QStyleOptionHeader::SortDown;
+  return pHeader->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), pHeader).width();
+}
+
+void CResultList::FitContentColumn() {
+  const CFitting fitting(m_bFitting);
+  SetColumnWidth(RESULT_COLUMN_CONTENT, GetClientWidth() - GetColumnWidth(RESULT_COLUMN_SCORE) -
+                                            GetColumnWidth(RESULT_COLUMN_FILE) - GetColumnWidth(RESULT_COLUMN_LINE));
+}
+
+void CResultList::FitColumnsToContents() {
+  {
+    const CFitting fitting(m_bFitting);
+    if (!IsSizedByUser(RESULT_COLUMN_LINE)) {
+      SetColumnWidth(RESULT_COLUMN_LINE, std::max(TitleWidthWithArrow(RESULT_COLUMN_LINE),
+                                                  GetMaxTextWidth(RESULT_COLUMN_LINE) + kNumberMargin));
+    }
+    if (!IsSizedByUser(RESULT_COLUMN_FILE)) {
+      const int nShare = GetClientWidth() * kFileSharePercent / 100;
+      const int nWanted = std::min(GetMaxTextWidth(RESULT_COLUMN_FILE) + kAutoSizeMargin, nShare);
+      SetColumnWidth(RESULT_COLUMN_FILE, std::max(TitleWidthWithArrow(RESULT_COLUMN_FILE), nWanted));
+    }
+  }
+  FitContentColumn();
 }
 
 std::size_t CResultList::TextsToMeasure(int nCol) const {
@@ -116,43 +224,7 @@ int CResultList::GetMaxTextWidth(int nCol) const {
     widest.nWidth = std::max(widest.nWidth, widths.Width(text));
   }
   widest.nMeasured = nTexts;
-  widest.nWidestSeen = std::max(widest.nWidestSeen, widest.nWidth);
   return widest.nWidth;
-}
-
-bool CResultList::HasTextWiderThan(int nCol, int nLimit) const {
-  if (!IsAttached() || nCol < 0 || nCol >= static_cast<int>(m_widest.size())) return 0 > nLimit;
-  const std::size_t nTexts = TextsToMeasure(nCol);
-  WidestText& widest = m_widest[static_cast<std::size_t>(nCol)];
-  if (widest.nWidestSeen > nLimit) return true;
-  if (widest.nMeasured >= nTexts) return widest.nWidth > nLimit;
-  // The texts known not to be wider than the limit need no look; of the
-  // others, only those long enough to be wider are measured, and the first
-  // that is wider answers.
-  std::size_t nFrom = widest.nMeasured;
-  if (widest.nBound <= nLimit) nFrom = std::max(nFrom, widest.nBoundedUpTo);
-  CTextWidths widths(GetWindow()->font());
-  const qreal fAsciiAdvance = widths.MaxAsciiAdvance();
-  std::string strCell;
-  for (std::size_t i = nFrom; i < nTexts; ++i) {
-    const std::string_view text = TextToMeasure(nCol, i, strCell);
-    if (IsAsciiText(text) && static_cast<qreal>(text.size()) * fAsciiAdvance <= nLimit) continue;
-    const int nWidth = widths.Width(text);
-    if (nWidth > nLimit) {
-      widest.nWidestSeen = std::max(widest.nWidestSeen, nWidth);
-      return true;
-    }
-  }
-  // None is wider: neither those before nFrom, as said above, nor the rest.
-  widest.nBoundedUpTo = nTexts;
-  widest.nBound = nLimit;
-  return false;
-}
-
-int CResultList::AutoSizeColumn(int nCol) {
-  const int nWidth = GetMaxTextWidth(nCol) + kAutoSizeMargin;
-  SetColumnWidth(nCol, nWidth);
-  return nWidth;
 }
 
 void CResultList::SortHits(int nKey, bool bReversed) {
@@ -165,6 +237,11 @@ void CResultList::SortForDisplay() {
   ShowSortIndicator();
 }
 
+void CResultList::SetLastHeaderSort(const HeaderSort& sort) {
+  m_lastHeaderSort = sort;
+  if (GetItemCount() == 0) ApplyLastHeaderSort();
+}
+
 void CResultList::ApplyLastHeaderSort() {
   if (m_lastHeaderSort.nColumn >= 0) SortHits(m_lastHeaderSort.nColumn, m_lastHeaderSort.bReversed);
 }
@@ -172,7 +249,9 @@ void CResultList::ApplyLastHeaderSort() {
 void CResultList::ShowSortIndicator() {
   if (!IsAttached()) return;
   QHeaderView* pHeader = GetWindow()->header();
-  const int nKey = Rows().SortKey();
+  // A finished run's order is by score first (then file name, line and the
+  // order found): the arrow is on "%" then too.
+  const int nKey = Rows().SortKey() == CResultRows::kDisplayOrder ? SORT_BY_SCORE : Rows().SortKey();
   const bool bByColumn = nKey == SORT_BY_SCORE || nKey == SORT_BY_FILE || nKey == SORT_BY_LINE;
   pHeader->setSortIndicatorShown(bByColumn);
   if (!bByColumn) return;
@@ -181,17 +260,8 @@ void CResultList::ShowSortIndicator() {
   pHeader->setSortIndicator(nKey, bDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void CResultList::FitColumnsToContents() {
-  const int nWanted = std::min(GetMaxTextWidth(RESULT_COLUMN_FILE) + kAutoSizeMargin, GetClientWidth() / 2);
-  if (nWanted > GetColumnWidth(RESULT_COLUMN_FILE)) SetColumnWidth(RESULT_COLUMN_FILE, nWanted);
-  FitContentColumn();
-}
-
 void CResultList::OnColumnClick(int nColumn) {
-  if (nColumn > 0) {
-    AutoSizeColumn(RESULT_COLUMN_FILE);
-    FitContentColumn();
-  }
+  if (nColumn > 0) FitColumnsToContents();
   if (nColumn == RESULT_COLUMN_CONTENT) {
     ShowSortIndicator();  // the header's own click handling moved it
     return;
@@ -199,6 +269,15 @@ void CResultList::OnColumnClick(int nColumn) {
   const bool bReversed = Rows().SortKey() == nColumn && !Rows().IsReversed();
   m_lastHeaderSort = HeaderSort{nColumn, bReversed};
   SortHits(nColumn, bReversed);
+}
+
+QString CResultList::ShownCellText(int nRow, int nCol) const {
+  const std::string strText = GetItemText(nRow, nCol);
+  QString text = CellDisplayText(strText);
+  if (nCol != RESULT_COLUMN_FILE || !IsAttached()) return text;
+  const int nWidth = GetColumnWidth(nCol);
+  if (GetStringWidth(strText) <= nWidth) return text;
+  return QFontMetrics(GetWindow()->font()).elidedText(text, Qt::ElideMiddle, std::max(0, nWidth - kElidedGap));
 }
 
 void CResultList::DrawItem(const DrawItemStruct& item) {
@@ -222,7 +301,7 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
     for (int nCol = 0; nCol < m_nColumns; ++nCol) {
       dc.save();
       dc.setClipRect(rcCell, Qt::IntersectClip);
-      dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent), CellDisplayText(GetItemText(nItem, nCol)));
+      dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent), ShownCellText(nItem, nCol));
       dc.restore();
       rcCell = QRect(rcCell.left() + rcCell.width(), rcCell.top(), GetColumnWidth(nCol + 1), rcCell.height());
     }

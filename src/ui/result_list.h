@@ -11,17 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
+
 #include "hits/hit_record.h"
 #include "hits/search_sink.h"
 #include "output/hit_printer.h"
 #include "platform/list_ctrl.h"
 #include "ui/result_list_model.h"
 
+class QString;
+
 namespace wendax {
+
+class CHeaderMouse;
 
 class CResultList : public CListCtrl {
  public:
-  ~CResultList() override { Detach(); }
+  ~CResultList() override;
 
   // Inserts the four columns with their starting widths and fits the
   // Content column to the space the others leave; once, before any row.
@@ -54,20 +60,14 @@ class CResultList : public CListCtrl {
   void AppendRowLine(std::string& out, int nRow, OutputFormat format) const;
 
   // Gives the Content column the width that the client area leaves beside
-  // the other columns, so that the Line column ends at the right edge when
-  // the widest content fits, and otherwise lies right of the visible area.
+  // the other columns (none when they fill it), so that the Line column
+  // ends at the right edge and no sideways scrolling is needed; a content
+  // wider than its cell is cut at the cell's edge.
   void FitContentColumn();
 
   // The width of the widest cell text of column `nCol`, 0 without rows.
   // Rows are measured once: each call measures only the rows added since.
   int GetMaxTextWidth(int nCol) const;
-
-  // Whether a cell text of column `nCol` is wider than `nLimit`:
-  // GetMaxTextWidth(nCol) > nLimit, found with far fewer measurements.
-  bool HasTextWiderThan(int nCol, int nLimit) const;
-
-  // Makes column `nCol` as wide as its widest text plus 20; returns the width.
-  int AutoSizeColumn(int nCol);
 
   // Sorts the rows stably with CompareHits by `nKey`, or by its reverse
   // with `bReversed`; rows added later are merged into that order. The
@@ -91,16 +91,45 @@ class CResultList : public CListCtrl {
     bool bReversed = false;
   };
   HeaderSort LastHeaderSort() const { return m_lastHeaderSort; }
-  void SetLastHeaderSort(const HeaderSort& sort) { m_lastHeaderSort = sort; }
+  // An empty list takes it at once, and its header shows the arrow there:
+  // the order that the next run's rows come in.
+  void SetLastHeaderSort(const HeaderSort& sort);
 
-  // After a run: the Filename column as wide as its widest name plus 20,
-  // yet no more than half the client width (and no narrower than it is),
-  // then the Content column fitted.
+  // Fits the columns to their texts and the client width: the Line column
+  // to its widest number and its title with the sort arrow; the Filename
+  // column to its widest name plus 20, yet to no more than a share of the
+  // client width (kFileSharePercent) and no less than its title with the
+  // arrow; each only while the user has not dragged its width; then the
+  // Content column takes the rest. After a run, on a header click, on
+  // resizing.
   void FitColumnsToContents();
 
-  // A header click: a click on any column but "%" fits the file-name and the
-  // Content column, and a click on any column but "Content" sorts by it; a
-  // second click on the column the rows are sorted by reverses the order.
+  // The Filename column's share of the client width, in percent, that
+  // FitColumnsToContents gives it at most.
+  static constexpr int kFileSharePercent = 40;
+
+  // Whether the user has dragged the width of column `nCol` at its header's
+  // edge: it keeps that width until the edge is double-clicked, which lets
+  // the list fit it again. The Content column is never kept: it takes
+  // what the others leave.
+  bool IsSizedByUser(int nCol) const;
+  // Column `nCol` as the user left it: `nWidth` pixels, kept (see
+  // IsSizedByUser), the Content column fitted to the rest.
+  void SetWidthByUser(int nCol, int nWidth);
+
+  // The width a column's header needs for its title with a sort arrow
+  // beside it, as the header's style draws them.
+  int TitleWidthWithArrow(int nCol) const;
+
+  // A cell's text as it is drawn: a file name wider than its column
+  // elided in the middle, so that its start and its base name show (the
+  // row's tooltip holds it whole); the other cells as they are, cut at the
+  // cell's edge.
+  QString ShownCellText(int nRow, int nCol) const;
+
+  // A header click: a click on any column but "%" fits the columns, and a
+  // click on any column but "Content" sorts by it; a second click on the
+  // column the rows are sorted by reverses the order.
   void OnColumnClick(int nColumn) override;
 
   // Draws row `item.nItemID`: its background across the whole row, in the
@@ -120,16 +149,12 @@ class CResultList : public CListCtrl {
   void OnClientWidthChanged() override { FitContentColumn(); }
 
  private:
-  // What is known of the widths of a column's texts (rows, or names for
-  // the file column), which are only ever added until the list is emptied:
-  // the widest of its first nMeasured texts; that none of its first
-  // nBoundedUpTo is wider than nBound; and the widest measured at all.
+  // The widest of the first nMeasured texts of a column (rows, or names
+  // for the file column), which are only ever added until the list is
+  // emptied.
   struct WidestText {
     std::size_t nMeasured = 0;
     int nWidth = 0;
-    std::size_t nBoundedUpTo = 0;
-    int nBound = 0;
-    int nWidestSeen = 0;
   };
 
   // The cell text of column `nCol` for text `nText` (a row in the order
@@ -138,11 +163,18 @@ class CResultList : public CListCtrl {
   std::size_t TextsToMeasure(int nCol) const;
   // The header's sort arrow, on the column the rows are sorted by.
   void ShowSortIndicator();
+  // Watches the header for widths dragged and edges double-clicked.
+  void WatchHeader();
+  void OnSectionResized(int nCol);
+  void OnHandleDoubleClicked(int nCol);
 
   CResultListModel m_model;
   int m_nColumns = 0;
   mutable std::array<WidestText, 4> m_widest{};
   HeaderSort m_lastHeaderSort;
+  std::array<bool, 4> m_sizedByUser{};
+  QPointer<CHeaderMouse> m_pHeaderMouse;  // a child of the header
+  bool m_bFitting = false;                // while the list sets widths itself
 };
 
 }  // namespace wendax

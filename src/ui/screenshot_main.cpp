@@ -53,8 +53,7 @@ void FillSample(wendax::CWendaxDlg& dlg) {
   dlg.m_resultList.AppendHits(std::move(batches));
   dlg.m_resultList.SortForDisplay();
   dlg.m_strFound = std::to_string(dlg.m_resultList.GetItemCount());
-  dlg.m_resultList.AutoSizeColumn(wendax::RESULT_COLUMN_FILE);
-  dlg.m_resultList.FitContentColumn();
+  dlg.m_resultList.FitColumnsToContents();
   dlg.m_resultList.SetItemState(1, wendax::LVIS_SELECTED | wendax::LVIS_FOCUSED,
                                 wendax::LVIS_SELECTED | wendax::LVIS_FOCUSED);
   dlg.UpdateData(false);

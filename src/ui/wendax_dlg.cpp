@@ -256,15 +256,15 @@ void CWendaxDlg::OnSysCommand(unsigned nId, std::intptr_t lParam) {
 void CWendaxDlg::RestoreUserState() {
   const QByteArray geometry = m_userSettings.WindowGeometry();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
+  // The widths the user dragged; the list fits the others (0) and the
+  // Content column to what they leave, as always.
   const std::vector<int> widths = m_userSettings.ColumnWidths();
   if (static_cast<int>(widths.size()) == m_resultList.GetColumnCount()) {
-    // The Content column is fitted to what the others leave, as always.
     for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) {
-      if (nCol != RESULT_COLUMN_CONTENT && widths[static_cast<std::size_t>(nCol)] > 0) {
-        m_resultList.SetColumnWidth(nCol, widths[static_cast<std::size_t>(nCol)]);
-      }
+      if (widths[static_cast<std::size_t>(nCol)] > 0)
+        m_resultList.SetWidthByUser(nCol, widths[static_cast<std::size_t>(nCol)]);
     }
-    m_resultList.FitContentColumn();
+    m_resultList.FitColumnsToContents();
   }
   const CUserSettings::Sort sort = m_userSettings.LastSort();
   if (sort.nColumn == SORT_BY_SCORE || sort.nColumn == SORT_BY_FILE || sort.nColumn == SORT_BY_LINE) {
@@ -275,7 +275,9 @@ void CWendaxDlg::RestoreUserState() {
 void CWendaxDlg::SaveUserState() {
   m_userSettings.SetWindowGeometry(saveGeometry());
   std::vector<int> widths;
-  for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) widths.push_back(m_resultList.GetColumnWidth(nCol));
+  for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) {
+    widths.push_back(m_resultList.IsSizedByUser(nCol) ? m_resultList.GetColumnWidth(nCol) : 0);
+  }
   m_userSettings.SetColumnWidths(widths);
   const CResultList::HeaderSort sort = m_resultList.LastHeaderSort();
   m_userSettings.SetLastSort({sort.nColumn, sort.bReversed});
@@ -316,7 +318,7 @@ void CWendaxDlg::OnSize(int nType, int nWidth, int nHeight) {
   // A refused layout leaves the window at the size it has been given and
   // the controls where they were.
   if (m_layout.Reposition() == 0) return;
-  m_resultList.FitContentColumn();
+  m_resultList.FitColumnsToContents();
   update();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +73,49 @@ inline void ClickHeader(CListViewWidget& window, int nColumn) {
   QVERIFY(nWidth > 0);
   const QPoint center(pHeader->sectionViewportPosition(nColumn) + nWidth / 2, pHeader->height() / 2);
   QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
+}
+
+// Drags the right edge of column `nColumn`'s header `nDx` pixels, as a
+// user widens (or with a negative `nDx` narrows) the column.
+inline void DragHeaderEdge(CListViewWidget& window, int nColumn, int nDx) {
+  QHeaderView* pHeader = window.header();
+  const int nEdge = pHeader->sectionViewportPosition(nColumn) + pHeader->sectionSize(nColumn) - 1;
+  const int nY = pHeader->height() / 2;
+  QTest::mousePress(pHeader->viewport(), Qt::LeftButton, {}, QPoint(nEdge, nY));
+  QTest::mouseMove(pHeader->viewport(), QPoint(nEdge + nDx / 2, nY));
+  QTest::mouseMove(pHeader->viewport(), QPoint(nEdge + nDx, nY));
+  QTest::mouseRelease(pHeader->viewport(), Qt::LeftButton, {}, QPoint(nEdge + nDx, nY));
+}
+
+// Double-clicks the right edge of column `nColumn`'s header: a press and a
+// release, then the second press and its release.
+inline void DoubleClickHeaderEdge(CListViewWidget& window, int nColumn) {
+  QHeaderView* pHeader = window.header();
+  const QPoint edge(pHeader->sectionViewportPosition(nColumn) + pHeader->sectionSize(nColumn) - 1,
+                    pHeader->height() / 2);
+  QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseDClick(pHeader->viewport(), Qt::LeftButton, {}, edge);
+  QTest::mouseRelease(pHeader->viewport(), Qt::LeftButton, {}, edge);
+}
+
+// Whether the header of column `nColumn` shows its title whole beside a
+// sort arrow: the title's text ends left of the arrow, with the header's
+// margin twice between them, as the header's style places them.
+inline bool ArrowClearsTitle(CListViewWidget& window, int nColumn) {
+  QHeaderView* pHeader = window.header();
+  QStyleOptionHeader option;
+  option.initFrom(pHeader);
+  option.orientation = Qt::Horizontal;
+  option.state |= QStyle::State_Horizontal;
+  option.section = nColumn;
+  option.rect = QRect(pHeader->sectionViewportPosition(nColumn), 0, pHeader->sectionSize(nColumn), pHeader->height());
+  option.text = window.model()->headerData(nColumn, Qt::Horizontal).toString();
+  option.sortIndicator = QStyleOptionHeader::SortDown;
+  const QRect arrow = pHeader->style()->subElementRect(QStyle::SE_HeaderArrow, &option, pHeader);
+  const QRect label = pHeader->style()->subElementRect(QStyle::SE_HeaderLabel, &option, pHeader);
+  const int nMargin = pHeader->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, pHeader);
+  return arrow.isValid() &&
+         label.left() + pHeader->fontMetrics().horizontalAdvance(option.text) + 2 * nMargin <= arrow.left();
 }
 
 }  // namespace wendax::testing

@@ -19,6 +19,7 @@
 
 #include "dialog_fixture.h"
 #include "platform/list_view_widget.h"
+#include "result_hits.h"
 #include "searchlist/default_file.h"
 #include "ui/command_line.h"
 #include "ui/user_settings.h"
@@ -26,6 +27,7 @@
 using namespace wendax;
 using wendax::testing::CDialogFixture;
 using wendax::testing::DefaultFilePlace;
+using wendax::testing::DragHeaderEdge;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -308,16 +310,19 @@ void TestDialogHabits::keepsTheWindowAndTheListForTheNextStart() {
   QVERIFY(QTest::qWaitForWindowExposed(&dlg));
   dlg.resize(dlg.width() + 150, dlg.height() + 90);
   const QSize size = dlg.size();
-  dlg.m_resultList.SetColumnWidth(0, 70);
-  dlg.m_resultList.SetColumnWidth(1, 180);
-  dlg.m_resultList.SetColumnWidth(3, 55);
-  QHeaderView* pHeader = dlg.m_resultList.GetWindow()->header();
+  // The widths the user drags are kept; the list fits the others.
+  CListViewWidget& window = *dlg.m_resultList.GetWindow();
+  DragHeaderEdge(window, 0, 15);
+  DragHeaderEdge(window, 3, 12);
+  const int nScoreWidth = dlg.m_resultList.GetColumnWidth(0);
+  const int nLineWidth = dlg.m_resultList.GetColumnWidth(3);
+  QHeaderView* pHeader = window.header();
   for (int nClick = 0; nClick < 2; ++nClick) {
     const QPoint center(pHeader->sectionViewportPosition(3) + pHeader->sectionSize(3) / 2, pHeader->height() / 2);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, center);
   }
   const int nFileWidth = dlg.m_resultList.GetColumnWidth(1);  // the click fitted it
-  const int nContentWidth = dlg.m_resultList.GetColumnWidth(2);
+  QCOMPARE(dlg.m_resultList.GetColumnWidth(3), nLineWidth);
   // "Just EX&IT" keeps no default file, but the window is kept all the same.
   fixture.Press(IDOK);
   QVERIFY(!dlg.isVisible());
@@ -326,17 +331,24 @@ void TestDialogHabits::keepsTheWindowAndTheListForTheNextStart() {
   CWendaxDlg& next = fixture.Start();
   QVERIFY(QTest::qWaitForWindowExposed(&next));
   QCOMPARE(next.size(), size);
-  QCOMPARE(next.m_resultList.GetColumnWidth(0), 70);
+  QCOMPARE(next.m_resultList.GetColumnWidth(0), nScoreWidth);
   QCOMPARE(next.m_resultList.GetColumnWidth(1), nFileWidth);
-  QCOMPARE(next.m_resultList.GetColumnWidth(3), 55);
+  QCOMPARE(next.m_resultList.GetColumnWidth(3), nLineWidth);
+  QVERIFY(next.m_resultList.IsSizedByUser(3));
+  QVERIFY(!next.m_resultList.IsSizedByUser(1));
   QCOMPARE(next.m_resultList.LastHeaderSort().nColumn, 3);
   QVERIFY(next.m_resultList.LastHeaderSort().bReversed);
+  // The arrow shows the order the next run's rows come in.
+  const QHeaderView* pNextHeader = next.m_resultList.GetWindow()->header();
+  QVERIFY(pNextHeader->isSortIndicatorShown());
+  QCOMPARE(pNextHeader->sortIndicatorSection(), 3);
+  QCOMPARE(pNextHeader->sortIndicatorOrder(), Qt::DescendingOrder);
   // The Content column is fitted to what the others leave.
   int nSum = 0;
   for (int nCol = 0; nCol < 4; ++nCol) nSum += next.m_resultList.GetColumnWidth(nCol);
   QCOMPARE(nSum, next.m_resultList.GetClientWidth());
   const QSettings file(CUserSettings::DefaultFilePath(), QSettings::IniFormat);
-  QCOMPARE(file.value("column-widths").toString(), QStringLiteral("70,%1,%2,55").arg(nFileWidth).arg(nContentWidth));
+  QCOMPARE(file.value("column-widths").toString(), QStringLiteral("%1,0,0,%2").arg(nScoreWidth).arg(nLineWidth));
   QCOMPARE(file.value("sort-column").toInt(), 3);
 }
 

@@ -356,9 +356,11 @@ void TestSearchRun::keepsAHeaderClickOrderForRowsThatFollow() {
   QSignalSpy ended(&dlg, &CWendaxDlg::RunEnded);
   Answer(fixture, IDYES);
   QVERIFY(ended.wait());
-  // The run's end sorts by score all the same.
+  // The run's end sorts by score all the same, and the arrow says so.
   QCOMPARE(ResultFiles(dlg), std::vector<std::string>({"b.txt", "c.txt", "a.txt"}));
-  QVERIFY(!pHeader->isSortIndicatorShown());
+  QVERIFY(pHeader->isSortIndicatorShown());
+  QCOMPARE(pHeader->sortIndicatorSection(), 0);
+  QCOMPARE(pHeader->sortIndicatorOrder(), Qt::DescendingOrder);
 
   // The next run takes the header sort chosen last for the rows that come
   // in while it goes on, and ends sorted by score again.
