@@ -20,12 +20,12 @@ namespace {
 
 // The margin that AddColumn gives a column beyond its title, the one that
 // the Filename column gets beyond its widest name, the one that the Line
-// column gets beyond its widest number, and the room an elided name leaves
-// before the next cell.
+// column gets beyond its widest number, and the room that a text cut or
+// elided at its cell's edge leaves before the next cell.
 constexpr int kTitleMargin = 15;
 constexpr int kAutoSizeMargin = 20;
 constexpr int kNumberMargin = 8;
-constexpr int kElidedGap = 4;
+constexpr int kCellGap = 4;
 
 // While one lives, the list sets widths itself: a width that the header
 // changes meanwhile is no user's.
@@ -277,7 +277,7 @@ QString CResultList::ShownCellText(int nRow, int nCol) const {
   if (nCol != RESULT_COLUMN_FILE || !IsAttached()) return text;
   const int nWidth = GetColumnWidth(nCol);
   if (GetStringWidth(strText) <= nWidth) return text;
-  return QFontMetrics(GetWindow()->font()).elidedText(text, Qt::ElideMiddle, std::max(0, nWidth - kElidedGap));
+  return QFontMetrics(GetWindow()->font()).elidedText(text, Qt::ElideMiddle, std::max(0, nWidth - kCellGap));
 }
 
 void CResultList::DrawItem(const DrawItemStruct& item) {
@@ -300,7 +300,8 @@ void CResultList::DrawItem(const DrawItemStruct& item) {
     QRect rcCell = rcLabel;
     for (int nCol = 0; nCol < m_nColumns; ++nCol) {
       dc.save();
-      dc.setClipRect(rcCell, Qt::IntersectClip);
+      // A text cut at the edge stops short of the next cell's text.
+      dc.setClipRect(rcCell.width() > kCellGap ? rcCell.adjusted(0, 0, -kCellGap, 0) : rcCell, Qt::IntersectClip);
       dc.drawText(QPoint(rcCell.left(), rcCell.top() + nAscent), ShownCellText(nItem, nCol));
       dc.restore();
       rcCell = QRect(rcCell.left() + rcCell.width(), rcCell.top(), GetColumnWidth(nCol + 1), rcCell.height());

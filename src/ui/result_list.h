@@ -133,9 +133,9 @@ class CResultList : public CListCtrl {
   void OnColumnClick(int nColumn) override;
 
   // Draws row `item.nItemID`: its background across the whole row, in the
-  // highlight colours when selected, each cell's text from the cell's
-  // top-left corner cut at its right edge, and a focus rectangle around the
-  // focused row.
+  // highlight colours when selected, each cell's text (ShownCellText) from
+  // the cell's top-left corner cut a few pixels short of its right edge,
+  // and a focus rectangle around the focused row.
   void DrawItem(const DrawItemStruct& item) override;
 
   int GetColumnCount() const { return m_nColumns; }
