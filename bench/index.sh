@@ -21,7 +21,7 @@ bench_install hyperfine:hyperfine
 cmake --preset bench >/dev/null
 cmake --build --preset bench --parallel "$(nproc)" --target wendax-cli >/dev/null
 cli=build/bench/src/cli/wendax-cli
-tree=bench/corpus/linux
+tree=bench/corpus/linux  # a link to the tree: find is given "$tree/"
 work=build/bench-index
 cache=$work/cache
 rm -rf "$work"
@@ -43,8 +43,8 @@ median() {
 }
 
 echo "== warming the page cache"
-find "$tree" -type f -print0 | xargs -0 cat >/dev/null
-corpus_bytes=$(find "$tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+find "$tree/" -type f -print0 | xargs -0 cat >/dev/null
+corpus_bytes=$(find "$tree/" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== building the index"
@@ -56,7 +56,7 @@ build_rss=$( { /usr/bin/time -f %M "$cli" --index-dir "$work/rss-cache" --index 
 rm -rf "$work/rss-cache"
 
 echo "== updating after touching 100 files"
-find "$tree" -type f -name '*.c' | sort | awk 'NR % 300 == 0' | head -100 >"$work/touched"
+find "$tree/" -type f -name '*.c' | sort | awk 'NR % 300 == 0' | head -100 >"$work/touched"
 # touch -m -r F F keeps each file's bytes and modification time (the tree is shared) and changes
 # its change time, which is enough to make the update read it again.
 while IFS= read -r file; do touch -m -r "$file" "$file"; done <"$work/touched"

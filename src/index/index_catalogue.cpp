@@ -135,6 +135,8 @@ CIndexCatalogue::~CIndexCatalogue() { Close(); }
 void CIndexCatalogue::Close() {
   sqlite3_finalize(m_pPutFile);
   sqlite3_finalize(m_pDeleteFile);
+  sqlite3_finalize(m_pLoadBlocks);
+  m_pLoadBlocks = nullptr;
   m_pPutFile = nullptr;
   m_pDeleteFile = nullptr;
   if (m_pDb != nullptr) sqlite3_close_v2(m_pDb);
@@ -258,10 +260,11 @@ bool CIndexCatalogue::QuickCheck(std::string& strProblem) {
   return false;
 }
 
-bool CIndexCatalogue::LoadFiles(std::vector<CatalogueFile>& files) {
-  CStatement query(m_pDb,
-                   "SELECT path, dev, ino, size, mtime, ctime, type, flags, reads, bytes, first_block, block_count,"
-                   " rowid FROM files ORDER BY first_block");
+bool CIndexCatalogue::LoadFiles(std::vector<CatalogueFile>& files, bool bWithPaths) {
+  CStatement query(m_pDb, bWithPaths ? "SELECT path, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
+                                       " first_block, block_count, rowid FROM files ORDER BY first_block"
+                                     : "SELECT NULL, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
+                                       " first_block, block_count, rowid FROM files ORDER BY first_block");
   int nStep = 0;
   while ((nStep = query.Step()) == SQLITE_ROW) {
     CatalogueFile& file = files.emplace_back();
@@ -283,10 +286,16 @@ bool CIndexCatalogue::LoadFiles(std::vector<CatalogueFile>& files) {
 }
 
 bool CIndexCatalogue::LoadBlocks(std::int64_t nRowId, std::string& strBlocks) {
-  CStatement query(m_pDb, "SELECT blocks FROM files WHERE rowid = ?");
-  query.Bind(1, nRowId);
-  if (query.Step() != SQLITE_ROW) return false;
-  strBlocks = query.Bytes(0);
+  if (m_pLoadBlocks == nullptr &&
+      sqlite3_prepare_v2(m_pDb, "SELECT blocks FROM files WHERE rowid = ?", -1, &m_pLoadBlocks, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  sqlite3_reset(m_pLoadBlocks);
+  sqlite3_bind_int64(m_pLoadBlocks, 1, nRowId);
+  if (sqlite3_step(m_pLoadBlocks) != SQLITE_ROW) return false;
+  const void* pData = sqlite3_column_blob(m_pLoadBlocks, 0);
+  const int nSize = sqlite3_column_bytes(m_pLoadBlocks, 0);
+  strBlocks.assign(static_cast<const char*>(pData), pData == nullptr ? 0 : static_cast<std::size_t>(nSize));
   return true;
 }
 

@@ -94,7 +94,9 @@ class CIndexCatalogue {
   // removed first, with its segments, and made anew; bRemade then says so.
   bool OpenForWriting(const std::string& strDir, const IndexMode& mode, bool& bRemade, std::string& strProblem);
 
-  bool LoadFiles(std::vector<CatalogueFile>& files);
+  // The files by their first block; without bWithPaths their paths stay
+  // empty (a search needs only their identities).
+  bool LoadFiles(std::vector<CatalogueFile>& files, bool bWithPaths = true);
   bool LoadBlocks(std::int64_t nRowId, std::string& strBlocks);
   bool LoadSegments(std::vector<CatalogueSegment>& segments);
   bool LoadRoots(std::vector<std::string>& roots);
@@ -125,6 +127,7 @@ class CIndexCatalogue {
   sqlite3* m_pDb = nullptr;
   sqlite3_stmt* m_pPutFile = nullptr;  // kept: an update puts many files
   sqlite3_stmt* m_pDeleteFile = nullptr;
+  sqlite3_stmt* m_pLoadBlocks = nullptr;
 };
 
 }  // namespace wendax

@@ -121,7 +121,7 @@ bool CIndexedSearch::FindCandidates(CIndexCatalogue& catalogue, const std::strin
 
 bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std::uint32_t>& candidates) {
   std::vector<CatalogueFile> files;
-  if (!catalogue.LoadFiles(files)) {
+  if (!catalogue.LoadFiles(files, false)) {
     m_strProblem = "cannot be read (" + catalogue.Error() + ")";
     return false;
   }
@@ -150,7 +150,7 @@ bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std
     }
     const std::optional<std::vector<IndexedBlock>> blocks = DecodeBlocks(strBlocks, file.nBytes, file.nReads);
     if (!blocks || blocks->size() != file.nBlockCount) {
-      m_strProblem = "is damaged (the blocks of " + file.strPath + ")";
+      m_strProblem = "is damaged (the blocks of a file)";
       return false;
     }
     // Runs of candidate blocks, each read from its first block's start to

@@ -21,6 +21,9 @@ inline constexpr int IDS_ABOUTBOX = 101;
 // The window-menu command that turns following links to directories on or
 // off (a check item; window-menu commands are multiples of 16).
 inline constexpr unsigned IDM_FOLLOW_LINKS = 0x0020;
+// The window-menu command that turns keeping an index of the searched
+// directories on or off (a check item).
+inline constexpr unsigned IDM_KEEP_INDEX = 0x0030;
 
 // Tooltip texts.
 inline constexpr int IDS_TIP_SEARCH_LIST = 102;

@@ -82,6 +82,7 @@ void CRunPanel::Start(Run run) {
   m_strScope = std::move(run.strScope);
   m_bHasEmptyMask = run.bHasEmptyMask;
   m_bCheckType = run.bCheckType;
+  m_strIndexUse = std::move(run.strIndexUse);
   m_nFilesHandedOver = 0;
   m_nFilesUnread = 0;
   m_unread.clear();
@@ -89,7 +90,7 @@ void CRunPanel::Start(Run run) {
   ShowFound();
   m_pRun = new CSearchRunControl(
       std::move(run.strSearch), std::move(run.rows), run.options,
-      [this](CBackgroundSearch::News&& news) { OnNews(std::move(news)); }, this);
+      [this, keepIndex = std::move(run.keepIndex)](CBackgroundSearch::News&& news) { OnNews(std::move(news)); }, this);
   ShowRunning(true);
 }
 
@@ -179,6 +180,7 @@ void CRunPanel::End(bool bStopped) {
                 SecondsText(elapsed);
   }
   if (!m_strScope.empty()) strStatus += "; searched " + m_strScope;
+  if (!m_strIndexUse.empty()) strStatus += "; " + m_strIndexUse;
   ShowEnd(strStatus);
   m_fnEnded();
 }

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class CRunPanel final : public QObject {
     std::string strScope;        // "1 of 5 rows: the selection", or empty for all rows
     bool bHasEmptyMask = false;  // a path row of the run has an empty Mask
     bool bCheckType = false;
+    // The index the run reads (through options.pIndex), kept as long as
+    // the run's threads go on; and what it did, for the status line.
+    std::shared_ptr<const void> keepIndex;
+    std::string strIndexUse;
   };
 
   // Shows runs in the controls of `dialog`, its `resultList` and
@@ -83,6 +88,7 @@ class CRunPanel final : public QObject {
   int m_nFilesUnread = 0;                               // of those, the files that could not be read
   std::vector<CBackgroundSearch::UnreadFile> m_unread;  // the first of them, with their reasons
   std::string m_strScope;
+  std::string m_strIndexUse;  // what the index did for the run, or empty
   bool m_bHasEmptyMask = false;
   bool m_bCheckType = false;
   int m_nAskedBox = 0;  // the open question about a path row, or 0

@@ -19,6 +19,7 @@ namespace wendax {
 namespace {
 
 constexpr char kFollowLinksKey[] = "follow-links";
+constexpr char kKeepIndexKey[] = "keep-index";
 constexpr char kOpenCommandKey[] = "open-command";
 constexpr char kColumnWidthsKey[] = "column-widths";
 constexpr char kSortColumnKey[] = "sort-column";
@@ -81,6 +82,15 @@ bool CUserSettings::FollowLinks() const {
 
 void CUserSettings::SetFollowLinks(bool bFollowLinks) {
   Change([&](CIniText& text) { text.SetValue(kGeneral, kFollowLinksKey, bFollowLinks ? "true" : "false"); });
+}
+
+bool CUserSettings::KeepIndex() const {
+  const std::optional<std::string> value = Value(kKeepIndexKey);
+  return value && IniBool(*value);
+}
+
+void CUserSettings::SetKeepIndex(bool bKeepIndex) {
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kKeepIndexKey, bKeepIndex ? "true" : "false"); });
 }
 
 std::string CUserSettings::OpenCommand() const {

@@ -68,6 +68,10 @@ class CUserSettings {
   bool FollowLinks() const;
   void SetFollowLinks(bool bFollowLinks);
 
+  // "Keep an index of the searched directories" (off when missing).
+  bool KeepIndex() const;
+  void SetKeepIndex(bool bKeepIndex);
+
   // The open command as bytes, as written after "open-command=" (the
   // blanks around it dropped), empty when missing.
   std::string OpenCommand() const;

@@ -16,6 +16,7 @@
 
 #include "desktop/file_dialogs.h"
 #include "desktop/text_codec.h"
+#include "index/index_files.h"
 #include "platform/dialog_constants.h"
 #include "platform/message_boxes.h"
 #include "platform/wait_cursor.h"
@@ -27,6 +28,7 @@
 #include "text/path_names.h"
 #include "ui/about_dlg.h"
 #include "ui/add_notes.h"
+#include "ui/index_keeper.h"
 #include "ui/recent_searches.h"
 #include "ui/resource_ids.h"
 #include "ui/result_actions.h"
@@ -125,6 +127,7 @@ constexpr char kNotValidCaption[] = "Warning";
 constexpr char kDropFailedCaption[] = "File/Path could not be set !";
 constexpr char kDropProceedQuestion[] = " Proceed next file ?";
 constexpr char kFollowLinksMenu[] = "Follow links to directories";
+constexpr char kKeepIndexMenu[] = "Keep an index of the searched directories";
 constexpr char kNotStorableCaption[] = "File/Path could not be set !";
 
 }  // namespace
@@ -171,6 +174,10 @@ bool CWendaxDlg::OnInitDialog() {
   }
   // Off unless the user settings say otherwise; it holds for every walk.
   GetSystemMenu().AppendCheckItem(IDM_FOLLOW_LINKS, kFollowLinksMenu, m_userSettings.FollowLinks());
+  // Off unless the user settings say otherwise: the index costs disk space.
+  m_pIndexKeeper = new CIndexKeeper(DefaultIndexBase(), this);
+  m_pIndexKeeper->SetOn(m_userSettings.KeepIndex());
+  GetSystemMenu().AppendCheckItem(IDM_KEEP_INDEX, kKeepIndexMenu, m_userSettings.KeepIndex());
   auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(pAboutKey, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });
 
@@ -248,6 +255,8 @@ void CWendaxDlg::OnSysCommand(unsigned nId, std::intptr_t lParam) {
     dlgAbout.DoModal();
   } else if ((nId & 0xFFF0u) == IDM_FOLLOW_LINKS) {
     OnFollowLinks();
+  } else if ((nId & 0xFFF0u) == IDM_KEEP_INDEX) {
+    OnKeepIndex();
   } else {
     CDialog::OnSysCommand(nId, lParam);
   }
@@ -288,6 +297,13 @@ void CWendaxDlg::done(int nResult) {
   // next start.
   SaveUserState();
   CDialog::done(nResult);
+}
+
+void CWendaxDlg::OnKeepIndex() {
+  const bool bKeepIndex = !m_userSettings.KeepIndex();
+  m_userSettings.SetKeepIndex(bKeepIndex);
+  m_pIndexKeeper->SetOn(bKeepIndex);
+  GetSystemMenu().CheckItem(IDM_KEEP_INDEX, bKeepIndex);
 }
 
 void CWendaxDlg::OnFollowLinks() {
@@ -365,6 +381,13 @@ void CWendaxDlg::OnGo() {
   // The rows' relative names are relative to the folder current now.
   m_pResultActions->SetRunSource(m_strSearch, CurrentDirectory());
   if (m_pRecentSearches != nullptr) m_pRecentSearches->Add(m_strSearch);
+  // With the index kept, the search passes over what cannot hold a hit,
+  // and the index of its directories is brought up to date beside it.
+  if (std::shared_ptr<LoadedIndex> pIndex = m_pIndexKeeper->ForRun(run.strSearch, run.rows, run.options)) {
+    run.options.pIndex = pIndex->pIndex.get();
+    run.strIndexUse = IndexUseText(*pIndex);
+    run.keepIndex = std::move(pIndex);
+  }
   m_pRunPanel->Start(std::move(run));
 }
 

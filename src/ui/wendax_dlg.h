@@ -35,6 +35,7 @@ class QLabel;
 
 namespace wendax {
 
+class CIndexKeeper;
 class CRecentSearches;
 class CResultActions;
 class CRunPanel;
@@ -98,6 +99,8 @@ class CWendaxDlg : public CDialog {
 
   // Whether a search run goes on.
   bool IsRunning() const;
+  // The index of the searched directories, when the window menu keeps one.
+  CIndexKeeper& IndexKeeper() { return *m_pIndexKeeper; }
   // Whether threads of a run go on: the run going on, or one stopped whose
   // threads have not noticed yet.
   bool HasRunThreads() const;
@@ -163,6 +166,7 @@ class CWendaxDlg : public CDialog {
   // Tells that `names` were not added: the default file could not keep them.
   void ShowNotStorable(const std::vector<std::string>& names);
   void OnFollowLinks();
+  void OnKeepIndex();
   // The window's size and place, the column widths and the header sort,
   // kept in the user settings from the last time.
   void RestoreUserState();
@@ -186,6 +190,7 @@ class CWendaxDlg : public CDialog {
   std::unique_ptr<CStatusLine> m_pStatusLine;
   std::unique_ptr<CRunPanel> m_pRunPanel;
   CRecentSearches* m_pRecentSearches = nullptr;  // a child
+  CIndexKeeper* m_pIndexKeeper = nullptr;        // a child
 };
 
 }  // namespace wendax

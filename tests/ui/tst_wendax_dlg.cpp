@@ -520,7 +520,8 @@ void TestWendaxDlg::opensAboutFromTheContextMenu() {
   QApplication::sendEvent(&dlg, &event);
 
   QCOMPARE(menuItems, QStringList({"&Restore", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-",
-                                   QStringLiteral(u"Inf&o \u00FCber Wendax..."), "Follow links to directories"}));
+                                   QStringLiteral(u"Inf&o \u00FCber Wendax..."), "Follow links to directories",
+                                   "Keep an index of the searched directories"}));
   QVERIFY(aboutWatch.Seen());
   VerifyAboutBox(shown, m_pConfigDir->path() + QStringLiteral("/wendax"));
   QVERIFY(dlg.isVisible());
