@@ -17,6 +17,7 @@
 
 #include "cli/streamed_keepers.h"
 #include "hits/hit_order.h"
+#include "hits/hit_record.h"
 
 namespace wendax {
 
@@ -39,14 +40,30 @@ class CAllHits final : public CHitKeeper {
  public:
   CAllHits(std::optional<std::uint64_t> nMaxCount, bool bReversed) : m_nMaxCount(nMaxCount), m_bReversed(bReversed) {}
 
-  void Keep(const Hit& hit) override { AppendToBatches(m_batches, hit); }
-  void KeepBatch(HitBatch&& batch) override { m_batches.push_back(std::move(batch)); }
+  void Keep(const Hit& hit) override {
+    AppendToBatches(m_batches, hit);
+    TrimLastBatch();
+  }
+  void KeepBatch(HitBatch&& batch) override {
+    m_batches.push_back(std::move(batch));
+    TrimLastBatch();
+  }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override;
   bool Listed() const override { return m_bListed; }
 
  private:
   std::vector<BatchedHitPlace> PrintedOrder() const;
+
+  // With -m, no hit behind a file's nMaxCount best is printed: the batch
+  // being filled is cut down to those now and then, so that a file's hits
+  // take memory bounded by the count, not by how many it has.
+  void TrimLastBatch() {
+    if (!m_nMaxCount || m_batches.empty()) return;
+    const auto nCount = static_cast<std::size_t>(std::min<std::uint64_t>(*m_nMaxCount, SIZE_MAX / 4));
+    HitBatch& last = m_batches.back();
+    if (last.hits.size() >= 2 * nCount + 1024) last.KeepBest(nCount);
+  }
 
   std::optional<std::uint64_t> m_nMaxCount;
   bool m_bReversed;  // worst first
@@ -147,122 +164,152 @@ int CAllHits::Print(const PrintStyle& style, int nThreads, std::FILE* out) {
   return Flush(out);
 }
 
-// A hit kept on its own, with its place in the display order.
-struct RankedHit {
-  SearchHit hit;
-  std::uint64_t nFound = 0;  // the order heard, which settles ties
-};
-
-// The display order of ranked hits, and of hits not yet kept (as keys).
-struct RankKey {
-  Hit place;  // its place in the display order: nScore, strFile, nLine
-  std::uint64_t nFound = 0;
-};
-RankKey KeyOf(const RankedHit& ranked) { return RankKey{ranked.hit, ranked.nFound}; }
-struct RankOrder {
-  using is_transparent = void;
-  static bool Before(const RankKey& first, const RankKey& second) {
-    const int nOrder = CompareDisplayPlaces(first.place, second.place);
-    return nOrder != 0 ? nOrder < 0 : first.nFound < second.nFound;
-  }
-  bool operator()(const RankedHit& first, const RankedHit& second) const { return Before(KeyOf(first), KeyOf(second)); }
-  bool operator()(const RankedHit& first, const RankKey& second) const { return Before(KeyOf(first), second); }
-  bool operator()(const RankKey& first, const RankedHit& second) const { return Before(first, KeyOf(second)); }
-  bool operator()(const RankedHit* pFirst, const RankedHit* pSecond) const { return (*this)(*pFirst, *pSecond); }
-};
-
 // The nTop best hits, with at most nMaxCount of one file name: exactly the
 // first nTop lines of the whole list, in memory bounded by nTop however
-// many hits there are. A hit is kept while it is among the nTop best of
-// those heard so far, once each name is limited to its nMaxCount best. A
-// hit once passed over or dropped is behind every hit kept from then on
-// (the worst kept only gets better), so the hits of a name that still
-// matter for the limit are always among those kept.
+// many hits there are. They are kept as the whole list is, in batches: once
+// these hold a quarter more hits than are wanted (and a thousand more),
+// they are cut down to the nTop best, once each name is limited to its
+// nMaxCount best, and a hit behind the worst of those is passed over from
+// then on. That is safe: the worst of the best only gets better (a hit that
+// takes the place of one of its name's is better than that one), so a hit
+// once passed over or cut is behind every hit that will be listed.
 class CTopHits final : public CHitKeeper {
  public:
   CTopHits(std::uint64_t nTop, std::optional<std::uint64_t> nMaxCount, KeepChoice::Order order)
-      : m_nTop(nTop), m_nMaxCount(nMaxCount), m_order(order) {}
+      : m_nTop(static_cast<std::size_t>(std::min<std::uint64_t>(nTop, SIZE_MAX / 4))),
+        m_nMaxCount(nMaxCount),
+        m_order(order) {}
 
-  void Keep(const Hit& hit) override { Offer(hit); }
+  void Keep(const Hit& hit) override {
+    if (m_nTop == 0 || (m_worst && CompareDisplayPlaces(hit, *m_worst) >= 0)) return;
+    // A file's hits go into batches of bounded size, so that no vector
+    // grows far beyond what it holds.
+    if (!m_batches.empty() && m_batches.back().strFile == hit.strFile && m_batches.back().hits.size() >= kBatchHits) {
+      m_batches.emplace_back().strFile = hit.strFile;
+    }
+    AppendToBatches(m_batches, hit);
+    ++m_nHeld;
+    // With -m, a batch need keep no more than its nMaxCount best.
+    HitBatch& last = m_batches.back();
+    if (m_nMaxCount && last.hits.size() >= 2 * *m_nMaxCount + 1024) {
+      m_nHeld -= last.hits.size();
+      last.KeepBest(static_cast<std::size_t>(*m_nMaxCount));
+      m_nHeld += last.hits.size();
+    }
+    CutWhenFull();
+  }
   void KeepBatch(HitBatch&& batch) override {
-    for (const HitBatch::Entry& entry : batch.hits) Offer(batch.HitOf(entry));
+    if (m_nTop == 0 || batch.hits.empty()) return;
+    m_nHeld += batch.hits.size();
+    m_batches.push_back(std::move(batch));
+    CutWhenFull();
   }
 
   int Print(const PrintStyle& style, int nThreads, std::FILE* out) override {
     static_cast<void>(nThreads);
-    // The best kept, in the order asked for: found is the order heard.
-    std::vector<const RankedHit*> printed;
-    for (const RankedHit& ranked : m_best) printed.push_back(&ranked);
+    Cut();
+    std::vector<BatchedHitPlace> printed;
     const bool bFound = m_order == KeepChoice::Order::kFound || m_order == KeepChoice::Order::kFoundReversed;
-    if (bFound) {
-      std::sort(printed.begin(), printed.end(),
-                [](const RankedHit* pFirst, const RankedHit* pSecond) { return pFirst->nFound < pSecond->nFound; });
+    if (bFound) {  // the order heard: the batches', and the hits' in each
+      for (std::uint32_t nBatch = 0; nBatch < m_batches.size(); ++nBatch) {
+        for (std::uint32_t nHit = 0; nHit < m_batches[nBatch].hits.size(); ++nHit) printed.push_back({nBatch, nHit});
+      }
+    } else {
+      printed = DisplayOrderOfBatches(m_batches);
     }
     if (m_order == KeepChoice::Order::kScoreReversed || m_order == KeepChoice::Order::kFoundReversed) {
       std::reverse(printed.begin(), printed.end());
     }
+    m_bListed = !printed.empty();
+    // Written a megabyte at a time: the lines of many hits are not held twice.
     std::string text;
-    for (const RankedHit* pRanked : printed) AppendHit(text, pRanked->hit, style);
+    for (const BatchedHitPlace& place : printed) {
+      const HitBatch& batch = m_batches[place.nBatch];
+      AppendHit(text, batch.HitOf(batch.hits[place.nHit]), style);
+      if (text.size() < (1 << 20)) continue;
+      if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;
+      text.clear();
+    }
     if (const int nErrno = Write(text, out); nErrno != 0) return nErrno;
     return Flush(out);
   }
-  bool Listed() const override { return !m_best.empty(); }
+  bool Listed() const override { return m_bListed; }
 
  private:
-  using Kept = std::set<RankedHit, RankOrder>;
-  using OfName = std::set<const RankedHit*, RankOrder>;
-
-  void Offer(const Hit& hit) {
-    const std::string_view strFile = hit.strFile;
-    const RankKey key{hit, m_nFound++};
-    if (m_nTop == 0) return;
-    if (m_best.size() == m_nTop && !RankOrder::Before(key, KeyOf(*std::prev(m_best.end())))) return;
-    OfName* pOfName = nullptr;
-    if (m_nMaxCount) {
-      const auto found = m_byName.find(strFile);
-      if (found != m_byName.end()) {
-        pOfName = &found->second;
-        // The name's kept hits before this one: all of its hits before it.
-        const auto nBefore = static_cast<std::uint64_t>(std::distance(
-            pOfName->begin(),
-            std::lower_bound(pOfName->begin(), pOfName->end(), key, [](const RankedHit* pHit, const RankKey& other) {
-              return RankOrder::Before(KeyOf(*pHit), other);
-            })));
-        if (nBefore >= *m_nMaxCount) return;
-      }
-    }
-    const auto kept = m_best.insert(RankedHit{SearchHit(hit), key.nFound});
-    if (m_nMaxCount) {
-      if (pOfName == nullptr) pOfName = &m_byName[kept.first->hit.record.strFile];
-      pOfName->insert(&*kept.first);
-      if (pOfName->size() > *m_nMaxCount) Drop(std::prev(pOfName->end()));
-    }
-    if (m_best.size() > m_nTop) {
-      if (m_nMaxCount) {
-        OfName& ofName = m_byName.find(std::prev(m_best.end())->hit.record.strFile)->second;
-        Drop(ofName.find(&*std::prev(m_best.end())));
-      } else {
-        m_best.erase(std::prev(m_best.end()));
-      }
-    }
+  void CutWhenFull() {
+    if (m_nHeld >= m_nTop + m_nTop / 4 + 1024) Cut();
   }
 
-  // Drops a kept hit of a name, and the name when it has no more.
-  void Drop(OfName::iterator place) {
-    const RankedHit* pHit = *place;
-    const auto name = m_byName.find(pHit->hit.record.strFile);
-    name->second.erase(place);
-    const auto kept = m_best.find(*pHit);
-    if (name->second.empty()) m_byName.erase(name);
-    m_best.erase(kept);
+  // Cuts the batches down to the hits that are listed (in no order), by
+  // selection rather than by sorting them all: a cut costs 8 bytes a hit
+  // held, beside the hits themselves.
+  void Cut() {
+    if (!m_nMaxCount && m_nHeld <= m_nTop) return;  // every hit held is listed
+    std::vector<std::string_view> files;
+    std::vector<BatchedHitPlace> places;
+    places.reserve(m_nHeld);
+    for (std::uint32_t nBatch = 0; nBatch < m_batches.size(); ++nBatch) {
+      files.emplace_back(m_batches[nBatch].strFile);
+      for (std::uint32_t nHit = 0; nHit < m_batches[nBatch].hits.size(); ++nHit) places.push_back({nBatch, nHit});
+    }
+    // The display order, the order found settling ties.
+    const std::vector<std::uint32_t> rank = RankFileNames(files);
+    const auto before = [&](const BatchedHitPlace& first, const BatchedHitPlace& second) {
+      const HitBatch::Entry& one = m_batches[first.nBatch].hits[first.nHit];
+      const HitBatch::Entry& other = m_batches[second.nBatch].hits[second.nHit];
+      if (one.nScore != other.nScore) return one.nScore > other.nScore;
+      if (rank[first.nBatch] != rank[second.nBatch]) return rank[first.nBatch] < rank[second.nBatch];
+      if (one.nLine != other.nLine) return one.nLine < other.nLine;
+      return first.nBatch != second.nBatch ? first.nBatch < second.nBatch : first.nHit < second.nHit;
+    };
+    if (m_nMaxCount) {  // each name's nMaxCount best, by name
+      std::sort(places.begin(), places.end(), [&](const BatchedHitPlace& first, const BatchedHitPlace& second) {
+        if (rank[first.nBatch] != rank[second.nBatch]) return rank[first.nBatch] < rank[second.nBatch];
+        return before(first, second);
+      });
+      std::size_t nKept = 0;
+      std::uint64_t nOfName = 0;
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        nOfName = i > 0 && rank[places[i].nBatch] == rank[places[i - 1].nBatch] ? nOfName + 1 : 0;
+        if (nOfName < *m_nMaxCount) places[nKept++] = places[i];
+      }
+      places.resize(nKept);
+    }
+    if (places.size() > m_nTop) {
+      std::nth_element(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(m_nTop), places.end(), before);
+      places.resize(m_nTop);
+    }
+    if (!places.empty() && places.size() == m_nTop) {
+      const BatchedHitPlace worst = *std::max_element(places.begin(), places.end(), before);
+      const HitBatch& batch = m_batches[worst.nBatch];
+      m_worst = SearchHit(batch.HitOf(batch.hits[worst.nHit]));
+    }
+    // Each batch keeps its listed hits, in the order found.
+    std::sort(places.begin(), places.end(), [](const BatchedHitPlace& first, const BatchedHitPlace& second) {
+      return first.nBatch != second.nBatch ? first.nBatch < second.nBatch : first.nHit < second.nHit;
+    });
+    std::vector<HitBatch> batches;
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < places.size();) {
+      const std::uint32_t nBatch = places[i].nBatch;
+      kept.clear();
+      for (; i < places.size() && places[i].nBatch == nBatch; ++i) kept.push_back(places[i].nHit);
+      if (kept.size() < m_batches[nBatch].hits.size()) m_batches[nBatch].KeepOnly(kept);
+      batches.push_back(std::move(m_batches[nBatch]));
+    }
+    m_batches = std::move(batches);
+    m_nHeld = places.size();
   }
 
-  std::uint64_t m_nTop;
+  static constexpr std::size_t kBatchHits = 65536;
+
+  std::size_t m_nTop;
   std::optional<std::uint64_t> m_nMaxCount;
   KeepChoice::Order m_order;
-  std::uint64_t m_nFound = 0;
-  Kept m_best;
-  std::map<std::string, OfName, std::less<>> m_byName;  // with -m: each name's kept hits
+  std::vector<HitBatch> m_batches;   // in the order found
+  std::size_t m_nHeld = 0;           // hits in m_batches
+  std::optional<SearchHit> m_worst;  // the worst of the nTop best at the last cut
+  bool m_bListed = false;
 };
 
 // The files with a hit, by their best hit's place: the order in which the
@@ -350,9 +397,11 @@ std::size_t BestHitsPerFileNeeded(const KeepChoice& choice) {
   // -m too: a hit behind nTop better ones of its name is behind nTop listed
   // ones, or behind -m's count of them). One hit a file tells whether the
   // file has one, and the count of the others comes with it.
+  // With -m alone, no hit behind its file's nMaxCount best is listed.
   if (choice.what != KeepChoice::What::kLines) return 1;
-  if (!choice.nTop) return 0;
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(*choice.nTop, 1, SIZE_MAX / 4));
+  if (!choice.nTop && !choice.nMaxCount) return 0;
+  const std::uint64_t nNeeded = std::min(choice.nTop.value_or(UINT64_MAX), choice.nMaxCount.value_or(UINT64_MAX));
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(nNeeded, 1, SIZE_MAX / 4));
 }
 
 std::unique_ptr<CHitKeeper> MakeHitKeeper(const KeepChoice& choice, std::stop_source runStop, const PrintStyle& style,

@@ -47,11 +47,15 @@ void HitBatch::KeepBest(std::size_t nCount) {
   std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(nCount), order.end(), better);
   order.resize(nCount);
   std::sort(order.begin(), order.end());
+  KeepOnly(order);
+}
+
+void HitBatch::KeepOnly(const std::vector<std::size_t>& indices) {
   std::vector<Entry> kept;
   std::string strKeptTexts;
   std::vector<std::pair<std::size_t, std::uint64_t>> keptOffsets;
-  kept.reserve(nCount);
-  for (const std::size_t nIndex : order) {
+  kept.reserve(indices.size());
+  for (const std::size_t nIndex : indices) {
     if (const std::uint64_t nOffset = LineOffset(nIndex); nOffset != 0) keptOffsets.emplace_back(kept.size(), nOffset);
     Entry entry = hits[nIndex];
     const std::string_view text = Text(entry);
@@ -59,7 +63,7 @@ void HitBatch::KeepBest(std::size_t nCount) {
     strKeptTexts.append(text);
     kept.push_back(entry);
   }
-  nDropped += hits.size() - nCount;
+  nDropped += hits.size() - indices.size();
   hits = std::move(kept);
   strTexts = std::move(strKeptTexts);
   lineOffsets = std::move(keptOffsets);

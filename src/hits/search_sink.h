@@ -52,6 +52,9 @@ struct HitBatch {
   // Keeps the nCount best hits (highest score, then lowest line), in the
   // order found, and counts the others in nDropped.
   void KeepBest(std::size_t nCount);
+  // Keeps the hits whose indices `indices` (ascending) names, in that order,
+  // their texts only, and counts the others in nDropped.
+  void KeepOnly(const std::vector<std::size_t>& indices);
   std::string_view Text(const Entry& entry) const {
     return std::string_view(strTexts).substr(entry.nTextBegin, entry.nTextSize);
   }

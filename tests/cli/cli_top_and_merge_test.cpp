@@ -106,6 +106,18 @@ TEST(CliTop, KeepsMemoryBoundedHoweverManyLinesScore) {
   ASSERT_GT(nTopKiB, 0);
   // The hits alone take over 40 MiB in the whole list.
   EXPECT_LT(nTopKiB + 40 * 1024, nWholeKiB) << "KiB with --top, and without";
+  // -m keeps no more of a file's hits than it may list.
+  const long nMaxCountKiB = testing::PeakMemoryOfCli({"-m", "1", "hello world", dir / "many.txt"});
+  ASSERT_GT(nMaxCountKiB, 0);
+  EXPECT_LT(nMaxCountKiB + 40 * 1024, nWholeKiB) << "KiB with -m 1, and without";
+  // Kept by --top, a hit takes no more room than in the whole list: the
+  // best half of the hits, less than three quarters of the room. (On one
+  // thread, where the keeper alone holds hits: on more, each piece of the
+  // file also hands over up to twice as many as are wanted.)
+  const long nOneThreadKiB = testing::PeakMemoryOfCli({"-j", "1", "hello world", dir / "many.txt"});
+  const long nTopHalfKiB = testing::PeakMemoryOfCli({"-j", "1", "--top", "750000", "hello world", dir / "many.txt"});
+  ASSERT_GT(nTopHalfKiB, 0);
+  EXPECT_LT(nTopHalfKiB * 4, nOneThreadKiB * 3) << "KiB with --top of half the hits, and without";
 }
 
 // Runs `strScript` with bash in `strWorkDir`; its arguments follow as $1...
