@@ -21,8 +21,9 @@ std::string ShortestText(double dValue) {
 
 std::string Bracketed(std::string_view bytes, const std::function<std::string(std::string_view)>& fnShow) {
   std::string strOut(1, '[');
-  strOut += fnShow(bytes);
+  strOut += fnShow(bytes.substr(0, kMaxShownBytes));
   strOut += ']';
+  if (bytes.size() > kMaxShownBytes) strOut += " and " + std::to_string(bytes.size() - kMaxShownBytes) + " bytes more";
   return strOut;
 }
 
@@ -65,19 +66,24 @@ ScoreExplanation ExplainScore(const CFuzzyMatcher& matcher, std::string_view lin
   for (const int nSize : {explanation.nGramSize1, explanation.nGramSize2}) {
     int& nCounted = nSize == explanation.nGramSize1 ? explanation.nCounted1 : explanation.nCounted2;
     int& nFound = nSize == explanation.nGramSize1 ? explanation.nFound1 : explanation.nFound2;
+    int& nUnlisted = nSize == explanation.nGramSize1 ? explanation.nUnlisted1 : explanation.nUnlisted2;
+    int nListed = 0;
     CFuzzyMatcher::VisitWindows(
         strPattern.c_str(), matcher.PatternLength(), nSize, [&](int nStart, CFuzzyMatcher::WindowUse use) {
-          ExplainedWindow window;
-          window.nSize = nSize;
-          window.nStart = nStart;
-          window.strBytes = strPattern.substr(static_cast<std::size_t>(nStart), static_cast<std::size_t>(nSize));
-          window.use = use;
+          const std::string_view bytes =
+              std::string_view(strPattern).substr(static_cast<std::size_t>(nStart), static_cast<std::size_t>(nSize));
+          bool bFound = false;
           if (use == CFuzzyMatcher::WindowUse::kCounted) {
             ++nCounted;
-            window.bFound = bScored && explanation.strScoredText.find(window.strBytes) != std::string::npos;
-            if (window.bFound) ++nFound;
+            bFound = bScored && explanation.strScoredText.find(bytes) != std::string::npos;
+            if (bFound) ++nFound;
           }
-          explanation.windows.push_back(std::move(window));
+          if (nListed == ScoreExplanation::kMaxListedWindows) {
+            ++nUnlisted;
+            return;
+          }
+          ++nListed;
+          explanation.windows.push_back(ExplainedWindow{nSize, nStart, std::string(bytes), use, bFound});
         });
   }
 
@@ -169,15 +175,23 @@ std::string FormatScoreExplanation(const ScoreExplanation& explanation,
 
   Append(out, {"The windows of the search text, ", strSize1, " and ", strSize2,
                " bytes long; one whose second-last byte\nis a blank and whose first is not is left out:\n"});
-  int nSize = 0;
-  for (const ExplainedWindow& window : explanation.windows) {
-    if (window.nSize != nSize) {
-      nSize = window.nSize;
-      Append(out, {"\n", number(nSize), "-byte windows:\n"});
+  // The windows of one size, then how many more there are.
+  const auto appendWindows = [&](int nSize, int nUnlisted) {
+    bool bAny = false;
+    for (const ExplainedWindow& window : explanation.windows) {
+      if (window.nSize != nSize) continue;
+      if (!bAny) Append(out, {"\n", number(nSize), "-byte windows:\n"});
+      bAny = true;
+      const bool bMarked = explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted;
+      Append(out, {"  ", Bracketed(window.strBytes, fnShow), "  ", bMarked ? UseText(window) : "counted", "\n"});
     }
-    const bool bMarked = explanation.outcome == Outcome::kScored || window.use != CFuzzyMatcher::WindowUse::kCounted;
-    Append(out, {"  ", Bracketed(window.strBytes, fnShow), "  ", bMarked ? UseText(window) : "counted", "\n"});
-  }
+    if (nUnlisted > 0) {
+      Append(out, {"  ... and ", number(nUnlisted), " more ", number(nSize),
+                   "-byte windows, not listed (their counts are in the sums above)\n"});
+    }
+  };
+  appendWindows(explanation.nGramSize1, explanation.nUnlisted1);
+  appendWindows(explanation.nGramSize2, explanation.nUnlisted2);
   return out;
 }
 

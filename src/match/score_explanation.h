@@ -4,6 +4,9 @@
 // and the formula that gives the score. The figures are the plain
 // algorithm's own (CFuzzyMatcher::VisitWindows, BuildScoredText,
 // ScoreOfWeights), so the explanation's score is CFuzzyMatcher::Score's.
+// A long pattern has more windows than anyone reads: the first
+// kMaxListedWindows of each size are listed, the others only counted, so
+// that an explanation stays small however long the search text is.
 
 #include <cstddef>
 #include <functional>
@@ -38,8 +41,12 @@ struct ScoreExplanation {
   std::string strScoredText;  // its first byte, then the normalised line
   int nGramSize1 = 3;
   int nGramSize2 = 2;
-  std::vector<ExplainedWindow> windows;  // those of the first size, then of the second
-  int nCounted1 = 0;                     // counted windows of each size, and those found
+  // The first kMaxListedWindows of the first size, then of the second.
+  static constexpr int kMaxListedWindows = 1000;
+  std::vector<ExplainedWindow> windows;
+  int nUnlisted1 = 0;  // windows of each size beyond those listed, counted or left out
+  int nUnlisted2 = 0;
+  int nCounted1 = 0;  // counted windows of each size, and those found
   int nFound1 = 0;
   int nCounted2 = 0;
   int nFound2 = 0;
@@ -71,7 +78,9 @@ std::vector<LineSpan> WindowSpansInLine(const CFuzzyMatcher& matcher, std::strin
 
 // The explanation as lines of text. `fnShow` turns a piece of the pattern
 // or the line (bytes) into the text that stands for it, so that the caller
-// decides how bytes show; the rest of the text is ASCII.
+// decides how bytes show; the rest of the text is ASCII. A pattern or line
+// longer than kMaxShownBytes shows its first bytes and how many follow.
+inline constexpr std::size_t kMaxShownBytes = 4096;
 std::string FormatScoreExplanation(const ScoreExplanation& explanation,
                                    const std::function<std::string(std::string_view)>& fnShow);
 

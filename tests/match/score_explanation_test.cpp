@@ -146,6 +146,33 @@ TEST(WindowSpansInLine, MarkEveryPlaceOfEveryWindowFound) {
   EXPECT_EQ(Bracketed(matcher, std::string(300, 'x') + "hello", true), std::string(300, 'x') + "[hello]");
 }
 
+TEST(ScoreExplanation, ListsTheFirstWindowsOfALongSearchTextAndCountsThemAll) {
+  // Half a megabyte of words: a million windows, of which the explanation
+  // lists a thousand of each size; its sums and score are still the
+  // scorer's.
+  std::mt19937 random(5);
+  static const char* const kWords[] = {"disk", "full", "error", "while", "writing", "the", "log", "file"};
+  std::string strPattern;
+  while (strPattern.size() < 512 * 1024) strPattern += std::string(kWords[random() % 8]) + " ";
+  CFuzzyMatcher matcher;
+  matcher.SetPattern(strPattern);
+  const std::string strLine = "error: the disk is full, writing stopped";
+  const ScoreExplanation explanation = ExplainScore(matcher, strLine);
+  EXPECT_TRUE(SameScore(explanation.dScore, matcher.Score(strLine)));
+  EXPECT_EQ(explanation.windows.size(), 2u * ScoreExplanation::kMaxListedWindows);
+  EXPECT_EQ(explanation.windows.size() + static_cast<std::size_t>(explanation.nUnlisted1 + explanation.nUnlisted2),
+            2 * explanation.strPattern.size() - 6);  // every window of 3 and of 5 bytes of the normalised text
+  EXPECT_GT(explanation.nCounted1, ScoreExplanation::kMaxListedWindows);
+
+  const std::string strText = FormatScoreExplanation(explanation, AsIs);
+  EXPECT_LT(strText.size(), std::size_t{100 * 1024});
+  EXPECT_NE(strText.find(" bytes more"), std::string::npos);
+  EXPECT_NE(strText.find("  ... and " + std::to_string(explanation.nUnlisted1) + " more 3-byte windows, not listed"),
+            std::string::npos);
+  EXPECT_NE(strText.find("  ... and " + std::to_string(explanation.nUnlisted2) + " more 5-byte windows, not listed"),
+            std::string::npos);
+}
+
 TEST(ScoreExplanation, AgreesWithTheScorerOnRandomLines) {
   // Bytes that normalise in every way: letters of both cases, digits,
   // blanks and punctuation, the umlauts that fold, and bytes that stay.
