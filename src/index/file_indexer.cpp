@@ -2,11 +2,31 @@
 
 #include "index/file_indexer.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 #include "read/binary_probe.h"
 
 namespace wendax {
+
+std::int64_t TrustedFromNs(const FileIdentity& identity) {
+  constexpr std::int64_t kSecond = 1000000000;
+  const std::int64_t nNewest = std::max(identity.nModifiedNs, identity.nChangedNs);
+  const bool bWholeSeconds = identity.nModifiedNs % kSecond == 0 && identity.nChangedNs % kSecond == 0;
+  // The kernel stamps files with a clock that steps every few milliseconds.
+  return nNewest + (bWholeSeconds ? 5 * kSecond / 2 : 50000000);
+}
+
+namespace {
+
+std::int64_t NowNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
 
 void CFileIndexer::FlushBlock(std::uint32_t nBlock, std::vector<std::uint64_t>& pairs) {
   std::sort(m_keys.begin(), m_keys.end());
@@ -27,6 +47,7 @@ bool CFileIndexer::Index(const OpenedFile& opened, int nType, CatalogueFile& fil
   file.nBlockCount = 0;
   if (m_mode.bSkipBinaryFiles && IsBinaryFile(opened.nFd, opened.nSize)) {
     file.nFlags = kIndexedBinary;
+    if (NowNs() < TrustedFromNs(opened.identity)) file.nFlags |= kIndexedRacy;
     return true;
   }
   const std::size_t nPairsBefore = pairs.size();
@@ -73,6 +94,8 @@ bool CFileIndexer::Index(const OpenedFile& opened, int nType, CatalogueFile& fil
   if (!blocks.empty()) FlushBlock(nFirstBlock + static_cast<std::uint32_t>(blocks.size() - 1), pairs);
   file.nReads = nReads;
   file.nBytes = m_reader.BytesTaken();
+  // Read now, after the file's identity was taken at its open.
+  if (NowNs() < TrustedFromNs(opened.identity)) file.nFlags |= kIndexedRacy;
   file.nBlockCount = static_cast<std::uint32_t>(blocks.size());
   return true;
 }

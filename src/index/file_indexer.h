@@ -18,6 +18,13 @@
 
 namespace wendax {
 
+// The time (in nanoseconds of CLOCK_REALTIME) from which a file of
+// `identity`, read before it, can be believed to be as it was read: once
+// its times lie further back than the file system's clock steps, any later
+// change gives it other times. Times in whole seconds are taken as those of
+// a file system that keeps no finer ones.
+std::int64_t TrustedFromNs(const FileIdentity& identity);
+
 class CFileIndexer {
  public:
   static constexpr std::uint64_t kReadsPerBlock = 16;

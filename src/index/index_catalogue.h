@@ -53,6 +53,10 @@ std::optional<std::vector<IndexedBlock>> DecodeBlocks(std::string_view bytes, st
 enum IndexedFileFlags : unsigned {
   kIndexedBinary = 1,     // passed over as binary in this mode: no blocks
   kIndexedReadWhole = 2,  // one block, read whole (UTF-16, or holes passed over)
+  // Changed too shortly before it was read: a change in the same tick of
+  // the file system's clock would leave its identity as it is, so it is not
+  // believed (searches read it whole) and the next update reads it again.
+  kIndexedRacy = 4,
 };
 
 struct CatalogueFile {

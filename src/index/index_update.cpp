@@ -60,7 +60,8 @@ class CIndexWalk final : public CRunFileVisitor {
     const FileIdentity identity = IdentityOf(status);
     seen.insert(listed.strPath);
     const auto found = m_known.find(listed.strPath);
-    if (found != m_known.end() && found->second.identity == identity && found->second.nType == nType) {
+    if (found != m_known.end() && found->second.identity == identity && found->second.nType == nType &&
+        (found->second.nFlags & kIndexedRacy) == 0) {
       ++nUnchanged;
       return;
     }

@@ -132,7 +132,8 @@ bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std
   std::string strBlocks;
   for (const CatalogueFile& file : files) {
     FilePlan& plan = m_plans.emplace_back();
-    m_known.emplace(file.identity.nInode, Known{file.identity, file.nType, m_plans.size() - 1});
+    m_known.emplace(file.identity.nInode,
+                    Known{file.identity, file.nType, m_plans.size() - 1, (file.nFlags & kIndexedRacy) != 0});
     plan.nReads = file.nReads;
     plan.nBytes = file.nBytes;
     plan.kind = (file.nFlags & kIndexedBinary) != 0      ? FilePlan::Kind::kBinary
@@ -179,7 +180,9 @@ bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std
 const FilePlan* CIndexedSearch::PlanFor(const FileIdentity& identity, int nType) const {
   const auto [begin, end] = m_known.equal_range(identity.nInode);
   for (auto at = begin; at != end; ++at) {
-    if (at->second.identity == identity && at->second.nType == nType) return &m_plans[at->second.nPlan];
+    if (at->second.identity == identity && at->second.nType == nType && !at->second.bRacy) {
+      return &m_plans[at->second.nPlan];
+    }
   }
   return nullptr;
 }

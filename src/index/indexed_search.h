@@ -88,6 +88,7 @@ class CIndexedSearch {
     FileIdentity identity;
     int nType = 1;
     std::size_t nPlan = 0;
+    bool bRacy = false;  // not believed: read too soon after a change
   };
   bool FindCandidates(CIndexCatalogue& catalogue, const std::string& strIndexDir, const CFuzzyMatcher& matcher,
                       const HitRule& rule, std::vector<std::uint32_t>& candidates);

@@ -40,6 +40,7 @@ class IndexDamageTest : public ::testing::Test {
     for (int i = 0; i < 40; ++i) {
       m_tree.WriteFile("big/b" + std::to_string(i) + ".txt", testing::RandomText(random, 400));
     }
+    testing::WaitUntilTrusted(m_tree);
   }
 
   ProgramResult Cli(std::vector<std::string> args) const {

@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "index/file_indexer.h"
 #include "run/search_index.h"
 #include "run/search_run.h"
 #include "support/temp_dir.h"
@@ -128,6 +133,25 @@ inline std::string RandomSearchText(std::mt19937& random) {
   const std::size_t nLength = std::min<std::size_t>(strLine.size(), 1 + random() % 40);
   const std::size_t nStart = random() % (strLine.size() - nLength + 1);
   return strLine.substr(nStart, nLength);
+}
+
+// Waits until every file below `dir` can be believed by the index (see
+// TrustedFromNs): the clock has gone past the step in which it was last
+// changed. Files read sooner are read again by the next update, and read
+// whole by searches meanwhile.
+inline void WaitUntilTrusted(const CTempDir& dir) {
+  std::int64_t nTrustedFrom = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) == 0)
+      nTrustedFrom = std::max(nTrustedFrom, TrustedFromNs(IdentityOf(status)));
+  }
+  for (;;) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec >= nTrustedFrom) return;
+    std::this_thread::yield();
+  }
 }
 
 // The log of a search of `rows` for `strText`, with the index under

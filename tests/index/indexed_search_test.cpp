@@ -119,6 +119,7 @@ TEST_P(IndexedSearchTest, GivesTheRowsOfAFullScanBeforeAndAfterEdits) {
   const CTempDir tree;
   const CTempDir cache;
   testing::MakeRandomTree(tree, random, 24);
+  testing::WaitUntilTrusted(tree);
   const std::vector<SearchListRow> rows{{tree.Path(), PathEntry{99, "*.*"}}, {tree / "d1/f1.txt", std::nullopt}};
   // The reading modes: typed or all text, OEM conversion, binary files passed over.
   const bool abModes[][3] = {{true, false, false}, {false, true, true}, {false, false, false}};
@@ -144,6 +145,7 @@ TEST_P(IndexedSearchTest, GivesTheRowsOfAFullScanBeforeAndAfterEdits) {
   }
   for (const std::string& strPath : edited) EditAtRandom(tree, strPath, random);
   ExpectSameAsFullScan(rows, options, cache.Path(), random, "after edits");
+  testing::WaitUntilTrusted(tree);
 
   // The update reads only what changed.
   const IndexUpdateReport updated = UpdateSearchIndex(cache.Path(), rows, options);
@@ -179,6 +181,7 @@ TEST(IndexedSearchFixtureTest, ABlockReadAloneGivesTheRowsOfTheWholeFile) {
   const CTempDir tree;
   const CTempDir cache;
   for (const Fixture& fixture : kFixtures) tree.WriteFile(fixture.pszName, fixture.strText);
+  testing::WaitUntilTrusted(tree);
   const std::vector<SearchListRow> rows{{tree.Path(), PathEntry{99, "*.*"}}};
   SearchOptions options;
   ASSERT_TRUE(UpdateSearchIndex(cache.Path(), rows, options).bDone);
