@@ -27,7 +27,10 @@ std::vector<SearchListRow> AbsoluteRows(const std::vector<SearchListRow>& rows) 
 LoadedIndex LoadSearchIndex(const std::string& strBase, const std::string& strSearch,
                             const std::vector<SearchListRow>& rows, const SearchOptions& options) {
   LoadedIndex loaded;
-  if (strBase.empty()) return loaded;
+  if (strBase.empty()) {
+    loaded.bNoBase = true;
+    return loaded;
+  }
   if (options.bWholeLines) {
     loaded.bWholeLines = true;
     return loaded;
@@ -47,7 +50,8 @@ LoadedIndex LoadSearchIndex(const std::string& strBase, const std::string& strSe
 std::string IndexUseText(const LoadedIndex& loaded) {
   if (loaded.bWholeLines) return "index: not used: lines read whole (--whole-lines) have no index";
   switch (loaded.status) {
-    case CIndexedSearch::Status::kMissing: return std::string();
+    case CIndexedSearch::Status::kMissing:
+      return loaded.bNoBase ? std::string() : "index: none for these settings ('wendax-cli --index' makes one)";
     case CIndexedSearch::Status::kUnusable:
       return "index: not used: it " + loaded.strProblem + "; 'wendax-cli --index' makes it anew";
     case CIndexedSearch::Status::kNotCovering: return "index: not used: it covers none of the names searched";

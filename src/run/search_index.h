@@ -26,6 +26,7 @@ struct LoadedIndex {
   std::string strProblem;                  // with kUnusable
   std::unique_ptr<CIndexedSearch> pIndex;  // with kUsed: for SearchOptions::pIndex
   bool bWholeLines = false;                // not used: lines read whole have no index
+  bool bNoBase = false;                    // no index directory is known at all
 };
 
 // Loads the index under `strBase` (see IndexDirectory) for a search of
@@ -34,8 +35,8 @@ LoadedIndex LoadSearchIndex(const std::string& strBase, const std::string& strSe
                             const std::vector<SearchListRow>& rows, const SearchOptions& options);
 
 // One line that says what the index did for a search, or why none was used
-// (for --stats and the dialog's status line); empty when there is no index
-// of this mode at all.
+// (for --stats and the dialog's status line); empty when no index directory
+// is known.
 std::string IndexUseText(const LoadedIndex& loaded);
 
 // Updates the index under `strBase` for the files of `rows` searched with

@@ -37,6 +37,7 @@ void CIndexKeeper::JoinUpdater() {
 
 void CIndexKeeper::SetOn(bool bOn) {
   m_bOn = bOn;
+  m_bProblemTold = false;
   if (!bOn) Unwatch();
 }
 
@@ -75,8 +76,11 @@ void CIndexKeeper::StartUpdate() {
 }
 
 void CIndexKeeper::OnUpdateDone(IndexUpdateReport report) {
-  static_cast<void>(report);
   m_bUpdating = false;
+  if (!report.bDone && m_bOn && !m_bProblemTold) {
+    m_bProblemTold = true;
+    emit Problem("The index of the searched directories is not kept: " + report.strProblem);
+  }
   ++m_nUpdatesDone;
   if (m_bOn) Watch();
   if (m_bOn && m_bUpdateAgain) StartUpdate();

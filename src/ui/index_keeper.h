@@ -55,6 +55,9 @@ class CIndexKeeper final : public QObject {
 
  signals:
   void Updated();
+  // An update could not keep the index (a full disk, a cache that cannot be
+  // written): said once while the keeper is on; searches go on without it.
+  void Problem(const std::string& strText);
 
  private:
   void StartUpdate();
@@ -71,6 +74,7 @@ class CIndexKeeper final : public QObject {
   std::thread m_updater;
   bool m_bUpdating = false;
   bool m_bUpdateAgain = false;  // a change came during the update
+  bool m_bProblemTold = false;  // since the keeper was turned on
   int m_nUpdatesDone = 0;
   int m_nInotify = -1;
   QSocketNotifier* m_pNotifier = nullptr;

@@ -120,6 +120,8 @@ bool CWendaxDlg::OnInitDialog() {
   // Off unless the user settings say otherwise: the index costs disk space.
   m_pIndexKeeper = new CIndexKeeper(DefaultIndexBase(), this);
   m_pIndexKeeper->SetOn(m_userSettings.KeepIndex());
+  connect(m_pIndexKeeper, &CIndexKeeper::Problem, this,
+          [this](const std::string& strText) { ShowStatus(strText, false); });
   GetSystemMenu().AppendCheckItem(IDM_KEEP_INDEX, kKeepIndexMenu, m_userSettings.KeepIndex());
   auto* pAboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(pAboutKey, &QShortcut::activated, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });

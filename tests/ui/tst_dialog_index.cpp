@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <string>
@@ -47,6 +48,7 @@ class TestDialogIndex : public QObject {
 
  private slots:
   void keepsTheIndexFreshWhileOpen();
+  void saysOnceThatTheIndexCannotBeKept();
 };
 
 void TestDialogIndex::keepsTheIndexFreshWhileOpen() {
@@ -102,6 +104,37 @@ void TestDialogIndex::keepsTheIndexFreshWhileOpen() {
     QVERIFY(fixture.WaitForRunEnd());
     QCOMPARE(ResultRows(dlg), rows);
     QVERIFY(!dlg.RunStatus()->text().contains("index:"));
+    QVERIFY(fixture.WaitForRunThreads());
+  }
+  qputenv("XDG_CACHE_HOME", previousCache);
+}
+
+// A cache that cannot be written (its place is a file): the searches go on
+// as without the index, and the dialog says so once.
+void TestDialogIndex::saysOnceThatTheIndexCannotBeKept() {
+  const CTempDir cache;
+  const std::string strNotADirectory = cache.WriteFile("a-file", "not a directory\n");
+  const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(strNotADirectory));
+  {
+    CDialogFixture fixture;
+    fixture.Dir().WriteFile("docs/a.txt", "hello world\n");
+    CWendaxDlg& dlg = fixture.Start();
+    dlg.SendSysCommand(IDM_KEEP_INDEX);
+    CIndexKeeper& keeper = dlg.IndexKeeper();
+    QSignalSpy problems(&keeper, &CIndexKeeper::Problem);
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Add("docs");
+    fixture.Type(IDC_SEARCH_TEXT, "hello world");
+    for (int nSearch = 1; nSearch <= 2; ++nSearch) {
+      fixture.Press(IDC_GO);
+      QVERIFY(fixture.WaitForRunEnd());
+      QVERIFY(QTest::qWaitFor([&] { return keeper.UpdatesDone() >= nSearch && !keeper.IsUpdating(); }, 60000));
+      const std::vector<std::string> rows = ResultRows(dlg);
+      QCOMPARE(rows.size(), std::size_t{1});
+      QVERIFY2(rows[0].starts_with("100.0|") && rows[0].ends_with("a.txt|hello world|1"), rows[0].c_str());
+    }
+    QCOMPARE(problems.count(), 1);
     QVERIFY(fixture.WaitForRunThreads());
   }
   qputenv("XDG_CACHE_HOME", previousCache);
