@@ -32,6 +32,7 @@
 #include "cli/selection_options.h"
 #include "index/index_files.h"
 #include "match/fuzzy_matcher.h"
+#include "match/short_search_text.h"
 #include "output/hit_printer.h"
 #include "run/search_index.h"
 #include "run/search_options.h"
@@ -419,13 +420,7 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   }
 
   if (settings.strSearch.empty()) return UsageError(err, "the search text is empty");
-  // The pattern is the text up to its first NUL, of the same length.
-  if (std::strlen(settings.strSearch.c_str()) < 2) {
-    ReportMessage(err,
-                  "the search text is shorter than 2 bytes, so no line gets a score "
-                  "(only empty and over-long lines, which score 0.0, can be listed, "
-                  "with a negative threshold)");
-  }
+  if (ScoresNoLine(settings.strSearch)) ReportMessage(err, kScoresNoLineText);
 
   searchOptions.bDashIsStandardInput = true;
   // The index of these settings, where there is one: it passes over the

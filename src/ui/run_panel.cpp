@@ -14,6 +14,7 @@
 #include <QShortcut>
 
 #include "desktop/text_codec.h"
+#include "match/short_search_text.h"
 #include "platform/dialog.h"
 #include "platform/message_boxes.h"
 #include "platform/window_text.h"
@@ -37,6 +38,9 @@ constexpr int kLockedDuringRun[] = {
 
 constexpr char kGoText[] = "&GO";
 constexpr char kStopText[] = "Stop";
+// The Mask that looks like a catch-all and is none; "*.*" is the catch-all.
+constexpr char kStarMask[] = "*";
+
 constexpr char kNotAbleToSearchPath[] = "Not able to search path !\n Proceed next File/Path ?";
 
 // Files that could not be read named in the status line itself; the rest
@@ -83,6 +87,10 @@ void CRunPanel::Start(Run run) {
   m_bHasEmptyMask = run.bHasEmptyMask;
   m_bCheckType = run.bCheckType;
   m_strIndexUse = std::move(run.strIndexUse);
+  m_bHasStarMask = std::any_of(run.rows.begin(), run.rows.end(), [](const SearchListRow& row) {
+    return row.pathEntry && row.pathEntry->strMask == kStarMask;
+  });
+  m_bScoresNoLine = ScoresNoLine(run.strSearch);
   m_nFilesHandedOver = 0;
   m_nFilesUnread = 0;
   m_unread.clear();
@@ -178,6 +186,15 @@ void CRunPanel::End(bool bStopped) {
   } else {
     strStatus = Counted(nSearched, "file") + " searched" + (strUnread.empty() ? " in " : strUnread + ", in ") +
                 SecondsText(elapsed);
+  }
+  if (!bStopped && m_bScoresNoLine) strStatus += std::string("; ") + kScoresNoLineText;
+  if (!bStopped && nRows == 0) {
+    // Why nothing was found, where the settings tell.
+    if (m_bHasStarMask) {
+      strStatus +=
+          "; a path row's Mask is *, which takes only names of one character or with a one-character "
+          "extension: *.* takes every file";
+    }
   }
   if (!m_strScope.empty()) strStatus += "; searched " + m_strScope;
   if (!m_strIndexUse.empty()) strStatus += "; " + m_strIndexUse;

@@ -91,7 +91,9 @@ class CRunPanel final : public QObject {
   std::string m_strIndexUse;  // what the index did for the run, or empty
   bool m_bHasEmptyMask = false;
   bool m_bCheckType = false;
-  int m_nAskedBox = 0;  // the open question about a path row, or 0
+  bool m_bHasStarMask = false;   // a path row of the run has the Mask "*"
+  bool m_bScoresNoLine = false;  // the search text is too short to score a line
+  int m_nAskedBox = 0;           // the open question about a path row, or 0
   QWidget* m_pFocusBeforeRun = nullptr;
   int m_nFoundWidened = 0;  // pixels the "Found:" control took from the search list
 };

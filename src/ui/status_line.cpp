@@ -61,4 +61,11 @@ void CStatusLine::Show(const std::string& strText, bool bBusy, const std::string
   m_pText->setToolTip(BytesToDisplay(strToolTip.empty() ? strText : strToolTip));
 }
 
+void CStatusLine::Clear() {
+  if (m_pText == nullptr) return;
+  m_pBusy->setVisible(false);
+  m_pText->clear();
+  m_pText->setToolTip(QString());
+}
+
 }  // namespace wendax

@@ -43,6 +43,9 @@ class CStatusLine {
   // the line may be too narrow for it.
   void Show(const std::string& strText, bool bBusy, const std::string& strToolTip = std::string());
 
+  // Empties the line and its tooltip: what it said no longer holds.
+  void Clear();
+
   // The text's label; null before anything was shown.
   const QLabel* Label() const { return m_pText; }
 

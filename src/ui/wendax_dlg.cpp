@@ -72,6 +72,10 @@ constexpr char kDropProceedQuestion[] = " Proceed next file ?";
 constexpr char kFollowLinksMenu[] = "Follow links to directories";
 constexpr char kKeepIndexMenu[] = "Keep an index of the searched directories";
 constexpr char kNotStorableCaption[] = "File/Path could not be set !";
+constexpr char kNothingToSearchIn[] =
+    "Nothing searched: the search list is empty; add files or directories with File/Path and Add, with ..., or "
+    "by dropping them here";
+constexpr char kNothingToSearchFor[] = "Nothing searched: the search text is empty";
 
 }  // namespace
 
@@ -299,11 +303,17 @@ void CWendaxDlg::OnGo() {
     StopRun();
     return;
   }
-  if (m_searchList.GetCount() < 1) return;
+  if (m_searchList.GetCount() < 1) {
+    ShowStatus(kNothingToSearchIn);
+    return;
+  }
   // A refused field has shown its box and keeps what the user typed,
   // selected, to be mended; no run starts with an old value.
   if (!UpdateData(true)) return;
-  if (m_strSearch.empty()) return;
+  if (m_strSearch.empty()) {
+    ShowStatus(kNothingToSearchFor);
+    return;
+  }
   m_resultList.DeleteAllItems();
   m_resultList.ApplyLastHeaderSort();
 
@@ -494,6 +504,9 @@ void CWendaxDlg::OnDelete() {
   UpdateData(true);
   // Every selected row at once; a row's PathEntry goes with it.
   m_searchList.Rows().Remove(m_searchList.GetSelItems());
+  // What the line said of the rows (added, refused, searched) no longer
+  // holds.
+  if (m_pStatusLine != nullptr) m_pStatusLine->Clear();
   ShowFilesCount();
   UpdateData(false);
 }
@@ -501,6 +514,7 @@ void CWendaxDlg::OnDelete() {
 void CWendaxDlg::OnDeleteAll() {
   UpdateData(true);
   m_searchList.Rows().Clear();
+  if (m_pStatusLine != nullptr) m_pStatusLine->Clear();
   ShowFilesCount();
   UpdateData(false);
 }

@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringListModel>
 #include <QTest>
@@ -54,6 +55,8 @@ class TestDialogHabits : public QObject {
   void addsTheNamesOfTheCommandLine();
   void saysWhatASilentRuleDid_data();
   void saysWhatASilentRuleDid();
+  void clearsTheStatusLineWhenRowsAreDeleted_data();
+  void clearsTheStatusLineWhenRowsAreDeleted();
   void keepsTheRecentSearchTexts();
   void keepsTheWindowAndTheListForTheNextStart();
 };
@@ -194,6 +197,20 @@ void TestDialogHabits::saysWhatASilentRuleDid_data() {
       << "no file"
       << "No file to search was found in the rows searched; a path row's Mask is empty, which matches no file; "
          "searched 1 of 2 rows: the selection";
+  QTest::newRow("GO with an empty search list")
+      << "no rows"
+      << "Nothing searched: the search list is empty; add files or directories with File/Path and Add, with ..., or "
+         "by dropping them here";
+  QTest::newRow("GO with an empty search text") << "no text"
+                                                << "Nothing searched: the search text is empty";
+  QTest::newRow("a search text of one character")
+      << "one character"
+      << "1 file searched in 0.00 s; the search text is shorter than 2 bytes, so no line gets a score (only empty and "
+         "over-long lines, which score 0.0, can be listed, with a negative threshold)";
+  QTest::newRow("a Mask of * that finds nothing")
+      << "star mask"
+      << "No file to search was found in the rows searched; a path row's Mask is *, which takes only names of one "
+         "character or with a one-character extension: *.* takes every file";
 }
 
 void TestDialogHabits::saysWhatASilentRuleDid() {
@@ -246,8 +263,55 @@ void TestDialogHabits::saysWhatASilentRuleDid() {
     fixture.Press(IDC_GO);
     QVERIFY(fixture.WaitForRunEnd());
   }
-  QVERIFY2(Status(dlg).contains(status), qPrintable(Status(dlg)));
+  if (what == "no text") {
+    fixture.Add("a.txt");
+    fixture.Type(IDC_SEARCH_TEXT, "");
+  }
+  if (what == "one character") {
+    fixture.Add("a.txt");
+    fixture.Type(IDC_SEARCH_TEXT, "h");
+  }
+  if (what == "star mask") {
+    fixture.Tick(IDC_CHECK_TYPE, false);
+    fixture.Type(IDC_MASK, "*");
+    fixture.Add("docs");
+  }
+  if (what == "no rows" || what == "no text" || what == "one character" || what == "star mask") {
+    fixture.Press(IDC_GO);
+    QVERIFY(fixture.WaitForRunEnd());
+    QCOMPARE(dlg.m_resultList.GetItemCount(), 0);
+  }
+  // The time a run took is the one part that changes from run to run.
+  QString shown = Status(dlg);
+  shown.replace(QRegularExpression(QStringLiteral("in [0-9]+\\.[0-9][0-9] s")), QStringLiteral("in 0.00 s"));
+  QVERIFY2(shown.contains(status), qPrintable(shown));
+  // The whole text is the line's tooltip too: the line may be narrower.
+  QCOMPARE(dlg.RunStatus()->toolTip(), Status(dlg));
   QVERIFY(fixture.Boxes().empty());
+}
+
+void TestDialogHabits::clearsTheStatusLineWhenRowsAreDeleted_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("Del") << int(IDC_DELETE);
+  QTest::newRow("ALL") << int(IDC_DELETE_ALL);
+}
+
+void TestDialogHabits::clearsTheStatusLineWhenRowsAreDeleted() {
+  // What the line said of a run no longer holds once its rows are gone.
+  QFETCH(int, button);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("a.txt");
+  fixture.Type(IDC_SEARCH_TEXT, "hello world");
+  fixture.Press(IDC_GO);
+  QVERIFY(fixture.WaitForRunEnd());
+  QVERIFY2(Status(dlg).startsWith(QStringLiteral("1 file searched in ")), qPrintable(Status(dlg)));
+  fixture.SelectRows({0});
+  fixture.Press(button);
+  QCOMPARE(fixture.Rows(), std::vector<std::string>());
+  QCOMPARE(Status(dlg), QString());
+  QCOMPARE(dlg.RunStatus()->toolTip(), QString());
 }
 
 void TestDialogHabits::keepsTheRecentSearchTexts() {
