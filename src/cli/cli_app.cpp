@@ -94,11 +94,9 @@ class CFileListVisitor final : public CRunFileVisitor {
     m_bListed = true;
   }
   bool Stopped() const override { return m_nWriteErrno != 0; }
-  void OnDirectoryError(const std::string& strPath, int nErrno) override {
-    m_report.Failed(strPath, std::strerror(nErrno));
-  }
+  void OnDirectoryError(const std::string& strPath, int nErrno) override { m_report.DirectoryError(strPath, nErrno); }
   bool OnPathUnavailable(const std::string& strPath, int nErrno) override {
-    OnDirectoryError(strPath, nErrno);
+    m_report.Failed(strPath, std::strerror(nErrno));
     return true;
   }
   void OnPassedOver(const std::string& strPath, PassedOver why) override { m_report.PassedOver(strPath, why); }

@@ -62,9 +62,7 @@ void CCliSink::OnBinaryFileSkipped(const std::string& strFile) {
   if (m_namedFiles.count(strFile) != 0) m_report.Note("binary file skipped: " + strFile);
 }
 
-void CCliSink::OnDirectoryError(const std::string& strPath, int nErrno) {
-  m_report.Failed(strPath, std::strerror(nErrno));
-}
+void CCliSink::OnDirectoryError(const std::string& strPath, int nErrno) { m_report.DirectoryError(strPath, nErrno); }
 
 bool CCliSink::OnPathUnavailable(const std::string& strPath, int nErrno) {
   m_report.Failed(strPath, std::strerror(nErrno));

@@ -3,9 +3,12 @@
 #include "cli/run_report.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "text/counted.h"
+#include "walk/walk_path.h"
 
 namespace wendax {
 
@@ -27,6 +30,13 @@ void CRunReport::Notice(const std::string& strName, const std::string& strText) 
 
 void CRunReport::Note(const std::string& strText) {
   if (!m_bNoMessages) ReportMessage(m_err, strText);
+}
+
+void CRunReport::DirectoryError(const std::string& strPath, int nErrno) {
+  if (nErrno != ELOOP) return Failed(strPath, std::strerror(nErrno));
+  const std::string strBack = LoopedBackTo(strPath);
+  Notice(strPath,
+         strBack.empty() ? "not followed: a loop of symbolic links" : "not followed: a loop back to " + strBack);
 }
 
 void CRunReport::PassedOver(const std::string& strPath, wendax::PassedOver why) {

@@ -29,6 +29,10 @@ class CRunReport {
   void FileSearched(const FileReadCounts& counts);
   void FileUnreadable() { ++m_nUnreadable; }
   void BinaryFileSkipped() { ++m_nBinary; }
+  // A directory of a walk that could not be listed or entered: a failure,
+  // but for a link back to a directory the walk stands in (-L), which is
+  // not followed and said so.
+  void DirectoryError(const std::string& strPath, int nErrno);
   // An entry of a walk passed over (a FIFO, a device, a socket, a link to
   // nothing): named, and counted as special.
   void PassedOver(const std::string& strPath, wendax::PassedOver why);

@@ -119,3 +119,28 @@ int DirectoryPathOf(int nDirFd, const std::string& strGiven, std::string& strPat
 }
 
 }  // namespace wendax
+
+namespace wendax {
+
+std::string LoopedBackTo(const std::string& strLink) {
+  struct stat target {};
+  if (::stat(strLink.c_str(), &target) != 0) return std::string();
+  // The ancestors as named, the nearest first.
+  for (std::size_t nSlash = strLink.rfind('/'); nSlash != std::string::npos && nSlash > 0;
+       nSlash = strLink.rfind('/', nSlash - 1)) {
+    const std::string strAncestor = strLink.substr(0, nSlash);
+    struct stat ancestor {};
+    if (::stat(strAncestor.c_str(), &ancestor) == 0 && ancestor.st_dev == target.st_dev &&
+        ancestor.st_ino == target.st_ino) {
+      return strAncestor;
+    }
+  }
+  struct stat start {};
+  const std::string strStart = !strLink.empty() && strLink.front() == '/' ? "/" : ".";
+  if (::stat(strStart.c_str(), &start) == 0 && start.st_dev == target.st_dev && start.st_ino == target.st_ino) {
+    return strStart;
+  }
+  return std::string();
+}
+
+}  // namespace wendax

@@ -26,4 +26,12 @@ std::string LexicalAbsolutePath(std::string_view strPath, std::string_view strBa
 // Returns 1, or 0 with errno set when no path of the directory is known.
 int DirectoryPathOf(int nDirFd, const std::string& strGiven, std::string& strPath);
 
+// A walk that follows links refuses to enter a directory it stands in
+// already (ELOOP): the directory on the way to `strLink` (a path as the walk
+// names it, relative to the current directory or absolute) that `strLink`
+// leads back to, as a prefix of `strLink` ("." for the current directory);
+// empty when none is (a loop of links, or a name the walk gave below a
+// start it did not name).
+std::string LoopedBackTo(const std::string& strLink);
+
 }  // namespace wendax

@@ -406,6 +406,31 @@ TEST_F(CliHabits, RecursiveOptionsSearchTheCurrentDirectoryAndFollowLinksAsGrepD
   EXPECT_EQ(hits.strOut, "100.0\tdeep.txt\t2\thello world\n");
 }
 
+TEST_F(CliHabits, ALinkBackToADirectoryBeingWalkedIsANoticeNotAFailure) {
+  const std::string strWithoutLinks = Cli({"-t", "99", "hello world", "tree"}).strOut;
+  // tree/sub/up leads back to tree, tree/sub/self to tree/sub.
+  ASSERT_EQ(::symlink("..", (m_dir / "tree/sub/up").c_str()), 0);
+  ASSERT_EQ(::symlink(".", (m_dir / "tree/sub/self").c_str()), 0);
+  for (const char* pszJobs : {"1", "3"}) {
+    const ProgramResult result = Cli({"-j", pszJobs, "-L", "-t", "99", "hello world", "tree"});
+    EXPECT_EQ(result.nExitStatus, 0) << result.strErr;
+    std::vector<std::string> messages = testing::Lines(result.strErr);
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (std::vector<std::string>{"wendax-cli: tree/sub/self: not followed: a loop back to tree/sub",
+                                                  "wendax-cli: tree/sub/up: not followed: a loop back to tree"}))
+        << pszJobs;
+    EXPECT_EQ(result.strOut, strWithoutLinks);  // each file once
+  }
+  // Walked from tree/sub, up is tree, no directory the walk stands in, and
+  // up/sub leads back to where it started; -s says nothing.
+  const ProgramResult here = testing::Cli({"-R", "--files"}, "", m_dir / "tree/sub");
+  EXPECT_EQ(here.nExitStatus, 0);
+  EXPECT_NE(here.strErr.find("wendax-cli: up/sub: not followed: a loop back to .\n"), std::string::npos) << here.strErr;
+  const ProgramResult quiet = Cli({"-s", "-L", "hello world", "tree"});
+  EXPECT_EQ(quiet.strErr, "");
+  EXPECT_EQ(quiet.nExitStatus, 0);
+}
+
 TEST_F(CliHabits, QuietEndsTheRunAtTheFirstHit) {
   // On one thread the files are read in their order: the hit in the first
   // decides the outcome, so the others are never read, and the unreadable

@@ -66,8 +66,9 @@ TEST(CliNames, FollowWalksLinksToDirectoriesAndReportsLoops) {
     std::vector<std::string> listed = Lines(followed.strOut);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{dir / "top/dir/in.txt", dir / "top/link/far.txt"})) << pszOption;
-    EXPECT_EQ(followed.strErr, "wendax-cli: " + dir / "top/self" + ": " + std::strerror(ELOOP) + "\n");
-    EXPECT_EQ(followed.nExitStatus, 2) << pszOption;
+    // A notice: every file was searched, and nothing failed.
+    EXPECT_EQ(followed.strErr, "wendax-cli: " + dir / "top/self" + ": not followed: a loop back to " + dir / "top\n");
+    EXPECT_EQ(followed.nExitStatus, 0) << pszOption;
   }
 }
 
