@@ -377,8 +377,13 @@ int RunWendaxCli(int argc, char** argv, std::FILE* out, std::FILE* pErr) {
   }
   // With no name given at all, -r searches the current directory, naming
   // its files by their paths below it, as grep does; otherwise standard
-  // input is searched.
+  // input is searched, but not for a profile: it names what to search, and
+  // one without rows is a mistake, not a wish to read standard input.
   WalkNaming naming = WalkNaming::kAsGiven;
+  if (rows.empty() && names.empty() && options.filesFrom.empty() && options.strProfile && !options.bRecursive) {
+    ReportError(err, *options.strProfile, "its search list is empty, and no FILE or DIR is named");
+    return 2;
+  }
   if (rows.empty() && names.empty() && options.filesFrom.empty()) {
     if (options.bRecursive && bWalkDirectories) {
       rows.push_back(SearchListRow{".", PathEntry{settings.nLevels, settings.strMask}});

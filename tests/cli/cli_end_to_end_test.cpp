@@ -190,6 +190,16 @@ TEST_F(CliFixture, ProfileGivesSettingsAndRowsThatOptionsOverride) {
   EXPECT_EQ(bad.nExitStatus, 2);
   EXPECT_NE(bad.strErr.find("not a Wendax default file"), std::string::npos);
   EXPECT_EQ(Cli({"--profile", m_dir / "nope.txt"}).nExitStatus, 2);
+
+  // A profile without rows names nothing to search: that is said, and
+  // standard input is not read in its place; named on purpose, it is.
+  const std::string strEmpty =
+      m_dir.WriteFile("empty.txt", "Wendax 0.21 Defaultfile\r\nhello world\r\n9000\r\n1\r\n0\r\n0\r\n*.*\r\n99\r\n");
+  const ProgramResult empty = Cli({"--profile", strEmpty}, "hello world\n");
+  EXPECT_EQ(empty.nExitStatus, 2);
+  EXPECT_EQ(empty.strOut, "");
+  EXPECT_EQ(empty.strErr, "wendax-cli: " + strEmpty + ": its search list is empty, and no FILE or DIR is named\n");
+  EXPECT_EQ(Cli({"--profile", strEmpty, "-"}, "hello world\n").strOut, "100.0\t-\t1\thello world\n");
 }
 
 TEST_F(CliFixture, ProfileRowsThatDifferInCaseAreTwoFilesAndRepeatsOne) {
