@@ -216,6 +216,17 @@ DefaultFileLoad ReadDefaultFile(const std::string& strPath) {
   return load;
 }
 
+bool MayReplaceAfterLoad(const DefaultFileLoad& load) {
+  switch (load.status) {
+    case DefaultFileStatus::kLoaded:
+    case DefaultFileStatus::kBadHeader: return true;
+    case DefaultFileStatus::kCannotOpen: return load.nErrno == ENOENT || load.nErrno == ENOTDIR;
+    case DefaultFileStatus::kNotAFile:
+    case DefaultFileStatus::kTooLarge: break;
+  }
+  return false;
+}
+
 std::string DefaultFileLoadProblem(const DefaultFileLoad& load) {
   switch (load.status) {
     case DefaultFileStatus::kCannotOpen: return std::strerror(load.nErrno);

@@ -89,4 +89,11 @@ DefaultFileLoad ReadDefaultFile(const std::string& strPath);
 // that it is no regular file, or too large; empty for kLoaded and kBadHeader.
 std::string DefaultFileLoadProblem(const DefaultFileLoad& load);
 
+// Whether saving may replace the file that `load` came from: when it was
+// read, its header matching or not (one that does not match is replaced,
+// as the box at the start says), and when there is none. Not when there is
+// one that was not read (no regular file, too large, not readable): what
+// the user never saw in the dialog is not thrown away.
+bool MayReplaceAfterLoad(const DefaultFileLoad& load);
+
 }  // namespace wendax

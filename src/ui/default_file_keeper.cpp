@@ -35,6 +35,10 @@ void CDefaultFileKeeper::Locate(const std::string& strStartDir) {
 
 std::optional<DefaultFileContents> CDefaultFileKeeper::Read(const std::string& strPath) {
   DefaultFileLoad load = ReadDefaultFile(strPath);
+  if (!MayReplaceAfterLoad(load)) {
+    m_strUnreadPath = strPath;
+    m_strUnreadReason = DefaultFileLoadProblem(load);
+  }
   if (load.status == DefaultFileStatus::kCannotOpen) return std::nullopt;
   if (load.status == DefaultFileStatus::kBadHeader) {
     m_dialog.MessageBox(kBadHeaderText, kDefaultFileCaption, MB_ICONERROR | MB_OK);
@@ -53,6 +57,11 @@ std::optional<DefaultFileContents> CDefaultFileKeeper::Read(const std::string& s
 
 bool CDefaultFileKeeper::Write(const std::string& strPath, const DefaultFileSettings& settings,
                                const std::vector<SearchListRow>& rows) {
+  if (!m_strUnreadPath.empty() && strPath == m_strUnreadPath) {
+    const std::string strText = "The defaultfile was not read, so it is not replaced:\n" + EscapeControls(strPath) +
+                                "\n" + m_strUnreadReason + "\n Exit without saving ?";
+    return m_dialog.MessageBox(strText, kDefaultFileCaption, MB_YESNO | MB_ICONERROR) == IDYES;
+  }
   // A file that would read back as something else is not written.
   std::string strReason;
   const std::optional<std::string> bytes = FormatDefaultFile(settings, rows, &strReason);

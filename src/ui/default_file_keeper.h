@@ -37,7 +37,9 @@ class CDefaultFileKeeper {
   std::optional<DefaultFileContents> Read(const std::string& strPath);
 
   // Writes `settings` and `rows` to the file at `strPath`. False when it
-  // could not be written and the user chose to keep the dialog open.
+  // could not be written and the user chose to keep the dialog open. A file
+  // that Read found but did not read (MayReplaceAfterLoad) is kept: a box
+  // says so, and asks the same.
   bool Write(const std::string& strPath, const DefaultFileSettings& settings, const std::vector<SearchListRow>& rows);
 
   // Where the settings file `strSettingsPath` and the default file live,
@@ -47,6 +49,9 @@ class CDefaultFileKeeper {
  private:
   CDialog& m_dialog;
   DefaultFileLocation m_location;
+  // A file Read found but did not read, and why.
+  std::string m_strUnreadPath;
+  std::string m_strUnreadReason;
 };
 
 }  // namespace wendax

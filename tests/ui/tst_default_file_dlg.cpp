@@ -6,7 +6,8 @@
 // the old file and lets the user choose, on a full or read-only file system
 // too; a default file that is a symbolic link staying a link; the leftover
 // of a killed save, which harms neither the next start nor the next save; a
-// FIFO or an oversized file of that name, neither read nor replaced; texts
+// FIFO, an oversized or unreadable file of that name, neither read nor
+// replaced; texts
 // the file cannot keep, refused rather than saved otherwise; a search text
 // of any length kept whole; a configuration folder that cannot be made, and
 // a start directory that goes away before the save.
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,7 @@
 
 #include "../support/file_size_limit.h"
 #include "../support/small_tmpfs.h"
+#include "../support/unprivileged_user.h"
 #include "dialog_fixture.h"
 #include "searchlist/default_file.h"
 
@@ -317,6 +321,7 @@ void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile_data() {
                                      << "not a regular file";
   QTest::newRow("1.5 GB") << "huge"
                           << "larger than the 64 MiB a default file may have";
+  QTest::newRow("not readable") << "unreadable" << QString::fromLatin1(std::strerror(EACCES));
 }
 
 void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile() {
@@ -328,33 +333,52 @@ void TestDefaultFileDlg::neitherReadsNorReplacesWhatIsNoDefaultFile() {
   const std::string strPath = fixture.Dir() / kDefaultFileName;
   if (kind == "fifo") QVERIFY(::mkfifo(strPath.c_str(), 0644) == 0);
   if (kind == "zero") QVERIFY(::symlink("/dev/zero", strPath.c_str()) == 0);
+  const std::string strOld = "Wendax 0.21 Defaultfile\r\nkept\r\n";
   if (kind == "huge") {
-    fixture.Dir().WriteFile(kDefaultFileName, "Wendax 0.21 Defaultfile\r\nhuge\r\n");
+    fixture.Dir().WriteFile(kDefaultFileName, strOld);
     QVERIFY(::truncate(strPath.c_str(), 1536LL << 20) == 0);
   }
+  if (kind == "unreadable") {
+    fixture.Dir().WriteFile(kDefaultFileName, strOld);
+    QVERIFY(::chmod(strPath.c_str(), 0) == 0);
+    QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0755) == 0);  // its name can be seen, the file not read
+  }
+  // Read as a user whom its permissions stop; as root the dialog would read it.
+  wendax::testing::CUnprivilegedScope unprivileged;
+  if (!unprivileged.Ready()) QSKIP(unprivileged.Reason().c_str());
+  if (kind != "unreadable") unprivileged.Restore();
   CWendaxDlg& dlg = fixture.Start();
-  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-  QCOMPARE(fixture.Boxes()[0].strText, "The defaultfile could not be read !\n" + strPath + "\n" + reason.toStdString());
-  QCOMPARE(fixture.Boxes()[0].strCaption, std::string("WARNING!"));
+  unprivileged.Restore();
+  // An unreadable file is passed over in silence at the start, as a missing one.
+  const std::size_t nStartBoxes = kind == "unreadable" ? 0 : 1;
+  QCOMPARE(fixture.Boxes().size(), nStartBoxes);
+  if (nStartBoxes == 1) {
+    QCOMPARE(fixture.Boxes()[0].strText,
+             "The defaultfile could not be read !\n" + strPath + "\n" + reason.toStdString());
+    QCOMPARE(fixture.Boxes()[0].strCaption, std::string("WARNING!"));
+  }
   QCOMPARE(fixture.Shown(IDC_SEARCH_TEXT), QString());  // the built-in defaults
   QCOMPARE(fixture.Shown(IDC_MASK), QStringLiteral("*.*"));
 
-  // Saving does not replace what is no regular file; a huge default file is
-  // replaced as any other.
+  // Saving replaces nothing that was not read, and says why; the user may
+  // still leave without saving.
+  struct stat before {};
+  QVERIFY(::lstat(strPath.c_str(), &before) == 0);
   fixture.Platform().MessageBoxes().QueueAnswers({IDNO});
   fixture.Press(IDCANCEL);
-  if (kind == "huge") {
-    QVERIFY(!dlg.isVisible());
-    QCOMPARE(ReadDefaultFile(strPath).status, DefaultFileStatus::kLoaded);
-    return;
-  }
   QVERIFY(dlg.isVisible());
-  QCOMPARE(fixture.Boxes().size(), std::size_t{2});
-  QVERIFY2(fixture.Boxes()[1].strText.find("it is not a regular file") != std::string::npos,
-           fixture.Boxes()[1].strText.c_str());
-  struct stat status {};
-  QVERIFY(::lstat(strPath.c_str(), &status) == 0);
-  QVERIFY(kind == "fifo" ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode));
+  QCOMPARE(fixture.Boxes().size(), nStartBoxes + 1);
+  QCOMPARE(fixture.Boxes().back().strText, "The defaultfile was not read, so it is not replaced:\n" + strPath + "\n" +
+                                               reason.toStdString() + "\n Exit without saving ?");
+  struct stat after {};
+  QVERIFY(::lstat(strPath.c_str(), &after) == 0);
+  QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(after.st_size, before.st_size);
+  fixture.Platform().MessageBoxes().QueueAnswers({IDYES});
+  fixture.Press(IDCANCEL);
+  QVERIFY(!dlg.isVisible());
+  QVERIFY(::lstat(strPath.c_str(), &after) == 0);
+  QCOMPARE(after.st_ino, before.st_ino);
 }
 
 void TestDefaultFileDlg::savesNoTextThatWouldReadBackOtherwise_data() {
