@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "index/varint.h"
@@ -13,7 +14,7 @@ namespace wendax {
 
 namespace {
 
-constexpr const char* kFormat = "wendax-index 2";
+constexpr const char* kFormat = "wendax-index 3";
 
 // A prepared statement, finalised when it goes.
 class CStatement {
@@ -136,7 +137,9 @@ void CIndexCatalogue::Close() {
   sqlite3_finalize(m_pPutFile);
   sqlite3_finalize(m_pDeleteFile);
   sqlite3_finalize(m_pLoadBlocks);
+  sqlite3_finalize(m_pPutBlocks);
   m_pLoadBlocks = nullptr;
+  m_pPutBlocks = nullptr;
   m_pPutFile = nullptr;
   m_pDeleteFile = nullptr;
   if (m_pDb != nullptr) sqlite3_close_v2(m_pDb);
@@ -210,7 +213,9 @@ bool CIndexCatalogue::CreateSchema(const IndexMode& mode) {
             "CREATE TABLE roots(path BLOB PRIMARY KEY);"
             "CREATE TABLE files(path BLOB PRIMARY KEY, dev INTEGER, ino INTEGER, size INTEGER, mtime INTEGER,"
             " ctime INTEGER, type INTEGER, flags INTEGER, reads INTEGER, bytes INTEGER, first_block INTEGER,"
-            " block_count INTEGER, blocks BLOB);"
+            " block_count INTEGER);"
+            "CREATE TABLE file_blocks(file INTEGER PRIMARY KEY, blocks BLOB);"
+            "CREATE TRIGGER file_gone AFTER DELETE ON files BEGIN DELETE FROM file_blocks WHERE file = old.rowid; END;"
             "CREATE TABLE segments(name TEXT PRIMARY KEY, size INTEGER, first_block INTEGER, end_block INTEGER);")) {
     return false;
   }
@@ -261,10 +266,14 @@ bool CIndexCatalogue::QuickCheck(std::string& strProblem) {
 }
 
 bool CIndexCatalogue::LoadFiles(std::vector<CatalogueFile>& files, bool bWithPaths) {
+  {
+    CStatement count(m_pDb, "SELECT count(*) FROM files");
+    if (count.Step() == SQLITE_ROW) files.reserve(files.size() + static_cast<std::size_t>(count.Int(0)));
+  }
   CStatement query(m_pDb, bWithPaths ? "SELECT path, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
-                                       " first_block, block_count, rowid FROM files ORDER BY first_block"
+                                       " first_block, block_count, rowid FROM files"
                                      : "SELECT NULL, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
-                                       " first_block, block_count, rowid FROM files ORDER BY first_block");
+                                       " first_block, block_count, rowid FROM files");
   int nStep = 0;
   while ((nStep = query.Step()) == SQLITE_ROW) {
     CatalogueFile& file = files.emplace_back();
@@ -282,12 +291,15 @@ bool CIndexCatalogue::LoadFiles(std::vector<CatalogueFile>& files, bool bWithPat
     file.nBlockCount = static_cast<std::uint32_t>(query.Int(11));
     file.nRowId = query.Int(12);
   }
+  // By their first block, as the segments' bitmaps number them.
+  std::sort(files.begin(), files.end(),
+            [](const CatalogueFile& a, const CatalogueFile& b) { return a.nFirstBlock < b.nFirstBlock; });
   return nStep == SQLITE_DONE;
 }
 
 bool CIndexCatalogue::LoadBlocks(std::int64_t nRowId, std::string& strBlocks) {
-  if (m_pLoadBlocks == nullptr &&
-      sqlite3_prepare_v2(m_pDb, "SELECT blocks FROM files WHERE rowid = ?", -1, &m_pLoadBlocks, nullptr) != SQLITE_OK) {
+  if (m_pLoadBlocks == nullptr && sqlite3_prepare_v2(m_pDb, "SELECT blocks FROM file_blocks WHERE file = ?", -1,
+                                                     &m_pLoadBlocks, nullptr) != SQLITE_OK) {
     return false;
   }
   sqlite3_reset(m_pLoadBlocks);
@@ -337,10 +349,11 @@ bool CIndexCatalogue::DeleteFile(const std::string& strPath) {
 }
 
 bool CIndexCatalogue::PutFile(const CatalogueFile& file, const std::string& strBlocks) {
+  if (!DeleteFile(file.strPath)) return false;
   if (m_pPutFile == nullptr &&
       sqlite3_prepare_v2(m_pDb,
-                         "INSERT OR REPLACE INTO files(path, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
-                         " first_block, block_count, blocks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         "INSERT INTO files(path, dev, ino, size, mtime, ctime, type, flags, reads, bytes,"
+                         " first_block, block_count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                          -1, &m_pPutFile, nullptr) != SQLITE_OK) {
     return false;
   }
@@ -358,8 +371,17 @@ bool CIndexCatalogue::PutFile(const CatalogueFile& file, const std::string& strB
   put.Bind(10, static_cast<std::int64_t>(file.nBytes));
   put.Bind(11, static_cast<std::int64_t>(file.nFirstBlock));
   put.Bind(12, static_cast<std::int64_t>(file.nBlockCount));
-  put.Bind(13, strBlocks);
-  return put.Step() == SQLITE_DONE;
+  if (put.Step() != SQLITE_DONE) return false;
+  // The blocks apart, so that reading the files reads none of them.
+  if (m_pPutBlocks == nullptr &&
+      sqlite3_prepare_v2(m_pDb, "INSERT INTO file_blocks(file, blocks) VALUES (last_insert_rowid(), ?)", -1,
+                         &m_pPutBlocks, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  sqlite3_reset(m_pPutBlocks);
+  CBorrowedStatement putBlocks(m_pPutBlocks);
+  putBlocks.Bind(1, strBlocks);
+  return putBlocks.Step() == SQLITE_DONE;
 }
 
 bool CIndexCatalogue::PutSegment(const CatalogueSegment& segment) {

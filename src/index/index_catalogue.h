@@ -2,7 +2,8 @@
 // CIndexCatalogue: the index's catalogue, an SQLite database in WAL mode
 // ("catalogue.sqlite" in the index's directory): its settings (the format
 // and the reading mode it was made for), the directories and files it
-// covers, each file with its identity and its blocks, and its segments (the
+// covers, each file with its identity and (in a table apart, so that
+// reading the files reads none of them) its blocks, and its segments (the
 // files of posting lists beside it). In WAL mode a search reads one
 // consistent state of it while an update writes the next; an update is one
 // transaction, so a killed update leaves the state before it.
@@ -132,6 +133,7 @@ class CIndexCatalogue {
   sqlite3_stmt* m_pPutFile = nullptr;  // kept: an update puts many files
   sqlite3_stmt* m_pDeleteFile = nullptr;
   sqlite3_stmt* m_pLoadBlocks = nullptr;
+  sqlite3_stmt* m_pPutBlocks = nullptr;
 };
 
 }  // namespace wendax

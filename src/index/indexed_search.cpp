@@ -132,8 +132,7 @@ bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std
   std::string strBlocks;
   for (const CatalogueFile& file : files) {
     FilePlan& plan = m_plans.emplace_back();
-    m_known.emplace(file.identity.nInode,
-                    Known{file.identity, file.nType, m_plans.size() - 1, (file.nFlags & kIndexedRacy) != 0});
+    m_known.push_back(Known{file.identity, file.nType, m_plans.size() - 1, (file.nFlags & kIndexedRacy) != 0});
     plan.nReads = file.nReads;
     plan.nBytes = file.nBytes;
     plan.kind = (file.nFlags & kIndexedBinary) != 0      ? FilePlan::Kind::kBinary
@@ -174,15 +173,16 @@ bool CIndexedSearch::MakePlans(CIndexCatalogue& catalogue, const std::vector<std
       i = nLast + 1;
     }
   }
+  std::sort(m_known.begin(), m_known.end(),
+            [](const Known& a, const Known& b) { return a.identity.nInode < b.identity.nInode; });
   return true;
 }
 
 const FilePlan* CIndexedSearch::PlanFor(const FileIdentity& identity, int nType) const {
-  const auto [begin, end] = m_known.equal_range(identity.nInode);
-  for (auto at = begin; at != end; ++at) {
-    if (at->second.identity == identity && at->second.nType == nType && !at->second.bRacy) {
-      return &m_plans[at->second.nPlan];
-    }
+  auto at = std::lower_bound(m_known.begin(), m_known.end(), identity.nInode,
+                             [](const Known& known, std::uint64_t nInode) { return known.identity.nInode < nInode; });
+  for (; at != m_known.end() && at->identity.nInode == identity.nInode; ++at) {
+    if (at->identity == identity && at->nType == nType && !at->bRacy) return &m_plans[at->nPlan];
   }
   return nullptr;
 }

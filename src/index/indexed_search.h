@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "index/index_catalogue.h"
@@ -96,7 +95,7 @@ class CIndexedSearch {
 
   std::string m_strProblem;
   std::vector<FilePlan> m_plans;
-  std::unordered_multimap<std::uint64_t, Known> m_known;  // by inode
+  std::vector<Known> m_known;  // sorted by inode, for PlanFor's binary search
   std::uint64_t m_nBlocks = 0;
   std::uint64_t m_nCandidates = 0;
 };
