@@ -97,6 +97,18 @@ int CreateLockedTemporary(const std::string& strTarget, std::string& strTemporar
   return -1;
 }
 
+// Whether the kernel follows the symbolic link `strLink` for this process
+// as fs.protected_symlinks = 1 has it: outside a sticky folder that all may
+// write to, always; inside one, when the link belongs to the process's
+// user or to the folder's owner.
+bool MayFollowLink(const std::string& strLink) {
+  struct stat link {};
+  struct stat folder {};
+  if (::lstat(strLink.c_str(), &link) != 0 || ::stat(FolderOf(strLink).c_str(), &folder) != 0) return false;
+  const bool bShared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !bShared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // The permission bits a file made by open(2) with 0666 gets.
 mode_t NewFileMode() {
   const mode_t nMask = ::umask(022);
@@ -106,22 +118,40 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-std::string ResolveSymbolicLinks(const std::string& strPath) {
+std::string ResolveSymbolicLinks(const std::string& strPath, std::string* pRefusedLink) {
   std::string strCurrent = strPath;
+  if (pRefusedLink != nullptr) pRefusedLink->clear();
   for (int nHop = 0; nHop < kMaxLinkHops; ++nHop) {
     std::string strTarget;
     if (!ReadLink(strCurrent, strTarget)) break;
+    if (pRefusedLink != nullptr && !MayFollowLink(strCurrent)) {
+      *pRefusedLink = strCurrent;
+      break;
+    }
     strCurrent = (!strTarget.empty() && strTarget.front() == '/') ? strTarget : FolderOf(strCurrent) + "/" + strTarget;
   }
   return strCurrent;
 }
 
 bool WriteFileAtomically(const std::string& strPath, std::string_view bytes, AtomicWriteError& error) {
-  const std::string strTarget = ResolveSymbolicLinks(strPath);
+  std::string strRefusedLink;
+  const std::string strTarget = ResolveSymbolicLinks(strPath, &strRefusedLink);
+  if (!strRefusedLink.empty()) {
+    error.strReason = "it is a symbolic link (" + strRefusedLink +
+                      ") that the system does not follow for you: it is in a folder all may write to, and belongs to "
+                      "neither you nor the folder's owner";
+    return false;
+  }
   // A FIFO or a device of that name is someone else's; it is not replaced.
   struct stat target {};
-  if (::stat(strTarget.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+  const bool bExists = ::stat(strTarget.c_str(), &target) == 0;
+  if (bExists && !S_ISREG(target.st_mode)) {
     error.strReason = "it is not a regular file";
+    return false;
+  }
+  // Nor is a file this user may not write, which the rename would replace.
+  if (bExists && ::faccessat(AT_FDCWD, strTarget.c_str(), W_OK, AT_EACCESS) != 0) {
+    error.strReason = ReasonOf("you may not write it", errno);
     return false;
   }
   // What earlier saves left when they were killed goes first, which also

@@ -1,8 +1,10 @@
 // Replacing a file through a temporary file and a rename: new files, old
 // files with their permissions, symbolic links that stay links, failed
 // writes that leave the old file as it was and no temporary file behind,
-// and saves killed at random moments that leave the old or the new file
-// whole and at most the killed save's temporary file.
+// saves killed at random moments that leave the old or the new file whole
+// and at most the killed save's temporary file; and, as an unprivileged
+// user, files that user may not write, and other users' links in a shared
+// folder, neither followed nor replaced.
 
 #include <QTest>
 
@@ -26,11 +28,13 @@
 
 #include "../support/file_size_limit.h"
 #include "../support/temp_dir.h"
+#include "../support/unprivileged_user.h"
 #include "desktop/atomic_file.h"
 
 using namespace wendax;
 using wendax::testing::CFileSizeLimit;
 using wendax::testing::CTempDir;
+using wendax::testing::CUnprivilegedScope;
 
 namespace {
 
@@ -97,6 +101,10 @@ class TestAtomicFile : public QObject {
   void keepsTheOldFileInAReadOnlyFolder();
   void survivesBeingKilledWhileSaving();
   void removesOnlyAbandonedTemporaries();
+  void refusesAFileTheUserMayNotWrite_data();
+  void refusesAFileTheUserMayNotWrite();
+  void followsLinksOnlyWhereTheKernelWould_data();
+  void followsLinksOnlyWhereTheKernelWould();
 };
 
 void TestAtomicFile::createsAndReplaces() {
@@ -178,16 +186,101 @@ void TestAtomicFile::keepsTheOldFileWhenAWriteFails() {
 }
 
 void TestAtomicFile::keepsTheOldFileInAReadOnlyFolder() {
-  if (::geteuid() == 0) QSKIP("root may write into a read-only folder");
+  // Saved by a user whom the folder's permissions stop (root they do not),
+  // who may write the file itself.
   const CTempDir dir;
+  QVERIFY(::chmod(dir.Path().c_str(), 0755) == 0);
   const std::string strFolder = dir.MakeDir("ro");
   const std::string strPath = dir.WriteFile("ro/wendxl02.txt", "old");
+  if (::geteuid() == 0) QVERIFY(::chown(strPath.c_str(), CUnprivilegedScope::kNobody, 0) == 0);
   QVERIFY(::chmod(strFolder.c_str(), 0555) == 0);
+  CUnprivilegedScope unprivileged;
+  if (!unprivileged.Ready()) QSKIP(unprivileged.Reason().c_str());
   AtomicWriteError error;
-  QVERIFY(!WriteFileAtomically(strPath, "new", error));
+  const bool bWritten = WriteFileAtomically(strPath, "new", error);
+  unprivileged.Restore();
+  QVERIFY(!bWritten);
   QVERIFY2(error.strReason.find("Permission denied") != std::string::npos, error.strReason.c_str());
   QCOMPARE(ReadBytes(strPath), std::string("old"));
   QCOMPARE(CountEntries(strFolder), 1);
+}
+
+// A user other than root and nobody, for links that neither made.
+constexpr uid_t kSomeoneElse = 12345;
+
+void TestAtomicFile::refusesAFileTheUserMayNotWrite_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<bool>("usersOwn");  // else root's, which needs the test to run as root
+  QTest::newRow("the user's, read-only") << 0444 << true;
+  QTest::newRow("root's, readable by all") << 0644 << false;
+}
+
+void TestAtomicFile::refusesAFileTheUserMayNotWrite() {
+  // The folder lets the user make files and rename them, so only the file's
+  // own permissions stand in the way, as they do for `echo >`.
+  QFETCH(int, mode);
+  QFETCH(bool, usersOwn);
+  if (!usersOwn && ::geteuid() != 0) QSKIP("a file of root's is made by root only");
+  const CTempDir dir;
+  QVERIFY(::chmod(dir.Path().c_str(), 0777) == 0);
+  const std::string strPath = dir.WriteFile("wendxl02.txt", "old");
+  QVERIFY(::chmod(strPath.c_str(), static_cast<mode_t>(mode)) == 0);
+  if (usersOwn && ::geteuid() == 0) {
+    QVERIFY(::chown(strPath.c_str(), CUnprivilegedScope::kNobody, CUnprivilegedScope::kNobody) == 0);
+  }
+  CUnprivilegedScope unprivileged;
+  if (!unprivileged.Ready()) QSKIP(unprivileged.Reason().c_str());
+  AtomicWriteError error;
+  const bool bWritten = WriteFileAtomically(strPath, "new", error);
+  unprivileged.Restore();
+  QVERIFY(!bWritten);
+  QCOMPARE(error.strReason, std::string("you may not write it: Permission denied"));
+  QCOMPARE(ReadBytes(strPath), std::string("old"));
+  QCOMPARE(CountEntries(dir.Path()), 1);
+}
+
+void TestAtomicFile::followsLinksOnlyWhereTheKernelWould_data() {
+  QTest::addColumn<QString>("owner");  // of the link in the shared folder
+  QTest::addColumn<bool>("followed");
+  QTest::newRow("the user's own link") << "user" << true;
+  QTest::newRow("the folder owner's link") << "folder owner" << true;
+  QTest::newRow("another user's link") << "someone else" << false;
+}
+
+void TestAtomicFile::followsLinksOnlyWhereTheKernelWould() {
+  // A folder like /tmp, sticky and writable by all, that root owns, holds a
+  // link by the name the user saves to; it leads to a file of the user's
+  // that the user may write. Run as root, the test saves as nobody.
+  QFETCH(QString, owner);
+  QFETCH(bool, followed);
+  if (::geteuid() != 0) QSKIP("links of other users, and a folder of root's, are made by root only");
+  const CTempDir dir;
+  QVERIFY(::chmod(dir.Path().c_str(), 0755) == 0);
+  const std::string strShared = dir.MakeDir("shared");
+  QVERIFY(::chmod(strShared.c_str(), 01777) == 0);
+  const std::string strOwn = dir.MakeDir("own");
+  const std::string strTarget = dir.WriteFile("own/notes.txt", "the user's notes");
+  for (const std::string& strPath : {strOwn, strTarget}) {
+    QVERIFY(::chown(strPath.c_str(), CUnprivilegedScope::kNobody, CUnprivilegedScope::kNobody) == 0);
+  }
+  const std::string strLink = strShared + "/wendxl02.txt";
+  QVERIFY(::symlink(strTarget.c_str(), strLink.c_str()) == 0);
+  const uid_t nOwner = owner == "user" ? CUnprivilegedScope::kNobody : owner == "folder owner" ? 0 : kSomeoneElse;
+  QVERIFY(::lchown(strLink.c_str(), nOwner, nOwner) == 0);
+
+  CUnprivilegedScope unprivileged;
+  if (!unprivileged.Ready()) QSKIP(unprivileged.Reason().c_str());
+  AtomicWriteError error;
+  const bool bWritten = WriteFileAtomically(strLink, "new", error);
+  unprivileged.Restore();
+  QCOMPARE(bWritten, followed);
+  QCOMPARE(ReadBytes(strTarget), std::string(followed ? "new" : "the user's notes"));
+  QVERIFY(std::filesystem::is_symlink(strLink));
+  if (!followed) {
+    QVERIFY2(error.strReason.find("symbolic link (" + strLink + ") that the system does not follow for you") !=
+                 std::string::npos,
+             error.strReason.c_str());
+  }
 }
 
 void TestAtomicFile::survivesBeingKilledWhileSaving() {

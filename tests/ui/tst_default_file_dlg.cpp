@@ -215,7 +215,6 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
   QFETCH(QString, cause);
   QFETCH(int, answer);
   QFETCH(QString, reason);
-  if (cause == "read-only" && ::geteuid() == 0) QSKIP("root may write into a read-only folder");
 
   CDialogFixture fixture(DefaultFilePlace::kConfigDir);
   // A small file system of its own for the start directory, entered anew.
@@ -237,8 +236,16 @@ void TestDefaultFileDlg::keepsTheOldFileWhenSavingFails() {
     const CFileSizeLimit limit(16);
     fixture.Press(IDCANCEL);
   } else if (cause == "read-only") {
+    // Saved by a user whom the folder's permissions stop (root they do
+    // not), who may write the file itself.
+    if (::geteuid() == 0) {
+      QVERIFY(::chown(strPath.c_str(), wendax::testing::CUnprivilegedScope::kNobody, 0) == 0);
+    }
     QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0555) == 0);
+    wendax::testing::CUnprivilegedScope unprivileged;
+    if (!unprivileged.Ready()) QSKIP(unprivileged.Reason().c_str());
     fixture.Press(IDCANCEL);
+    unprivileged.Restore();
     QVERIFY(::chmod(fixture.Dir().Path().c_str(), 0755) == 0);
   } else {
     fixture.Press(IDCANCEL);
