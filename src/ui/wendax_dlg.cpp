@@ -351,10 +351,12 @@ void CWendaxDlg::ShowStatus(const std::string& strText, bool bRoutine) {
 }
 
 void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
+  const bool bEscape = pEvent->key() == Qt::Key_Escape;
   if (IsRunning()) {
     // Esc stops the run (and only the run); Enter starts nothing.
-    if (pEvent->key() == Qt::Key_Escape) {
+    if (bEscape) {
       StopRun();
+      m_nEscapeStopTime = pEvent->timestamp();
       pEvent->accept();
       return;
     }
@@ -363,7 +365,17 @@ void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
       return;
     }
   }
+  // Esc held down, or pressed twice, is one Esc to the user: the one that
+  // stopped a run must not go on to end the dialog and lose its rows.
+  if (bEscape && (pEvent->isAutoRepeat() || IsSoonAfterEscapeStop(pEvent->timestamp()))) {
+    pEvent->accept();
+    return;
+  }
   CDialog::keyPressEvent(pEvent);
+}
+
+bool CWendaxDlg::IsSoonAfterEscapeStop(std::uint64_t nTime) const {
+  return m_nEscapeStopTime && nTime >= *m_nEscapeStopTime && nTime - *m_nEscapeStopTime < kEscapeAfterStopMs;
 }
 
 bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {

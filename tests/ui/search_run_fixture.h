@@ -5,9 +5,12 @@
 // question, which the test gives when it likes), and the controls a run
 // locks.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +103,18 @@ inline bool AllEnabled(const CWendaxDlg& dlg, bool bEnabled) {
     if (dlg.GetDlgItem(nId)->isEnabled() != bEnabled) return false;
   }
   return true;
+}
+
+// Presses and releases Esc in `pWidget` at `nTime`, the window system's
+// milliseconds that the dialog compares key presses by; `bRepeat` for a
+// press the key's repeat makes while it is held down.
+inline void PressEscapeAt(QWidget* pWidget, std::uint64_t nTime, bool bRepeat = false) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), bRepeat);
+  press.setTimestamp(nTime);
+  QCoreApplication::sendEvent(pWidget, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(), bRepeat);
+  release.setTimestamp(nTime + 1);
+  QCoreApplication::sendEvent(pWidget, &release);
 }
 
 }  // namespace wendax::testing

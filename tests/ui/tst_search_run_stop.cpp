@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class TestSearchRunStop : public QObject {
   void stops_data();
   void stops();
   void startsAnewRightAfterAStop();
+  void anEscapeRightAfterTheStoppingOneClosesNothing_data();
+  void anEscapeRightAfterTheStoppingOneClosesNothing();
   void enterDuringARunStartsNothing();
   void closingDuringARunSavesOnce();
 };
@@ -109,8 +112,9 @@ void TestSearchRunStop::stops() {
   QCOMPARE(ResultRows(dlg), stopped);
   QVERIFY(!QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
 
-  // After the end, Esc has its meaning again: "Save && E&XIT".
-  QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+  // After the end, once half a second has gone since an Esc that stopped,
+  // Esc has its meaning again: "Save && E&XIT".
+  PressEscapeAt(dlg.focusWidget(), 600);
   QVERIFY(!dlg.isVisible());
   QVERIFY(QFile::exists(QString::fromStdString(dlg.DefaultFilePath())));
 }
@@ -141,6 +145,36 @@ void TestSearchRunStop::startsAnewRightAfterAStop() {
   QCOMPARE(ended.count(), 3);
   QCOMPARE(ResultRows(dlg), whole);
   QCOMPARE(fixture.Shown(IDC_FOUND), QString::number(whole.size()));
+}
+
+void TestSearchRunStop::anEscapeRightAfterTheStoppingOneClosesNothing_data() {
+  QTest::addColumn<int>("after");  // milliseconds after the Esc that stopped
+  QTest::addColumn<bool>("repeat");
+  QTest::addColumn<bool>("closes");
+  QTest::newRow("pressed again 0.2 s later") << 200 << false << false;
+  QTest::newRow("pressed again just under 0.5 s later") << 499 << false << false;
+  QTest::newRow("held down, repeating 0.8 s later") << 800 << true << false;
+  QTest::newRow("pressed again 0.5 s later") << 500 << false << true;
+}
+
+void TestSearchRunStop::anEscapeRightAfterTheStoppingOneClosesNothing() {
+  // A double press or the key's repeat would end the dialog right after
+  // the stop and lose the rows it kept.
+  QFETCH(int, after);
+  QFETCH(bool, repeat);
+  QFETCH(bool, closes);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("a.txt", "hello world\n");
+  CWendaxDlg& dlg = StartHeld(fixture, {"a.txt", "gone"});
+  fixture.Press(IDC_GO);
+  QVERIFY(WaitForQuestion(fixture));
+  const std::uint64_t nStopTime = 100000;
+  PressEscapeAt(dlg.focusWidget(), nStopTime);
+  QVERIFY(!dlg.IsRunning());
+  QCOMPARE(dlg.m_resultList.GetItemCount(), 1);
+  PressEscapeAt(dlg.focusWidget(), nStopTime + static_cast<std::uint64_t>(after), repeat);
+  QCOMPARE(dlg.isVisible(), !closes);
+  if (!closes) QCOMPARE(dlg.m_resultList.GetItemCount(), 1);
 }
 
 void TestSearchRunStop::enterDuringARunStartsNothing() {
