@@ -85,7 +85,11 @@ std::string CDefaultFileKeeper::PlaceText(const std::string& strSettingsPath) co
   const std::string strHome = LocalBytes(QDir::homePath());
   const auto shortened = [&strHome](const std::string& strPath) {
     if (!strHome.empty() && strHome != "/" && strPath.rfind(strHome + "/", 0) == 0) {
-      return "~" + strPath.substr(strHome.size());
+      // Appended, not "~" + ...: GCC 12 at -O3 warns falsely of
+      // overlapping copies (-Wrestrict) in the operator's insert.
+      std::string strShort = "~";
+      strShort.append(strPath, strHome.size());
+      return strShort;
     }
     return strPath;
   };

@@ -168,7 +168,11 @@ void CIniText::SetValue(std::string_view section, std::string_view key, std::str
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(nEndOfSection), std::move(entry));
     return;
   }
-  Line header{"[" + std::string(section) + "]", std::string(section), std::string(), true};
+  // Appended, not "[" + ...: GCC 12 at -O3 warns falsely of overlapping
+  // copies (-Wrestrict) in the operator's insert.
+  std::string strHeader = "[";
+  strHeader.append(section).append("]");
+  Line header{std::move(strHeader), std::string(section), std::string(), true};
   if (section == kGeneral) {
     m_lines.insert(m_lines.begin(), {std::move(header), std::move(entry), Line{}});
   } else {

@@ -123,10 +123,15 @@ std::vector<int> CUserSettings::ColumnWidths() const {
 }
 
 void CUserSettings::SetColumnWidths(const std::vector<int>& widths) {
-  std::string strWidths;
-  for (const int nWidth : widths) strWidths += (strWidths.empty() ? "" : ",") + std::to_string(nWidth);
-  // Quoted, so that QSettings too reads one text, as it wrote it.
-  Change([&](CIniText& text) { text.SetValue(kGeneral, kColumnWidthsKey, "\"" + strWidths + "\""); });
+  // Quoted, so that QSettings too reads one text, as it wrote it. Appended
+  // piece by piece: "," + ... trips GCC 12's false -Wrestrict at -O3.
+  std::string strWidths = "\"";
+  for (std::size_t n = 0; n < widths.size(); ++n) {
+    if (n > 0) strWidths += ',';
+    strWidths += std::to_string(widths[n]);
+  }
+  strWidths += '"';
+  Change([&](CIniText& text) { text.SetValue(kGeneral, kColumnWidthsKey, strWidths); });
 }
 
 CUserSettings::Sort CUserSettings::LastSort() const {
