@@ -11,7 +11,9 @@
 #     of the way) to the idle window painted, to the list painted after a
 #     click on each header, its peak memory, and the memory per row: the
 #     growth of the resident memory over the run, and the bytes the rows
-#     hold, each over the number of rows.
+#     hold, each over the number of rows; and the resident memory of the
+#     idle dialog, and once a search that finds no row has cleared the rows
+#     away.
 #
 #   bench/dialog.sh           on the full corpus, 9 runs each (some 3 minutes)
 #   bench/dialog.sh --quick   on 1/32 of it, 2 runs; into build/bench-quick/RESULTS.md
@@ -85,11 +87,12 @@ for entry in "${searches[@]}"; do
       rows = median("rows")
       sorted = best("sorted")
       cli_s = best("cli_s")
-      printf "| %s (`-t %s '\''%s'\''`) | %d | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f / %.3f / %.3f / %.3f | %d / %d | %.0f / %.0f |\n",
+      printf "| %s (`-t %s '\''%s'\''`) | %d | %.3f | %.3f | %.3f | %.2f | %.3f | %.3f / %.3f / %.3f / %.3f | %d / %d | %.0f / %.0f | %d / %d |\n",
         name, threshold, text, rows, cli_s, best("first_row"), sorted, sorted / cli_s, best("stop_to_idle"),
         best("sort_score"), best("sort_file"), best("sort_content"), best("sort_line"),
         cli_kib / 1024, median("peak_kib") / 1024,
-        (median("rss_after_kib") - median("rss_before_kib")) * 1024 / rows, median("storage_bytes") / rows
+        (median("rss_after_kib") - median("rss_before_kib")) * 1024 / rows, median("storage_bytes") / rows,
+        median("rss_before_kib") / 1024, median("rss_cleared_kib") / 1024
     }' "$work/dialog.txt")")
 done
 
@@ -106,10 +109,11 @@ section=$(
   echo "a third of the way into a run, to the idle window painted, and from a click on the header of \"%\" / \"Filename\" / \"Content\" /"
   echo "\"Line\" to the list painted. Peak resident memory in MiB; memory per row in bytes: the growth of the resident memory"
   echo "over the run, and what the rows themselves hold (texts included), each over the number of rows; with few rows, the"
-  echo "growth is mostly the run's own buffers and threads, not rows."
+  echo "growth is mostly the run's own buffers and threads, not rows. Last, the resident MiB of the idle dialog before the"
+  echo "run, and once the next search, for a text that finds no row, has cleared the rows away."
   echo
-  echo "| search | rows | wendax-cli | first row | sorted list | x wendax-cli | Stop to idle | re-sort % / Filename / Content / Line | peak MiB cli / dialog | bytes per row resident / held |"
-  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| search | rows | wendax-cli | first row | sorted list | x wendax-cli | Stop to idle | re-sort % / Filename / Content / Line | peak MiB cli / dialog | bytes per row resident / held | MiB idle / once cleared |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   printf '%s\n' "${rows_md[@]}"
 )
 

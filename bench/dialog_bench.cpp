@@ -9,8 +9,10 @@
 // of each DIR it is given. Then "&GO" is clicked and the run timed: to the
 // first row painted, to the end of the run and to the sorted list painted.
 // Then a click on each column header is timed to the list painted again.
-// Last, the search is started once more and "Stop" clicked after a third
-// of the first run's time, timed to the idle window painted.
+// Then the search is started once more and "Stop" clicked after a third
+// of the first run's time, timed to the idle window painted. Last, a
+// search for a text that finds no row clears the list, and the resident
+// memory is read: what the program keeps once a big run's rows are gone.
 //
 // Prints one line of NAME=VALUE pairs: seconds, counts, KiB and bytes.
 
@@ -29,12 +31,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/list_view_widget.h"
 #include "searchlist/default_file.h"
 #include "ui/resource_ids.h"
+#include "ui/result_rows.h"
 #include "ui/wendax_dlg.h"
 #include "ui/wendax_resources.h"
 
@@ -99,6 +103,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: dialog_bench THRESHOLD SEARCHTEXT DIR...\n");
     return 2;
   }
+  wendax::GiveFreedRowsBack();  // as the program does at its start
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
 
@@ -188,12 +193,27 @@ int main(int argc, char* argv[]) {
     nStoppedRows = dlg.m_resultList.GetItemCount();
   }
 
+  // The rows cleared by the next search, one for a text that finds none:
+  // what stays resident once the big run's rows are gone.
+  if (auto* pSearch = qobject_cast<QLineEdit*>(dlg.GetDlgItem(wendax::IDC_SEARCH_TEXT))) {
+    pSearch->setText(QStringLiteral("zqxj zqxj zqxj"));
+  }
+  if (auto* pThreshold = qobject_cast<QLineEdit*>(dlg.GetDlgItem(wendax::IDC_THRESHOLD))) {
+    pThreshold->setText(QStringLiteral("99"));
+  }
+  bEnded = false;
+  QTest::mouseClick(pGo, Qt::LeftButton);
+  RunUntil([&] { return bEnded; });
+  QCoreApplication::processEvents();
+  const int nClearedRows = dlg.m_resultList.GetItemCount();
+  const long nRssCleared = StatusKib("VmRSS");
+
   std::printf(
       "rows=%d first_row=%.3f ended=%.3f sorted=%.3f sort_score=%.3f sort_file=%.3f sort_content=%.3f "
       "sort_line=%.3f stop_to_idle=%.3f stopped_rows=%d rss_before_kib=%ld rss_after_kib=%ld peak_kib=%ld "
-      "storage_bytes=%zu status=\"%s\"\n",
+      "storage_bytes=%zu cleared_rows=%d rss_cleared_kib=%ld status=\"%s\"\n",
       nRows, fFirstRow, fEnded, fSorted, afSort[0], afSort[1], afSort[2], afSort[3], fStopToIdle, nStoppedRows,
-      nRssBefore, nRssAfter, nPeak, nStorage, strStatus.c_str());
+      nRssBefore, nRssAfter, nPeak, nStorage, nClearedRows, nRssCleared, strStatus.c_str());
   std::fflush(stdout);
   // Without closing the dialog: it would write its default file.
   pDlg.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/command_line.h"
+#include "ui/result_rows.h"
 #include "ui/wendax_app.h"
 
 namespace {
@@ -109,6 +110,7 @@ int main(int argc, char* argv[]) {
     std::fputs(kHelp, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  wendax::GiveFreedRowsBack();
   // QApplication takes its own options out of argc and argv.
   CStartMessages startMessages;
   QApplication application(argc, argv);

@@ -2,12 +2,24 @@
 
 #include "ui/result_rows.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "hits/hit_order.h"
 
 namespace wendax {
+
+void GiveFreedRowsBack() {
+  // A large block freed raises glibc's thresholds for both, up to 32 MiB
+  // for mapping a block of its own and 64 MiB for trimming a heap's top;
+  // a thread's heap is only 64 MiB, so its top was never given back. Fixed
+  // here: blocks up to 32 MiB come from the heaps, as they would by then,
+  // and a heap's free top beyond 1 MiB goes back to the system.
+  ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+}
 
 std::size_t CResultRows::Append(std::vector<HitBatch>&& batches) {
   const std::size_t nBefore = m_keys.size();
@@ -51,6 +63,9 @@ void CResultRows::Clear() {
   m_nSortKey = kNewestFirst;
   m_bReversed = false;
   m_nUnmerged = 0;
+  // Freed pieces inside the heaps are given back too (see
+  // GiveFreedRowsBack for the heaps' tops).
+  ::malloc_trim(0);
 }
 
 std::string_view CResultRows::Text(std::uint32_t nFound) const {

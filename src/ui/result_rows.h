@@ -27,6 +27,12 @@
 
 namespace wendax {
 
+// Sets up the heaps so that the memory of rows that are cleared goes back
+// to the system: a big run's texts are made on the run's threads, in heaps
+// of their own, which would otherwise keep hundreds of megabytes resident
+// for good. Once, at the program's start, before any thread of a run.
+void GiveFreedRowsBack();
+
 class CResultRows {
  public:
   // The line number's type: the sort key's.
@@ -41,6 +47,7 @@ class CResultRows {
   // places in its order (see TakeMergeMoves).
   std::size_t Append(std::vector<HitBatch>&& batches);
 
+  // Removes every row and gives its memory back to the system.
   void Clear();
 
   std::size_t Count() const { return m_keys.size(); }
