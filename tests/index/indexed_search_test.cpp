@@ -4,7 +4,9 @@
 // every reading mode, on one thread and on several, before and after the
 // files change under the index, and after the index is brought up to date.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,36 @@ TEST(IndexedSearchFixtureTest, ABlockReadAloneGivesTheRowsOfTheWholeFile) {
     EXPECT_EQ(withIndex.nFromIndex, 3);
     EXPECT_GT(withIndex.nBytesSpared, 0u);
   }
+}
+
+// A file whose times are not yet behind the clock (here: a modification
+// time in the future) could change again without its identity changing:
+// the index keeps it, but no search believes it and every update reads it
+// again, until its times lie in the past.
+TEST(IndexedSearchFixtureTest, AFileChangedTooRecentlyIsNeverBelieved) {
+  const CTempDir tree;
+  const CTempDir cache;
+  std::string strText;
+  for (int i = 0; i < 300; ++i) strText += "qqqq qqq\n";
+  tree.WriteFile("recent.txt", strText + "hello world\n");
+  tree.WriteFile("settled.txt", strText + "hello world\n");
+  testing::WaitUntilTrusted(tree);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &times[1]);
+  times[1].tv_sec += 3600;
+  ASSERT_EQ(::utimensat(AT_FDCWD, (tree / "recent.txt").c_str(), times, 0), 0);
+  const std::vector<SearchListRow> rows{{tree.Path(), PathEntry{99, "*.*"}}};
+  SearchOptions options;
+  const IndexUpdateReport built = UpdateSearchIndex(cache.Path(), rows, options);
+  ASSERT_TRUE(built.bDone) << built.strProblem;
+  EXPECT_EQ(built.nRead, 2u);
+  const CLoggingSink withIndex = testing::SearchLog(rows, "hello world", options, cache.Path());
+  EXPECT_EQ(withIndex.log, testing::SearchLog(rows, "hello world", options, "").log);
+  EXPECT_EQ(withIndex.nFromIndex, 1);  // settled.txt by its blocks, recent.txt whole
+  const IndexUpdateReport again = UpdateSearchIndex(cache.Path(), rows, options);
+  ASSERT_TRUE(again.bDone) << again.strProblem;
+  EXPECT_EQ(again.nRead, 1u);
+  EXPECT_EQ(again.nUnchanged, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomTrees, IndexedSearchTest, ::testing::Range(1, 7));
