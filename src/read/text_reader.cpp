@@ -62,6 +62,17 @@ bool NeedsCloserLook(unsigned char byte) {
   return byte == '\n' || byte == '\r' || byte == kDosEndOfFile || byte == '\0';
 }
 
+// Where in pBytes[0, nScan) the first byte that ends a read or needs a
+// closer look stands, or nScan.
+std::size_t FindCloserLook(const unsigned char* pBytes, std::size_t nScan) {
+  std::size_t k = 0;
+  for (;;) {
+    k += FindLowByte(pBytes + k, nScan - k);
+    if (k == nScan || NeedsCloserLook(pBytes[k])) return k;
+    ++k;  // a tab or another control byte: part of the line
+  }
+}
+
 }  // namespace
 
 bool StartsWithUtf16ByteOrderMark(int nFd) {
@@ -346,6 +357,21 @@ void CTextReader::SkipHole() {
   m_bEndOfData = false;
 }
 
+bool CTextReader::TakeEndedRead(std::size_t k, std::size_t nAvailable, std::string_view& text) {
+  const unsigned char* pRead = m_pBuffer.get() + m_nPos;
+  std::size_t nNext = 0;
+  if (pRead[k] == '\n') {
+    nNext = k + 1;
+  } else if (pRead[k] == '\r' && k + 1 < nAvailable && pRead[k + 1] == '\n') {
+    nNext = k + 2;  // CR LF; the pair's LF may be the 512th byte
+  } else {
+    return false;
+  }
+  text = std::string_view(reinterpret_cast<const char*>(pRead), k);
+  m_nPos += nNext;
+  return true;
+}
+
 bool CTextReader::NextRead(std::string_view& text) {
   text = {};
   if (m_bFinished) return false;
@@ -357,31 +383,26 @@ bool CTextReader::NextRead(std::string_view& text) {
     // offsets are no file offsets: then no hole is looked for.
     if (m_holes.IsLooking() && m_nPos < m_nEnd && m_pBuffer.get()[m_nPos] == '\0') SkipHole();
   }
+  if (m_nEnd - m_nPos < kLookahead && !m_bEndOfData) {
+    // A read that the buffer holds up to its line end is handed out before
+    // the lookahead is filled: a pipe may bring no more bytes for a long
+    // while (`tail -f`), and its reader may wait for this line.
+    if (m_nPos == m_nEnd) Fill();
+    const std::size_t nAvailable = m_nEnd - m_nPos;
+    const std::size_t nScan = std::min(nAvailable, kMaxReadLength);
+    const std::size_t k = FindCloserLook(m_pBuffer.get() + m_nPos, nScan);
+    if (!m_bStopped && k < nScan && TakeEndedRead(k, nAvailable, text)) return true;
+  }
   EnsureLookahead();
   if (m_bStopped) return false;  // what is left in the buffer is no whole read
   const unsigned char* pRead = m_pBuffer.get() + m_nPos;
   const std::size_t nAvailable = m_nEnd - m_nPos;
   const std::size_t nScan = std::min(nAvailable, kMaxReadLength);
 
-  std::size_t k = 0;
-  for (;;) {
-    k += FindLowByte(pRead + k, nScan - k);
-    if (k == nScan || NeedsCloserLook(pRead[k])) break;
-    ++k;  // a tab or another control byte: part of the line
-  }
+  const std::size_t k = FindCloserLook(pRead, nScan);
   const auto* pText = reinterpret_cast<const char*>(pRead);
   if (k < nScan) {
-    if (pRead[k] == '\n') {
-      text = std::string_view(pText, k);
-      m_nPos += k + 1;
-      return true;
-    }
-    // CR LF within the lookahead; the pair's LF may be the 512th byte.
-    if (pRead[k] == '\r' && k + 1 < nAvailable && pRead[k + 1] == '\n') {
-      text = std::string_view(pText, k);
-      m_nPos += k + 2;
-      return true;
-    }
+    if (TakeEndedRead(k, nAvailable, text)) return true;
     // A NUL ends the text, but not the read: sweep on for where the read
     // ends, so that long runs of NUL bytes (sparse files) read fast too.
     if (pRead[k] == '\0') {

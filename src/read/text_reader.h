@@ -23,7 +23,9 @@
 // in the buffer takes the slow path: it is assembled byte by byte, in a
 // string of its own. So that a read never straddles the buffer's end while
 // more data is to come, the slow path keeps at least kLookahead bytes ahead
-// of the next read in the buffer (or the rest of the file); the few
+// of the next read in the buffer (or the rest of the file), unless the
+// buffer already holds that read up to its line end, which is handed out
+// without waiting for more (a pipe may bring more much later); the few
 // left-over bytes move in front of the aligned area before it is filled
 // again, and are swept again there.
 //
@@ -172,6 +174,9 @@ class CTextReader {
   int NextByte();                                        // the next byte after the text-mode translation
   bool AssembleRead(std::string_view& text);             // the byte-by-byte read
   void SkipHole();                                       // at a read's start: passes over a long hole
+  // Hands out the read at m_nPos when FindCloserLook stopped at its line
+  // feed (or CR LF) at k, of nAvailable bytes in the buffer.
+  bool TakeEndedRead(std::size_t k, std::size_t nAvailable, std::string_view& text);
 
   int m_nFd;
   std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;

@@ -211,6 +211,28 @@ class CParallelSearch::CWorker {
   CFileSearcher m_searcher;
 };
 
+// Passes what a file searcher on the caller's thread finds straight on to
+// the run's sink, counted as the run counts: as one thread tells it.
+class CParallelSearch::CToldAsFoundSink final : public CSearchSink {
+ public:
+  explicit CToldAsFoundSink(CParallelSearch& search) : m_search(search) {}
+
+  void OnHit(const Hit& hit) override {
+    ++m_search.m_nRows;
+    m_search.m_sink.OnHit(hit);
+    m_search.m_sink.OnProgress(m_search.m_nRows, m_search.m_nFilesHandedOver);
+  }
+  void OnUnreadable(const std::string& strFile, int nErrno) override { m_search.m_sink.OnUnreadable(strFile, nErrno); }
+  void OnNotRegularFile(const std::string& strFile) override { m_search.m_sink.OnNotRegularFile(strFile); }
+  void OnBinaryFileSkipped(const std::string& strFile) override { m_search.m_sink.OnBinaryFileSkipped(strFile); }
+  void OnFileSearched(const std::string& strFile, const FileReadCounts& counts) override {
+    m_search.m_sink.OnFileSearched(strFile, counts);
+  }
+
+ private:
+  CParallelSearch& m_search;
+};
+
 CParallelSearch::CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink,
                                  int nThreads, std::uint64_t nPieceSize)
     : m_matcher(matcher),
@@ -476,11 +498,13 @@ bool CParallelSearch::Tell(std::vector<Told>& told) {
         if (!m_sink.OnPathUnavailable(next.row->pListRow->strText, next.row->nErrno)) return false;
         break;
       case Told::Kind::kStandardInput: {
-        if (!m_pStandardInputWorker) m_pStandardInputWorker = std::make_unique<CWorker>(m_matcher, m_options);
-        File file;
-        file.strPath = next.row->pListRow->strText;
-        m_pStandardInputWorker->Searcher(file.found).SearchFile(ListedFile{file.strPath, WalkedFile{}, 0}, 0);
-        TellFile(file);
+        // Read here, in its turn, and told as it is found: a pipe may bring
+        // its lines slowly, and each hit may be awaited (`tail -f`).
+        CToldAsFoundSink toldSink(*this);
+        CFileSearcher searcher(m_matcher, m_options, toldSink);
+        searcher.SearchFile(next.row->pListRow->strText, m_nFilesHandedOver);
+        ++m_nFilesHandedOver;
+        m_sink.OnProgress(m_nRows, m_nFilesHandedOver);
         break;
       }
     }

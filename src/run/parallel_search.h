@@ -107,6 +107,7 @@ class CParallelSearch final {
   struct ListingStep;
   class CRecordingSink;
   class CWorker;
+  class CToldAsFoundSink;
   enum class Collected { kTold, kBlocked, kOver };
   // Wakes every thread that waits, so that each sees the stop.
   struct WakeOnStop {
@@ -168,7 +169,6 @@ class CParallelSearch final {
   int m_nFilesHandedOver = 0;
   std::size_t m_nNextRow = 0;
   bool m_bAwaitingAnswer = false;  // a row fed cannot be opened: no row after it yet
-  std::unique_ptr<CWorker> m_pStandardInputWorker;
 
   std::mutex m_mutex;
   std::condition_variable m_workReady;             // a task to take, or stop

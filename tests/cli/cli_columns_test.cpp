@@ -113,41 +113,56 @@ TEST(CliColumns, MaxColumnsLeavesOutLongerLinesButKeepsTheirPlace) {
 }
 
 TEST(CliLineBuffered, EachHitReachesAPipeAsItIsFound) {
-  // Standard input stays open: without --line-buffered its hits would wait
-  // for its end, which never comes before the first line is read.
+  // Standard input stays open while the first line is awaited, as under
+  // `tail -f log | wendax-cli --line-buffered ...`: the hit must come out
+  // before the input ends, also when what came in so far is one short line
+  // (no more bytes ahead of it to read) and on several threads.
+  struct Case {
+    const char* pszJobs;
+    std::string strInput;
+  };
+  std::string strManyLines;
+  for (int i = 0; i < 1000; ++i) strManyLines += "hello world\n";
+  const Case cases[] = {
+      {"1", strManyLines},    {"4", strManyLines},      {"1", "hello world\n"},
+      {"4", "hello world\n"}, {"1", "hello world\r\n"},
+  };
   ::signal(SIGPIPE, SIG_IGN);
-  int inPipe[2];
-  int outPipe[2];
-  ASSERT_EQ(::pipe2(inPipe, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  std::vector<std::string> args = {WENDAX_CLI_PATH, "-j", "1", "--sort", "none", "--line-buffered", "hello world"};
-  std::vector<char*> argv;
-  for (std::string& strArg : args) argv.push_back(strArg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(inPipe[0]);
-  ::close(outPipe[1]);
-  std::string strInput;
-  for (int i = 0; i < 1000; ++i) strInput += "hello world\n";
-  ASSERT_EQ(::write(inPipe[1], strInput.data(), strInput.size()), static_cast<ssize_t>(strInput.size()));
-  std::string strOut;
-  char buffer[4096];
-  while (strOut.find('\n') == std::string::npos) {
-    const ssize_t nRead = ::read(outPipe[0], buffer, sizeof buffer);
-    if (nRead <= 0) break;
-    strOut.append(buffer, static_cast<std::size_t>(nRead));
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string("-j ") + test.pszJobs + ", " + std::to_string(test.strInput.size()) + " bytes");
+    int inPipe[2];
+    int outPipe[2];
+    ASSERT_EQ(::pipe2(inPipe, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    std::vector<std::string> args = {WENDAX_CLI_PATH,   "-j",         test.pszJobs, "--sort", "none",
+                                     "--line-buffered", "hello world"};
+    std::vector<char*> argv;
+    for (std::string& strArg : args) argv.push_back(strArg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    ASSERT_EQ(::write(inPipe[1], test.strInput.data(), test.strInput.size()),
+              static_cast<ssize_t>(test.strInput.size()));
+    std::string strOut;
+    char buffer[4096];
+    while (strOut.find('\n') == std::string::npos) {
+      const ssize_t nRead = ::read(outPipe[0], buffer, sizeof buffer);
+      if (nRead <= 0) break;
+      strOut.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    EXPECT_EQ(strOut.substr(0, strOut.find('\n') + 1), "100.0\t-\t1\thello world\n");
+    ::close(inPipe[1]);
+    ::close(outPipe[0]);
+    int nStatus = 0;
+    ::waitpid(pid, &nStatus, 0);
   }
-  EXPECT_EQ(strOut.substr(0, strOut.find('\n') + 1), "100.0\t-\t1\thello world\n");
-  ::close(inPipe[1]);
-  ::close(outPipe[0]);
-  int nStatus = 0;
-  ::waitpid(pid, &nStatus, 0);
 }
 
 }  // namespace
