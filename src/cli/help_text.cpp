@@ -180,7 +180,9 @@ Options:
                            editors' lists of places: LINE as an editor
                            counts lines (line feeds), COLUMN the byte (from
                            1) where the first part of the line that holds a
-                           piece of the search text begins; with --json, a
+                           piece of the search text begins (in HTML searched
+                           without -a, counted in TEXT, the line without its
+                           tags, not in the file's line); with --json, a
                            "column" field
   -M, --max-columns NUM    print "[Omitted long line of N bytes]" for a line
                            longer than NUM bytes (0: no limit)
