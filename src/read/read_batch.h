@@ -8,6 +8,11 @@
 // bytes) once for many short lines and only combine per line. Between and
 // around the ranges lie the bytes a read does not keep (line feeds, the CR
 // of CR LF); no range holds a NUL byte.
+//
+// Where the reader was given PairMarkTables, a batch from its buffer also
+// carries the marks of the span's pairs (see pair_marks.h): bit
+// nMarkBase + i of pPairMarks is marked when the pair that begins at span
+// byte i is; the words of pPairMarks may be read a few beyond the span's.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +20,8 @@
 #include <vector>
 
 namespace wendax {
+
+struct PairMarkTables;
 
 struct ReadBatch {
   struct Range {
@@ -25,6 +32,10 @@ struct ReadBatch {
   const char* pSpan = nullptr;  // the reads' bytes lie in [pSpan, pSpan + nSpan)
   std::size_t nSpan = 0;
   std::vector<Range> reads;  // in reading order, ascending, not overlapping
+  // The pair marks made with pMarkTables, or null when there are none.
+  const PairMarkTables* pMarkTables = nullptr;
+  const std::uint64_t* pPairMarks = nullptr;
+  std::size_t nMarkBase = 0;
 
   std::size_t Size() const { return reads.size(); }
   // Whether read k, which is not the last, ended at a line feed: one lies

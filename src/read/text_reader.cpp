@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "read/binary_probe.h"
+#include "read/chunk_marks.h"
 
 namespace wendax {
 
@@ -85,9 +86,7 @@ bool StartsWithUtf16ByteOrderMark(int nFd) {
 void CTextReader::FreeBuffer::operator()(unsigned char* pBuffer) const { std::free(pBuffer); }
 
 CTextReader::CTextReader(int nFd) : m_nFd(nFd), m_pStops(new std::uint64_t[kStopWords]()) {
-#if defined(__x86_64__)
-  m_bAvx2 = __builtin_cpu_supports("avx2");
-#endif
+  m_markWords.pStops = m_pStops.get();
   // The padding is a whole page, as aligned_alloc wants whole multiples.
   const std::size_t nSize = kBufferSize + kPageSize;
   auto* pBuffer = static_cast<unsigned char*>(std::aligned_alloc(kPageSize, nSize));
@@ -112,9 +111,25 @@ void CTextReader::Restart(int nFd, std::uint64_t nSizeWhenOpened) {
   m_holes.Restart();
   m_nFileOffsetAtEnd = 0;
   m_nSkippedReads = 0;
+  m_nPassedOverReads = 0;
   m_nCutReads = 0;
   m_nSizeWhenOpened = nSizeWhenOpened;
   m_chunks.Restart(nSizeWhenOpened);
+}
+
+void CTextReader::SetPairMarkTables(const PairMarkTables* pTables) {
+  m_pMarkTables = CanMarkPairs() && pTables != nullptr && pTables->nGroups != 0 ? pTables : nullptr;
+  // A few words more, all zero, for readers of a word's next.
+  if (m_pMarkTables != nullptr && !m_pPairMarks) {
+    for (std::unique_ptr<std::uint64_t[]>* pWords : {&m_pLineFeeds, &m_pIrregular, &m_pPairMarks}) {
+      pWords->reset(new std::uint64_t[kStopWords + kMarkPadWords]());
+    }
+    m_markWords.pLineFeeds = m_pLineFeeds.get();
+    m_markWords.pIrregular = m_pIrregular.get();
+    m_markWords.pPairs = m_pPairMarks.get();
+  }
+  // The buffer's marks so far were made without them.
+  MarkStops(m_nPos, m_nEnd);
 }
 
 std::optional<bool> CTextReader::StartIsBinary() {
@@ -177,59 +192,20 @@ ssize_t CTextReader::ReadChunk(unsigned char* pOut) {
   return nRead;
 }
 
-#if defined(__x86_64__)
-namespace {
-
-// The stops among the 32 bytes at pBytes, as bits.
-__attribute__((target("avx2"))) std::uint64_t StopsIn32(const unsigned char* pBytes) {
-  const __m256i block = _mm256_load_si256(reinterpret_cast<const __m256i*>(pBytes));
-  const __m256i stops =
-      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')),
-                                      _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r'))),
-                      _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(kDosEndOfFile))),
-                                      _mm256_cmpeq_epi8(block, _mm256_setzero_si256())));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
-}
-
-// MarkStops 32 bytes at a time, where the processor has AVX2.
-__attribute__((target("avx2"))) void MarkStopsAvx2(const unsigned char* pBuffer, std::uint64_t* pStops,
-                                                   std::size_t nBegin, std::size_t nEnd) {
-  for (std::size_t nWord = nBegin / 64; nWord * 64 < nEnd; ++nWord) {
-    pStops[nWord] = StopsIn32(pBuffer + nWord * 64) | StopsIn32(pBuffer + nWord * 64 + 32) << 32;
-  }
-}
-
-}  // namespace
-#endif
-
 void CTextReader::MarkStops(std::size_t nBegin, std::size_t nEnd) {
-  // Whole words of 64 bytes; the bytes of the first and last word outside
-  // [nBegin, nEnd) are marked too, and never looked at.
-  const unsigned char* pBuffer = m_pBuffer.get();
-#if defined(__x86_64__)
-  if (m_bAvx2) return MarkStopsAvx2(pBuffer, m_pStops.get(), nBegin, nEnd);
-#endif
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  const __m128i endOfFile = _mm_set1_epi8(static_cast<char>(kDosEndOfFile));
-  const __m128i zero = _mm_setzero_si128();
-  const auto stopsIn16 = [&](std::size_t nAt) {
-    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(pBuffer + nAt));
-    const __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)),
-                     _mm_or_si128(_mm_cmpeq_epi8(block, endOfFile), _mm_cmpeq_epi8(block, zero)));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops)));
-  };
-  for (std::size_t nWord = nBegin / 64; nWord * 64 < nEnd; ++nWord) {
-    const std::size_t nAt = nWord * 64;
-    m_pStops[nWord] =
-        stopsIn16(nAt) | stopsIn16(nAt + 16) << 16 | stopsIn16(nAt + 32) << 32 | stopsIn16(nAt + 48) << 48;
-  }
+  MarkChunk(m_pMarkTables, m_pBuffer.get(), nBegin, nEnd, m_markWords);
+}
+
+void CTextReader::PassOverUnmarkedReads() {
+  m_nPos =
+      PassOverReads(m_markWords, m_pBuffer.get(), m_nPos, m_nEnd, *m_pPassOverRule, kMaxReadLength, m_nPassedOverReads);
 }
 
 bool CTextReader::NextReads(ReadBatch& batch) {
   batch.reads.clear();
   if (m_bFinished) return false;
+  const bool bPassOver = m_pPassOverRule != nullptr && m_pMarkTables != nullptr;
+  if (bPassOver) PassOverUnmarkedReads();
   const unsigned char* pBuffer = m_pBuffer.get();
   const std::size_t nStart = m_nPos;
   const std::size_t nLimit = std::min(m_nEnd, nStart + kMaxBatchSpan);
@@ -259,6 +235,9 @@ bool CTextReader::NextReads(ReadBatch& batch) {
     } else {
       break;  // a lone CR, a 0x1A or a NUL: the slow path's
     }
+    // A read that the rule passes over ends the batch: it is passed over
+    // at the next call.
+    if (bPassOver && !batch.reads.empty() && RulePassesOver(*m_pPassOverRule, m_markWords.pPairs, nPos, nStop)) break;
     batch.reads.push_back({static_cast<std::uint32_t>(nPos - nStart), static_cast<std::uint32_t>(nStop - nPos)});
     nPos = nNext;
     if (nPos / 64 != nWord) {
@@ -272,6 +251,9 @@ bool CTextReader::NextReads(ReadBatch& batch) {
   if (!batch.reads.empty()) {
     batch.pSpan = reinterpret_cast<const char*>(pBuffer + nStart);
     batch.nSpan = nPos - nStart;
+    batch.pMarkTables = m_pMarkTables;
+    batch.pPairMarks = m_pPairMarks.get();
+    batch.nMarkBase = nStart;
     return true;
   }
   return NextSingleRead(batch);
@@ -282,6 +264,8 @@ bool CTextReader::NextSingleRead(ReadBatch& batch) {
   if (!NextRead(text)) return false;
   batch.pSpan = text.data();
   batch.nSpan = text.size();
+  batch.pMarkTables = nullptr;  // its text may stand apart from the buffer
+  batch.pPairMarks = nullptr;
   batch.reads.push_back({0, static_cast<std::uint32_t>(text.size())});
   return true;
 }

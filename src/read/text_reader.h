@@ -29,6 +29,13 @@
 // left-over bytes move in front of the aligned area before it is filled
 // again, and are swept again there.
 //
+// Given a scorer's pair tables, the same sweep marks the pairs it looks
+// for (see chunk_marks.h), which go out with each batch; given also its
+// rule of which reads cannot be hits, NextReads passes over such reads,
+// counting them, a word of 64 bytes at a time where a word holds nothing
+// that could make one: each byte is then gone over once, in that sweep,
+// before anything is scored.
+//
 // A file that begins with a UTF-16 byte order mark (FF FE or FE FF) is
 // converted to UTF-8 as it is read, and its lines are those of the UTF-8
 // text; the mark itself is not part of the text. Other files are read as
@@ -44,7 +51,9 @@
 #include <string>
 #include <string_view>
 
+#include "read/chunk_marks.h"
 #include "read/file_holes.h"
+#include "read/pair_marks.h"
 #include "read/read_batch.h"
 #include "read/text_chunks.h"
 #include "read/utf16_decoder.h"
@@ -87,6 +96,31 @@ class CTextReader {
   // looking before it reads each chunk from the file: a huge file holds a
   // stopped search up for one chunk at most. It is kept across Restart.
   void SetStopToken(std::stop_token stopToken) { m_stopToken = std::move(stopToken); }
+
+  // Marks the pairs that `pTables` looks for in every chunk, in the pass
+  // that marks its line ends, and hands the marks out with each batch
+  // (null: none). Where the processor has no AVX2, nothing is marked. The
+  // tables outlive the reader's use of them; kept across Restart.
+  void SetPairMarkTables(const PairMarkTables* pTables);
+
+  // With pair marks (SetPairMarkTables): lets NextReads pass over the
+  // reads that `pRule` passes over by their places of adjacent marked pairs
+  // (see chunk_marks.h), for a caller to whom such a read means nothing
+  // but its line number: reads each ended by a line feed or CR LF within
+  // the length limit, none of them cut (TakePassedOverReads). Null: none
+  // is passed over. The rule outlives the reader's use of it; kept across
+  // Restart.
+  void SetPassOverRule(const PassOverRule* pRule) { m_pPassOverRule = pRule; }
+
+  // The reads NextReads passed over before the batch (or read) it handed
+  // out last, or before the end when it handed out none, and starts
+  // counting afresh. They come before the reads of holes
+  // (TakeSkippedReads), which follow them.
+  std::uint64_t TakePassedOverReads() {
+    const std::uint64_t nPassedOver = m_nPassedOverReads;
+    m_nPassedOverReads = 0;
+    return nPassedOver;
+  }
 
   // Whether reading ended because a stop was asked for.
   bool Stopped() const { return m_bStopped; }
@@ -165,6 +199,7 @@ class CTextReader {
 
   static constexpr std::size_t kBufferSize = kFront + kChunkSize;
   static constexpr std::size_t kStopWords = kBufferSize / 64;
+  static constexpr std::size_t kMarkPadWords = 8;
 
   void Fill();                                           // moves the left-over bytes to the front and reads a chunk
   ssize_t ReadChunk(unsigned char* pOut);                // one chunk of text into pOut: read, converted when UTF-16
@@ -177,13 +212,22 @@ class CTextReader {
   // Hands out the read at m_nPos when FindCloserLook stopped at its line
   // feed (or CR LF) at k, of nAvailable bytes in the buffer.
   bool TakeEndedRead(std::size_t k, std::size_t nAvailable, std::string_view& text);
+  void PassOverUnmarkedReads();  // from m_nPos, by the rule
 
   int m_nFd;
   std::unique_ptr<unsigned char, FreeBuffer> m_pBuffer;
   // Bit i of word i / 64: buffer byte i is a line feed, a carriage return,
   // a 0x1A or a NUL. Valid for the bytes [m_nPos, m_nEnd).
   std::unique_ptr<std::uint64_t[]> m_pStops;
-  bool m_bAvx2 = false;  // the bitmap is made 32 bytes at a time
+  // Bit i: the pair of buffer bytes i and i + 1 is marked by
+  // m_pMarkTables; valid like m_pStops, and only with them.
+  const PairMarkTables* m_pMarkTables = nullptr;
+  std::unique_ptr<std::uint64_t[]> m_pPairMarks;
+  // With them, also the line feeds, and the bytes that need the slow path
+  // (see chunk_marks.h).
+  std::unique_ptr<std::uint64_t[]> m_pLineFeeds;
+  std::unique_ptr<std::uint64_t[]> m_pIrregular;
+  ChunkMarkWords m_markWords;
   std::size_t m_nPos = kFront;
   std::size_t m_nEnd = kFront;
   bool m_bEndOfData = false;  // the file has no more bytes (or failed)
@@ -201,6 +245,8 @@ class CTextReader {
   CHoleFinder m_holes;
   std::uint64_t m_nFileOffsetAtEnd = 0;  // file offset of the buffer's end (m_nEnd)
   std::uint64_t m_nSkippedReads = 0;
+  const PassOverRule* m_pPassOverRule = nullptr;
+  std::uint64_t m_nPassedOverReads = 0;
   std::uint64_t m_nCutReads = 0;
   std::uint64_t m_nSizeWhenOpened = 0;  // by fstat, or 0: unknown
   CTextChunks m_chunks{kChunkSize};     // the file's text, converted when UTF-16

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "read/chunk_marks.h"
 #include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
@@ -488,6 +489,111 @@ TEST(TextReaderStart, OnceTheSizeFstatGaveIsReadTheTextEndsWithoutAFurtherRead) 
     }
     ::close(nFd);
   }
+}
+
+// Pair tables that mark exactly the pairs "ab" and "ba" (a bucket each).
+PairMarkTables TablesOfAbAndBa() {
+  PairMarkTables tables;
+  tables.nGroups = 1;
+  const auto enter = [&tables](unsigned char first, unsigned char second, unsigned char bit) {
+    PairMarkTables::Group& group = tables.groups[0];
+    for (std::size_t half = 0; half < 2; ++half) {
+      group.firstLow[16 * half + (first & 0x0F)] |= bit;
+      group.firstHigh[16 * half + (first >> 4)] |= bit;
+      group.secondLow[16 * half + (second & 0x0F)] |= bit;
+      group.secondHigh[16 * half + (second >> 4)] |= bit;
+    }
+  };
+  enter('a', 'b', 1);
+  enter('b', 'a', 2);
+  return tables;
+}
+
+TEST(TextReaderPassOver, ReadsPassedOverAreOnlyThoseTheRuleLetsGoAndEveryReadKeepsItsNumber) {
+  if (!CanMarkPairs()) GTEST_SKIP() << "this processor has no AVX2: nothing is marked";
+  // Lines of 'a', 'b' and 'x', so that places of two adjacent marked pairs
+  // ("aba", "bab") come in every number; between them every kind of byte
+  // that needs a closer look, lines longer than a read, CR LF, and far
+  // more than a chunk, so that reads meet the buffer's end at every offset.
+  std::mt19937 random(2027);
+  std::string bytes;
+  while (bytes.size() < 400 * 1024) {
+    const unsigned nKind = random() % 100;
+    const std::size_t nLength = nKind < 2 ? 500 + random() % 600 : random() % 90;
+    for (std::size_t k = 0; k < nLength; ++k) bytes += "abx"[random() % (nKind % 5 == 0 ? 2 : 3)];
+    if (nKind % 23 == 1) bytes += '\r';
+    if (nKind % 29 == 2) bytes += '\0';
+    bytes += nKind % 3 == 0 ? "\r\n" : "\n";
+  }
+  // Places that lie across the words of 64 bytes the marks are counted
+  // in: "ababa" holds three, two of them two apart (a read that may be a
+  // hit), "abab" two (one to pass over), at every offset; and long lines
+  // without any place, each more than one read.
+  for (std::size_t nOffset = 0; nOffset < 130; ++nOffset) {
+    bytes += std::string(nOffset, 'x') + "ababa\n" + std::string(nOffset, 'x') + "abab\n";
+    if (nOffset % 16 == 0) bytes += std::string(511 + nOffset, 'x') + "\n" + std::string(1200, 'x') + "\r\n";
+  }
+  // The text ends at a 0x1A, though the lines go on.
+  bytes += "xx\x1A after the end\nabab\n\nx\n";
+  const std::vector<std::string> plain = PlainReads(bytes);
+  // A read with c places, d of them with another two further, may be a hit
+  // only with c >= 4, or c >= 2 and d >= 1.
+  PassOverRule rule;
+  for (std::size_t c = 0; c < PassOverRule::kCounts; ++c) {
+    rule.anLeastSecond[c] = c >= 4 ? 0 : c >= 2 ? 1 : PassOverRule::kNever;
+  }
+  const auto counts = [](const std::string& strText) {
+    const auto marked = [&strText](std::size_t i) {
+      return i + 1 < strText.size() &&
+             ((strText[i] == 'a' && strText[i + 1] == 'b') || (strText[i] == 'b' && strText[i + 1] == 'a'));
+    };
+    const auto adjacent = [&](std::size_t i) { return marked(i) && marked(i + 1); };
+    std::size_t c = 0;
+    std::size_t d = 0;
+    for (std::size_t i = 0; i < strText.size(); ++i) {
+      c += adjacent(i) ? 1 : 0;
+      d += adjacent(i) && adjacent(i + 2) ? 1 : 0;
+    }
+    return std::pair{c, d};
+  };
+
+  const testing::CTempDir dir;
+  const std::string strPath = dir.WriteFile("marked.txt", bytes);
+  const PairMarkTables tables = TablesOfAbAndBa();
+  const int nFd = ::open(strPath.c_str(), O_RDONLY);
+  ASSERT_GE(nFd, 0);
+  CTextReader reader(nFd);
+  reader.SetPairMarkTables(&tables);
+  reader.SetPassOverRule(&rule);
+  std::vector<bool> handedOut(plain.size(), false);
+  std::size_t nRead = 0;
+  ReadBatch batch;
+  while (reader.NextReads(batch)) {
+    nRead += reader.TakePassedOverReads();
+    ASSERT_LE(nRead + batch.Size(), plain.size());
+    for (std::size_t k = 0; k < batch.Size(); ++k, ++nRead) {
+      EXPECT_EQ(batch.Text(k), plain[nRead]) << "read " << nRead;
+      handedOut[nRead] = true;
+    }
+  }
+  nRead += reader.TakePassedOverReads();
+  EXPECT_EQ(nRead, plain.size()) << "every read is counted, handed out or passed over";
+  EXPECT_EQ(reader.Errno(), 0);
+  ::close(nFd);
+  std::size_t nPassedOver = 0;
+  std::size_t nPassable = 0;  // reads the rule lets go, of plain bytes
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    const auto [c, d] = counts(plain[k]);
+    const bool bPassable = rule.PassesOver(c, d);
+    nPassable += bPassable && plain[k].find('\r') == std::string::npos ? 1 : 0;
+    if (handedOut[k]) continue;
+    ++nPassedOver;
+    EXPECT_TRUE(bPassable) << "read " << k << " '" << plain[k] << "' may be a hit";
+    EXPECT_LT(plain[k].size(), CTextReader::kMaxReadLength) << "read " << k << " was cut";
+  }
+  // All but those with a NUL (cut short here), and a few at the ends of
+  // chunks, which are handed out.
+  EXPECT_GT(nPassedOver, nPassable * 8 / 10) << "of " << nPassable;
 }
 
 // A stop asked for while a huge file is read ends the reads within the
