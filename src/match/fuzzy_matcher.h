@@ -103,6 +103,18 @@ class CFuzzyMatcher {
   // at once.
   void FindHits(const ReadBatch& batch, const HitRule& rule, std::vector<BatchHit>& hits) const;
 
+  // The tables by which a reader is to mark the pairs of what it reads
+  // for FindHits (CTextReader::SetPairMarkTables); null when the pattern's
+  // form takes none. Valid until the pattern changes.
+  const PairMarkTables* PairMarks() const { return m_scorer.PairMarks(); }
+
+  // The rule by which a reader may pass over the reads that cannot be hits
+  // of `rule` by the pairs PairMarks marks in them
+  // (CTextReader::SetPassOverRule); false when no read may be passed over.
+  bool MakePassOverRule(const HitRule& rule, PassOverRule& passOver) const {
+    return PairMarks() != nullptr && !rule.bZeroIsHit && m_scorer.MakePassOverRule(rule.nMinFoundWeight, passOver);
+  }
+
   const std::string& Pattern() const { return m_strPattern; }
   int PatternLength() const { return m_nPatternLen; }
   int GramSize1() const { return m_nGramSize1; }

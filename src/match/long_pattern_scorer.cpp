@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "match/fuzzy_matcher.h"
+#include "match/window_places.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -94,13 +95,7 @@ void CLongPatternScorer::Prepare(std::string_view pattern, int nGramSize2) {
     if (m_windowKeys[nSlot] == 0) continue;
     (m_windowKeys[nSlot] >> 56 == 3 ? thirds : seconds).push_back(m_windowWeights[nSlot]);
   }
-  for (auto [pWeights, pSums] : {std::pair{&thirds, &m_anHeaviestThirds}, std::pair{&seconds, &m_anHeaviestSeconds}}) {
-    std::sort(pWeights->begin(), pWeights->end(), std::greater<>());
-    (*pSums)[0] = 0;
-    for (std::size_t k = 1; k < pSums->size(); ++k) {
-      (*pSums)[k] = (*pSums)[k - 1] + (k <= pWeights->size() ? (*pWeights)[k - 1] : 0);
-    }
-  }
+  m_heaviest.Set(std::move(thirds), std::move(seconds));
 
   // The pattern's pairs, by the raw bytes that normalise to them.
   std::array<std::vector<unsigned char>, kByteValues> preimages;
@@ -110,10 +105,12 @@ void CLongPatternScorer::Prepare(std::string_view pattern, int nGramSize2) {
   }
   std::vector<std::uint64_t> normalPairs(kByteValues * kByteValues / 64, 0);
   m_rawPairMarks.assign(kByteValues * kByteValues, 0);
+  m_pairs.clear();
   for (int i = 0; i + 1 < nLength; ++i) {
     const std::size_t nPair = std::size_t{pPattern[i]} << 8 | pPattern[i + 1];
     if (TestBit(normalPairs, nPair)) continue;
     SetBit(normalPairs, nPair);
+    m_pairs.push_back({pPattern[i], pPattern[i + 1]});
     for (const unsigned char first : preimages[pPattern[i]]) {
       for (const unsigned char second : preimages[pPattern[i + 1]]) {
         m_rawPairMarks[RawPairKey(first, second)] = kMark;
@@ -130,46 +127,6 @@ void CLongPatternScorer::Prepare(std::string_view pattern, int nGramSize2) {
 }
 
 namespace {
-
-// std::popcount, written out: without a processor option it becomes a
-// library call.
-std::size_t BitCount(std::uint64_t nBits) {
-  nBits -= nBits >> 1 & 0x5555555555555555ull;
-  nBits = (nBits & 0x3333333333333333ull) + (nBits >> 2 & 0x3333333333333333ull);
-  nBits = (nBits + (nBits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<std::size_t>((nBits * 0x0101010101010101ull) >> 56);
-}
-
-// A set of places of a scored text (up to 256), a bit each.
-struct PlaceSet {
-  static constexpr std::size_t kWords = 4;
-  std::uint64_t words[kWords] = {};
-
-  void Set(std::size_t j) { words[j / 64] |= std::uint64_t{1} << (j % 64); }
-  // The places j of this set where j + nApart is in it too.
-  PlaceSet AndApart(unsigned nApart, std::size_t nWords) const {
-    PlaceSet result;
-    for (std::size_t w = 0; w < nWords; ++w) {
-      const std::uint64_t next = w + 1 < kWords ? words[w + 1] : 0;
-      result.words[w] = words[w] & (words[w] >> nApart | next << (64 - nApart));
-    }
-    return result;
-  }
-  std::size_t Count(std::size_t nWords) const {
-    std::size_t nCount = 0;
-    for (std::size_t w = 0; w < nWords; ++w) nCount += BitCount(words[w]);
-    return nCount;
-  }
-  // Calls fnPlace(j) for each place, in order.
-  template <class Visit>
-  void ForEach(std::size_t nWords, Visit fnPlace) const {
-    for (std::size_t w = 0; w < nWords; ++w) {
-      for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
-        fnPlace(64 * w + static_cast<std::size_t>(std::countr_zero(bits)));
-      }
-    }
-  }
-};
 
 // The places [0, nPlaces) whose bytes of `pMarks` are marked; pMarks is
 // aligned to 16 bytes and holds zeros from nPlaces to the next multiple
@@ -195,60 +152,63 @@ int CLongPatternScorer::FoundWeightFrom(std::string_view line, int nFloor) const
   if (m_windowKeys.empty()) return 0;
   const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t nLength = line.size();  // the scored text has nLength + 1 bytes, nLength pairs
-  const std::size_t nThirdPlaces = nLength >= 2 ? nLength - 1 : 0;
-  const std::size_t nSecondPlaces =
-      nLength + 2 >= static_cast<std::size_t>(m_nGramSize2) ? nLength + 2 - static_cast<std::size_t>(m_nGramSize2) : 0;
 
   // 1. What the line's length allows.
-  int nBound = BoundOfPlaces(nThirdPlaces, nSecondPlaces);
+  int nBound = m_heaviest.BoundOfLength(nLength, m_nGramSize2);
   if (nBound < nFloor) return nBound;
 
-  // 2. The places whose pairs are all the pattern's. Pair j of the scored
+  // 2. The pairs at even places alone, for half the look-ups. A 3-byte
+  // window covers two adjacent pairs, one of them even, so each even pair
+  // held allows two places (the one it begins and the one before); a
+  // 5-byte window covers two adjacent even pairs, so each two held allow
+  // two places.
+  if (m_nGramSize2 == 5) {
+    const std::uint8_t* pPairMarks = m_rawPairMarks.data();
+    alignas(16) std::uint8_t marks[kMaxPlaces + 16];
+    marks[0] = m_abFirstPair[pLine[0]];
+    const std::size_t nEven = (nLength + 1) / 2;
+    for (std::size_t i = 1; i < nEven; ++i) marks[i] = pPairMarks[RawPairKey(pLine + 2 * i - 1)];
+    std::memset(marks + nEven, 0, 16);
+    const PlaceSet even = PlacesMarked(marks, nEven);
+    const std::size_t nEvenWords = (nEven + 63) / 64;
+    const std::size_t nThirdPlaces = nLength >= 2 ? nLength - 1 : 0;
+    const std::size_t nSecondPlaces = nLength >= 3 ? nLength - 3 : 0;
+    nBound = m_heaviest.Bound(std::min(nThirdPlaces, 2 * even.Count(nEvenWords)),
+                              std::min(nSecondPlaces, 2 * even.AndApart(1, nEvenWords).Count(nEvenWords)));
+    if (nBound < nFloor) return nBound;
+  }
+  return WeightOfPairs(line, nFloor);
+}
+
+int CLongPatternScorer::WeightOfPairs(std::string_view line, int nFloor) const {
+  const auto* pLine = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t nLength = line.size();
+
+  // 3. The places whose pairs are all the pattern's. Pair j of the scored
   // text, for j from 1 on, is made of the line's bytes j - 1 and j. Places
   // past the text's end hold no pair, so no window either.
   const std::size_t nWords = (nLength + 63) / 64;
   const std::uint8_t* pPairMarks = m_rawPairMarks.data();
   alignas(16) std::uint8_t marks[kMaxPlaces + 16];
   marks[0] = m_abFirstPair[pLine[0]];
-  if (m_nGramSize2 == 5) {
-    // First the pairs at even places alone, for half the look-ups. A
-    // 3-byte window covers two adjacent pairs, one of them even, so each
-    // even pair held allows two places (the one it begins and the one
-    // before); a 5-byte window covers two adjacent even pairs, so each two
-    // held allow two places.
-    const std::size_t nEven = (nLength + 1) / 2;
-    for (std::size_t i = 1; i < nEven; ++i) marks[i] = pPairMarks[RawPairKey(pLine + 2 * i - 1)];
-    std::memset(marks + nEven, 0, 16);
-    const PlaceSet even = PlacesMarked(marks, nEven);
-    const std::size_t nEvenWords = (nEven + 63) / 64;
-    nBound = BoundOfPlaces(std::min(nThirdPlaces, 2 * even.Count(nEvenWords)),
-                           std::min(nSecondPlaces, 2 * even.AndApart(1, nEvenWords).Count(nEvenWords)));
-    if (nBound < nFloor) return nBound;
-  }
   for (std::size_t j = 1; j < nLength; ++j) marks[j] = pPairMarks[RawPairKey(pLine + j - 1)];
   std::memset(marks + nLength, 0, 16);
   const PlaceSet pairs = PlacesMarked(marks, nLength);
-  PlaceSet thirds = pairs.AndApart(1, nWords);
-  // Windows of the second size: of four pairs (3-byte windows two apart),
-  // or of one.
-  const auto secondsOf = [&](const PlaceSet& thirdsNow) {
-    return m_nGramSize2 == 5 ? thirdsNow.AndApart(2, nWords) : pairs;
-  };
-  PlaceSet seconds = secondsOf(thirds);
-  nBound = BoundOfPlaces(thirds.Count(nWords), seconds.Count(nWords));
+  int nBound = BoundOfPairPlaces(pairs, nWords, m_nGramSize2, m_heaviest);
   if (nBound < nFloor) return nBound;
 
-  // 3. Of those, the places whose 3-byte windows may be the pattern's.
+  // 4. Of those, the places whose 3-byte windows may be the pattern's.
+  // Windows of the second size: of four pairs (3-byte windows two apart),
+  // or of one.
   unsigned char scored[kMaxPlaces + 1];
   scored[0] = pLine[0];
   for (std::size_t i = 0; i < nLength; ++i) scored[i + 1] = CFuzzyMatcher::NormaliseByte(pLine[i]);
-  PlaceSet possible;
-  thirds.ForEach(nWords, [&](std::size_t j) {
-    if (TestBit(m_tripleBits, TripleHash(scored + j))) possible.Set(j);
+  PlaceSet thirds;
+  pairs.AndApart(1, nWords).ForEach(nWords, [&](std::size_t j) {
+    if (TestBit(m_tripleBits, TripleHash(scored + j))) thirds.Set(j);
   });
-  thirds = possible;
-  seconds = secondsOf(thirds);
-  nBound = BoundOfPlaces(thirds.Count(nWords), seconds.Count(nWords));
+  const PlaceSet seconds = m_nGramSize2 == 5 ? thirds.AndApart(2, nWords) : pairs;
+  nBound = m_heaviest.Bound(thirds.Count(nWords), seconds.Count(nWords));
   if (nBound < nFloor) return nBound;
 
   // The places left are looked up; a window found twice counts once.

@@ -35,6 +35,9 @@
 #include <string_view>
 #include <vector>
 
+#include "match/window_places.h"
+#include "read/read_batch.h"
+
 namespace wendax {
 
 class CLongPatternScorer {
@@ -54,27 +57,36 @@ class CLongPatternScorer {
   // value below `nFloor` (a bound), mostly computed with far less work.
   int FoundWeightFrom(std::string_view line, int nFloor) const;
 
+  // FoundWeightFrom for a line that the bounds of its length and of the
+  // pairs a reader marked (BoundMarkedReads, with tables made from
+  // Pairs()) have let through: the bounds from its exact pairs on.
+  int FoundWeightOfMarked(std::string_view line, int nFloor) const { return WeightOfPairs(line, nFloor); }
+
+  // What BoundMarkedReads needs of the pattern.
+  const CHeaviestWindows& Heaviest() const { return m_heaviest; }
+  const std::uint8_t* FirstPairMarks() const { return m_abFirstPair.data(); }
+
+  // The pattern's distinct pairs, in order of first occurrence.
+  const std::vector<std::array<unsigned char, 2>>& Pairs() const { return m_pairs; }
+
  private:
+  // The bounds from the line's pairs on, and the exact weight.
+  int WeightOfPairs(std::string_view line, int nFloor) const;
+
   static constexpr std::size_t kMaxPlaces = kMaxLineLength + 1;  // pairs of the longest scored text
   static constexpr unsigned kTripleHashBits = 16;
 
   static std::uint64_t WindowKey(const unsigned char* pBytes, int n);
   std::size_t FindSlot(std::uint64_t nKey) const;  // its slot, or that of the empty slot where it would go
   static std::size_t TripleHash(const unsigned char* pBytes);
-  // The bound of nThirds places of 3-byte windows and nSeconds of the
-  // second size.
-  int BoundOfPlaces(std::size_t nThirds, std::size_t nSeconds) const {
-    return m_anHeaviestThirds[nThirds] + m_anHeaviestSeconds[nSeconds];
-  }
 
   int m_nGramSize2 = 5;
   // The distinct counted windows, each packed with its size into a key
   // (never 0), in a table of a power of two slots, with their weights.
   std::vector<std::uint64_t> m_windowKeys;  // 0: empty
   std::vector<int> m_windowWeights;
-  // The weight of the k heaviest distinct counted windows of each size.
-  std::array<int, kMaxPlaces + 1> m_anHeaviestThirds{};
-  std::array<int, kMaxPlaces + 1> m_anHeaviestSeconds{};
+  CHeaviestWindows m_heaviest;
+  std::vector<std::array<unsigned char, 2>> m_pairs;  // the distinct pairs, in order of first occurrence
   // By the raw line bytes a, b (a | b << 8), marked (0x80) where their
   // normalised pair is one of the pattern's, else 0.
   std::vector<std::uint8_t> m_rawPairMarks;

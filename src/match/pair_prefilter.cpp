@@ -13,22 +13,27 @@
 
 namespace wendax {
 
-bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pairs, std::uint64_t firstGroup) {
-#if defined(__x86_64__)
-  // Two pairs sharing a bucket let through what lies between them too;
-  // with common letters that soon lets through almost every line, and the
-  // bound is worth nothing. So every pair gets a bucket of its own.
-  if (pairs.empty() || pairs.size() > kMaxPairs || !__builtin_cpu_supports("avx2")) return false;
-  m_plan = Plan{};
-  m_plan.nGroups = (pairs.size() + 7) / 8;
+namespace {
 
-  // The line bytes that normalise to each byte value.
+constexpr std::size_t kMaxPairMarkGroups = 8;
+
+// The line bytes that normalise to each byte value.
+std::array<std::vector<unsigned char>, 256> Preimages() {
   std::array<std::vector<unsigned char>, 256> preimages;
   for (int byte = 1; byte < 256; ++byte) {
     preimages[CFuzzyMatcher::NormaliseByte(static_cast<unsigned char>(byte))].push_back(
         static_cast<unsigned char>(byte));
   }
-  const auto enter = [](Table& low, Table& high, const std::vector<unsigned char>& bytes, unsigned char bit) {
+  return preimages;
+}
+
+// Puts the pair `pair` (normalised) into the bucket `bit` of `tables`: the
+// halves of every line byte that normalises to its first byte, and to its
+// second.
+void EnterPair(PairMarkTables::Group& tables, const std::array<std::vector<unsigned char>, 256>& preimages,
+               const std::array<unsigned char, 2>& pair, unsigned char bit) {
+  const auto enter = [bit](PairMarkTables::Table& low, PairMarkTables::Table& high,
+                           const std::vector<unsigned char>& bytes) {
     for (const unsigned char byte : bytes) {
       for (std::size_t half = 0; half < 2; ++half) {
         low[16 * half + (byte & 0x0F)] |= bit;
@@ -36,6 +41,28 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
       }
     }
   };
+  enter(tables.firstLow, tables.firstHigh, preimages[pair[0]]);
+  enter(tables.secondLow, tables.secondHigh, preimages[pair[1]]);
+}
+
+bool HasAvx2() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pairs, std::uint64_t firstGroup) {
+  // Two pairs sharing a bucket let through what lies between them too;
+  // with common letters that soon lets through almost every line, and the
+  // bound is worth nothing. So every pair gets a bucket of its own.
+  if (pairs.empty() || pairs.size() > kMaxPairs || !HasAvx2()) return false;
+  m_plan = Plan{};
+  m_plan.nGroups = (pairs.size() + 7) / 8;
+  const std::array<std::vector<unsigned char>, 256> preimages = Preimages();
   // The first group's pairs first, then the others in order.
   std::vector<std::size_t> order;
   for (const bool bFirst : {true, false}) {
@@ -47,10 +74,7 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
   for (std::size_t nBucket = 0; nBucket < order.size(); ++nBucket) {
     const std::size_t k = order[nBucket];
     const std::size_t nGroup = nBucket / 8;
-    const auto bit = static_cast<unsigned char>(1U << (nBucket % 8));
-    GroupTables& tables = m_plan.tables[nGroup];
-    enter(tables.firstLow, tables.firstHigh, preimages[pairs[k][0]], bit);
-    enter(tables.secondLow, tables.secondHigh, preimages[pairs[k][1]], bit);
+    EnterPair(m_plan.tables[nGroup], preimages, pairs[k], static_cast<unsigned char>(1U << (nBucket % 8)));
     pairsOfBucket[nGroup][nBucket % 8] |= std::uint64_t{1} << (k + 1);
   }
   for (std::size_t nGroup = 0; nGroup < kGroups; ++nGroup) {
@@ -61,10 +85,36 @@ bool CPairPrefilter::Prepare(const std::vector<std::array<unsigned char, 2>>& pa
     }
   }
   return true;
-#else
-  static_cast<void>(pairs);
-  return false;
-#endif
+}
+
+bool MakePairMarkTables(const std::vector<std::array<unsigned char, 2>>& pairs, bool bBucketEach,
+                        PairMarkTables& tables) {
+  tables = PairMarkTables{};
+  if (pairs.empty() || !HasAvx2()) return false;
+  const std::size_t nMaxBuckets = 8 * std::min<std::size_t>(kMaxPairMarkGroups, PairMarkTables::kGroups);
+  // The bucket of each pair: its own while they fit, else one for the
+  // pairs of each first byte, and beyond that the first bytes share.
+  std::vector<std::size_t> buckets(pairs.size());
+  std::size_t nBuckets = 0;
+  if (bBucketEach && pairs.size() <= nMaxBuckets) {
+    for (std::size_t k = 0; k < pairs.size(); ++k) buckets[k] = k;
+    nBuckets = pairs.size();
+  } else {
+    std::array<std::size_t, 256> bucketOfFirst{};
+    bucketOfFirst.fill(nMaxBuckets);  // none yet
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      std::size_t& nBucket = bucketOfFirst[pairs[k][0]];
+      if (nBucket == nMaxBuckets) nBucket = nBuckets++ % nMaxBuckets;
+      buckets[k] = nBucket;
+    }
+    nBuckets = std::min(nBuckets, nMaxBuckets);
+  }
+  tables.nGroups = (nBuckets + 7) / 8;
+  const std::array<std::vector<unsigned char>, 256> preimages = Preimages();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    EnterPair(tables.groups[buckets[k] / 8], preimages, pairs[k], static_cast<unsigned char>(1U << (buckets[k] % 8)));
+  }
+  return true;
 }
 
 #if defined(__x86_64__)

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read/pair_marks.h"
 #include "read/read_batch.h"
 
 namespace wendax {
@@ -73,13 +74,8 @@ class CPairPrefilter {
 
   // What the vector code reads.
   static constexpr std::size_t kGroups = kBuckets / 8;
-  using Table = std::array<unsigned char, 32>;  // 16 entries, twice (both halves of a vector)
-  struct GroupTables {
-    Table firstLow;
-    Table firstHigh;
-    Table secondLow;
-    Table secondHigh;
-  };
+  using Table = PairMarkTables::Table;
+  using GroupTables = PairMarkTables::Group;  // as the reader's pair marks take them
   struct Plan {
     alignas(32) std::array<GroupTables, kGroups> tables{};
     std::array<std::array<std::uint64_t, 256>, kGroups> pairsOfBuckets{};  // bucket bits -> pair set
@@ -89,5 +85,13 @@ class CPairPrefilter {
  private:
   Plan m_plan;
 };
+
+// Tables for the reader to mark `pairs` (normalised) with: a bucket of its
+// own for each pair while there are at most 64 of them, else a bucket for
+// all the pairs that begin with the same byte (and, beyond 64 such bytes,
+// for those whose first bytes fall together). False, and no tables,
+// without AVX2 or without pairs.
+bool MakePairMarkTables(const std::vector<std::array<unsigned char, 2>>& pairs, bool bBucketEach,
+                        PairMarkTables& tables);
 
 }  // namespace wendax

@@ -94,6 +94,9 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   m_bPrefiltered = bVectorScans && m_bTableDriven && nGramSize2 == 5 && m_prefilter.Prepare(m_pairBytes, firstGroup);
   m_bStaged = m_bPrefiltered && m_prefilter.Groups() > 1;
   if (m_bTableDriven) PrepareKeyPairs(m_bStaged ? m_prefilter.FirstGroupPairs() : 0);
+  // The reader's pair marks serve the forms that bound a line by its pairs.
+  m_bMarked = bVectorScans && (m_bShortForm || m_bPrefiltered || (!m_bTableDriven && m_nCountedWeight != 0)) &&
+              MakePairMarkTables(m_bTableDriven ? m_pairBytes : m_longForm.Pairs(), !m_bTableDriven, m_markTables);
 }
 
 // Up to nCount pairs chosen one by one, each the pair that the most weight
@@ -149,18 +152,7 @@ void CWindowScorer::PrepareKeyPairs(std::uint64_t firstGroup) {
     const int nSecond = m_nGramSize2 == 5 ? m_anQuintWeight[nIndex] : m_anPairWeight[nIndex];
     if (nSecond != 0) seconds.push_back(nSecond);
   }
-  std::sort(triples.rbegin(), triples.rend());
-  std::sort(seconds.rbegin(), seconds.rend());
-  const auto heaviest = [](const std::vector<int>& weights, int nPlaces) {
-    int nSum = 0;
-    for (int k = 0; k < nPlaces && k < static_cast<int>(weights.size()); ++k)
-      nSum += weights[static_cast<std::size_t>(k)];
-    return nSum;
-  };
-  for (std::size_t nLength = 1; nLength < m_anLengthBound.size(); ++nLength) {
-    const int nScored = static_cast<int>(nLength) + 1;
-    m_anLengthBound[nLength] = heaviest(triples, nScored - 2) + heaviest(seconds, nScored - m_nGramSize2 + 1);
-  }
+  m_heaviest.Set(std::move(triples), std::move(seconds));
   for (int byte = 0; byte < 256; ++byte) {
     const auto first = static_cast<unsigned char>(byte);
     m_anFirstPair[first] = m_normalPairs[PairKey(first, CFuzzyMatcher::NormaliseByte(first))];
@@ -371,6 +363,24 @@ std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFir
   nCapacity = std::min(nCapacity, kMaxBatchReads);
   if (m_bShortForm) return m_shortForm.FoundWeights(batch, nFirst, pnWeights, nCapacity);
   const std::size_t nCount = std::min(nCapacity, batch.Size() - nFirst);
+  // Marks made with other tables (or none) say nothing of this pattern.
+  if (m_bMarked && batch.pMarkTables == &m_markTables) {
+    // Most reads are ruled out by their lengths and marks; only the others
+    // are looked at closer.
+    std::uint16_t anLeft[kMaxBatchReads];
+    const std::size_t nLeft = m_bTableDriven
+                                  ? BoundMarkedReads(batch, nFirst, nCount, nFloor, m_anFirstPair.data(), m_nGramSize2,
+                                                     m_heaviest, pnWeights, anLeft)
+                                  : BoundMarkedReads(batch, nFirst, nCount, nFloor, m_longForm.FirstPairMarks(),
+                                                     m_nGramSize2, m_longForm.Heaviest(), pnWeights, anLeft);
+    for (std::size_t i = 0; i < nLeft; ++i) {
+      const std::size_t k = anLeft[i];
+      const std::string_view line = batch.Text(nFirst + k);
+      pnWeights[k] = m_bTableDriven ? PrefilteredWeightOfRead(batch, nFirst + k, nFloor)
+                                    : m_longForm.FoundWeightOfMarked(line, nFloor);
+    }
+    return nCount;
+  }
   for (std::size_t k = 0; k < nCount; ++k) {
     const std::string_view line = batch.Text(nFirst + k);
     const bool bScored = !line.empty() && line.size() <= CFuzzyMatcher::kMaxScoredLineLength;
@@ -378,24 +388,34 @@ std::size_t CWindowScorer::FoundWeights(const ReadBatch& batch, std::size_t nFir
       pnWeights[k] = 0;
       continue;
     }
-    // A short line cannot hold enough windows.
-    pnWeights[k] = m_anLengthBound[line.size()];
-    if (pnWeights[k] < nFloor) continue;
-    std::uint64_t pairs = 0;
-    if (m_bStaged) {
-      // The pairs of the first group bound the weight of the windows
-      // credited to them; the others' are counted in whole.
-      pairs = kBits[m_anFirstPair[static_cast<unsigned char>(line[0])]] |
-              m_prefilter.PossibleFirstGroupPairsOfRead(batch, nFirst + k);
-      pnWeights[k] = SumOverSet(pairs & m_firstGroupPairs, m_anKeyPairWeight) + m_nKeyWeightBeyondFirstGroup;
-      if (pnWeights[k] < nFloor) continue;
-      pairs |= m_prefilter.PossibleLaterGroupPairsOfRead(batch, nFirst + k);
-    } else {
-      pairs = m_prefilter.PossiblePairsOfRead(batch, nFirst + k);
+    if (!m_bTableDriven) {
+      pnWeights[k] = m_longForm.FoundWeightFrom(line, nFloor);
+      continue;
     }
-    pnWeights[k] = PrefilteredWeightFrom(line, pairs, nFloor);
+    // A short line cannot hold enough windows.
+    pnWeights[k] = m_heaviest.BoundOfLength(line.size(), m_nGramSize2);
+    if (pnWeights[k] < nFloor) continue;
+    pnWeights[k] = PrefilteredWeightOfRead(batch, nFirst + k, nFloor);
   }
   return nCount;
+}
+
+int CWindowScorer::PrefilteredWeightOfRead(const ReadBatch& batch, std::size_t nRead, int nFloor) const {
+  const std::string_view line = batch.Text(nRead);
+  int nWeight = 0;
+  std::uint64_t pairs = 0;
+  if (m_bStaged) {
+    // The pairs of the first group bound the weight of the windows
+    // credited to them; the others' are counted in whole.
+    pairs = kBits[m_anFirstPair[static_cast<unsigned char>(line[0])]] |
+            m_prefilter.PossibleFirstGroupPairsOfRead(batch, nRead);
+    nWeight = SumOverSet(pairs & m_firstGroupPairs, m_anKeyPairWeight) + m_nKeyWeightBeyondFirstGroup;
+    if (nWeight < nFloor) return nWeight;
+    pairs |= m_prefilter.PossibleLaterGroupPairsOfRead(batch, nRead);
+  } else {
+    pairs = m_prefilter.PossiblePairsOfRead(batch, nRead);
+  }
+  return PrefilteredWeightFrom(line, pairs, nFloor);
 }
 
 int CWindowScorer::FoundWeightFrom(std::string_view line, int nFloor) const {

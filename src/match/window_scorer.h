@@ -39,6 +39,13 @@
 // bound it too; most lines hold few of a long pattern's pairs and stop
 // there, before the step per window of the full bound.
 //
+// Where the processor has AVX2, the reader marks the pattern's pairs (by
+// tables from PairMarks) in the pass that finds its line ends, and passes
+// over the reads too poor in them (MakePassOverRule); of the batches it
+// hands out, each read is first bounded by the places of its marked pairs
+// (window_places.h), and only the reads that this lets through meet the
+// bounds below.
+//
 // For a batch of reads (FoundWeights), the short form marks its windows
 // over the whole slice of bytes at once, and the prefiltered form reads
 // each line's bytes where they stand in the batch; the table walk and the
@@ -60,6 +67,8 @@
 #include "match/long_pattern_scorer.h"
 #include "match/pair_prefilter.h"
 #include "match/short_pattern_scorer.h"
+#include "match/window_places.h"
+#include "read/pair_marks.h"
 #include "read/read_batch.h"
 
 namespace wendax {
@@ -88,7 +97,18 @@ class CWindowScorer {
 
   // Whether FoundWeights serves: the vector work is done for a batch of
   // reads at once (the short form, and the prefilter's bound).
-  bool ScoresBatches() const { return m_bShortForm || m_bPrefiltered; }
+  bool ScoresBatches() const { return m_bShortForm || m_bPrefiltered || (m_bMarked && !m_bTableDriven); }
+
+  // The tables by which the reader is to mark the pairs of what it reads
+  // for FoundWeights (see pair_marks.h); null when this form takes none.
+  const PairMarkTables* PairMarks() const { return m_bMarked ? &m_markTables : nullptr; }
+
+  // With PairMarks: the rule by which a reader may pass over the reads
+  // that cannot find nWeight (see window_places.h); false when it would
+  // pass over none.
+  bool MakePassOverRule(int nWeight, PassOverRule& rule) const {
+    return (m_bTableDriven ? m_heaviest : m_longForm.Heaviest()).MakePassOverRule(nWeight, m_nGramSize2, rule);
+  }
 
   // With ScoresBatches: FoundWeightFrom of each read of `batch` from nFirst
   // on, at least one and at most nCapacity (up to kMaxBatchReads) reads,
@@ -131,6 +151,7 @@ class CWindowScorer {
   void PrepareKeyPairs(std::uint64_t firstGroup);
   int BoundOfAllPairs(std::uint64_t pairs) const;
   int PrefilteredWeightFrom(std::string_view line, std::uint64_t possiblePairs, int nFloor) const;
+  int PrefilteredWeightOfRead(const ReadBatch& batch, std::size_t nRead, int nFloor) const;  // by the prefilter
   WindowSets FindWindows(std::string_view line) const;
   int WeightOf(const WindowSets& sets) const;
 
@@ -165,8 +186,9 @@ class CWindowScorer {
   bool m_bStaged = false;
   std::uint64_t m_firstGroupPairs = 0;
   int m_nKeyWeightBeyondFirstGroup = 0;
-  // By a line's length: the most it can find (see PrepareKeyPairs).
-  std::array<int, kMaxLineLength + 1> m_anLengthBound{};
+  // The most a line can find by its length, or by the places of its pairs
+  // (see window_places.h).
+  CHeaviestWindows m_heaviest;
   // By a line's first byte: the index of the scored text's first pair (the
   // byte raw, then normalised).
   std::array<std::uint8_t, 256> m_anFirstPair{};
@@ -174,6 +196,11 @@ class CWindowScorer {
 
   // Looked-up form (see CLongPatternScorer).
   CLongPatternScorer m_longForm;
+
+  // The prefiltered and the looked-up form bound a line by the pairs the
+  // reader marked with these.
+  bool m_bMarked = false;
+  PairMarkTables m_markTables;
 };
 
 }  // namespace wendax

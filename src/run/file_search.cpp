@@ -218,6 +218,13 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
   // buffer, a batch of reads at a time; other lines are prepared in a copy.
   if (nType != FILETYPE_HTML && !(nType == FILETYPE_TEXT && m_options.bOemConvert)) {
     while (m_reader.NextReads(m_batch)) {
+      // Reads passed over for holding no adjacent marked pairs come first,
+      // each ended by a line feed: the next read begins a line.
+      const auto nPassedOver = static_cast<std::int64_t>(m_reader.TakePassedOverReads());
+      if (nPassedOver != 0) {
+        nLine += nPassedOver;
+        nCutsAtLineStart = nCutBefore;
+      }
       takeSkipped();
       // A score strictly above the threshold; not-a-number never is. Reads
       // end before any NUL.
@@ -248,7 +255,8 @@ std::int64_t CFileSearcher::SearchReads(const std::string& strFile, int nType, i
       nLine += static_cast<std::int64_t>(m_batch.Size());
       nCutBefore = nCutsAfter;
     }
-    return nLine - start.nReadsBefore;
+    // The last reads may have been passed over on the way to the end.
+    return nLine + static_cast<std::int64_t>(m_reader.TakePassedOverReads()) - start.nReadsBefore;
   }
   std::string_view read;
   while (m_reader.NextRead(read)) {

@@ -62,6 +62,8 @@ class CFileSearcher {
         m_sink(sink),
         m_hitRule(matcher.MakeHitRule(static_cast<double>(options.fThreshold))) {
     m_reader.SetStopToken(options.stopToken);
+    m_reader.SetPairMarkTables(matcher.PairMarks());
+    if (matcher.MakePassOverRule(m_hitRule, m_passOverRule)) m_reader.SetPassOverRule(&m_passOverRule);
   }
 
   // Searches `file` (see OpenListedFile), whose hits carry file.strPath.
@@ -141,7 +143,8 @@ class CFileSearcher {
   const CFuzzyMatcher& m_matcher;
   const SearchOptions& m_options;
   CSearchSink& m_sink;
-  HitRule m_hitRule;  // the threshold as the matcher tests it
+  HitRule m_hitRule;            // the threshold as the matcher tests it
+  PassOverRule m_passOverRule;  // the reads the reader passes over as no hits
   int m_nRows = 0;
   CLinePreparer m_preparer;  // the file's type and its tag state
   ReadBatch m_batch;         // reused for every batch of plain reads

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +16,10 @@
 #include <vector>
 
 #include "match/fuzzy_matcher.h"
+#include "read/chunk_marks.h"
 #include "read/read_batch.h"
+#include "read/text_reader.h"
+#include "support/temp_dir.h"
 
 namespace wendax {
 namespace {
@@ -100,6 +105,7 @@ class CAgreementCheck {
         }
       }
       CheckBatches(matcher, strPattern, lines, references, rules, strForm);
+      CheckThroughTheReader(matcher, strPattern, lines, references, strForm);
     }
   }
 
@@ -142,6 +148,69 @@ class CAgreementCheck {
     }
   }
 
+  // The lines as a file read by the reader that the search uses: batches
+  // with the pairs it marked for the matcher, the reads that cannot be
+  // hits passed over; the hits and their line numbers must be the plain
+  // score's.
+  void CheckThroughTheReader(const CFuzzyMatcher& matcher, const std::string& strPattern,
+                             const std::vector<std::string>& lines, const std::vector<double>& references,
+                             const std::string& strForm) {
+    std::string strFile;
+    std::vector<double> readScores;  // of each read the reader gives, in order
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find_first_of(std::string("\0\n\r\x1A", 4)) != std::string::npos) continue;
+      if (lines[i].size() > CTextReader::kMaxReadLength) continue;
+      strFile += lines[i] + (i % 3 == 1 ? "\r\n" : "\n");
+      readScores.push_back(references[i]);
+    }
+    readScores.push_back(0.0);  // the empty read at the end
+    const std::string strPath = m_dir.WriteFile("lines.txt", strFile);
+    for (const double dThreshold : kThresholds) {
+      const HitRule rule = matcher.MakeHitRule(dThreshold);
+      PassOverRule passOver;
+      const int nFd = ::open(strPath.c_str(), O_RDONLY);
+      ASSERT_GE(nFd, 0);
+      CTextReader& reader = m_reader;
+      reader.Restart(nFd);
+      reader.SetPairMarkTables(matcher.PairMarks());
+      reader.SetPassOverRule(matcher.MakePassOverRule(rule, passOver) ? &passOver : nullptr);
+      ReadBatch batch;
+      std::vector<CFuzzyMatcher::BatchHit> hits;
+      std::size_t nRead = 0;  // reads before the batch
+      const auto expectHitsUpTo = [&](std::size_t nEnd, const std::vector<std::size_t>& found,
+                                      const std::vector<double>& scores) {
+        std::size_t k = 0;
+        for (; nRead < nEnd && nRead < readScores.size(); ++nRead) {
+          const bool bExpected = readScores[nRead] > dThreshold;
+          const bool bFound = k < found.size() && found[k] == nRead;
+          if (bFound != bExpected || (bFound && !SameScore(scores[k], readScores[nRead]))) {
+            Fail(strPattern, nRead < lines.size() ? "read " + std::to_string(nRead) : "",
+                 "through the reader at " + std::to_string(dThreshold) + strForm, bFound ? scores[k] : -1.0,
+                 readScores[nRead]);
+          }
+          if (bFound) ++k;
+        }
+      };
+      while (reader.NextReads(batch)) {
+        expectHitsUpTo(nRead + reader.TakePassedOverReads(), {}, {});
+        matcher.FindHits(batch, rule, hits);
+        std::vector<std::size_t> found;
+        std::vector<double> scores;
+        for (const CFuzzyMatcher::BatchHit& hit : hits) {
+          found.push_back(nRead + hit.nRead);
+          scores.push_back(hit.dScore);
+        }
+        expectHitsUpTo(nRead + batch.Size(), found, scores);
+      }
+      expectHitsUpTo(nRead + reader.TakePassedOverReads(), {}, {});
+      if (nRead != readScores.size())
+        Fail(strPattern, "", "reads through the reader" + strForm, static_cast<double>(nRead),
+             static_cast<double>(readScores.size()));
+      ::close(nFd);
+    }
+    m_reader.SetPassOverRule(nullptr);
+  }
+
   void Fail(const std::string& strPattern, const std::string& strLine, const std::string& strWhat, double dGot,
             double dExpected) {
     if (++m_nFailures <= 5) {
@@ -151,6 +220,8 @@ class CAgreementCheck {
   }
 
   int m_nFailures = 0;
+  testing::CTempDir m_dir;   // for the files the reader reads
+  CTextReader m_reader{-1};  // its buffer is reused from file to file
 };
 
 TEST(WindowScorerExhaustive, EveryShortPatternAndLineOverBlankAndTwoLetters) {
@@ -397,8 +468,10 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
   // Up to 6 bytes: the short form, on any processor. Longer, with up to 63
   // distinct pairs (all the tables hold): the pair prefilter, where the
   // processor has AVX2. Both do their vector work for a batch of reads at
-  // once. More pairs than that: the searched form. Without vector scans,
-  // neither vector form, and reads are scored one by one.
+  // once. More pairs than that: the looked-up form. Where the processor
+  // has AVX2, every form but the table walk takes the pairs the reader
+  // marks. Without vector scans, no vector form, and reads are scored one
+  // by one.
 #if defined(__x86_64__)
   const bool bAvx2 = __builtin_cpu_supports("avx2");
 #else
@@ -428,7 +501,11 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
     CWindowScorer form;
     form.Prepare(strPattern, testCase.nGramSize2);
     EXPECT_EQ(form.IsShortForm(), testCase.bShort) << strPattern;
-    EXPECT_EQ(form.ScoresBatches(), testCase.bShort || testCase.bPrefiltered) << strPattern;
+    // The looked-up form scores batches where the reader marks their pairs;
+    // the reader marks pairs for every vector form.
+    EXPECT_EQ(form.ScoresBatches(), testCase.bShort || testCase.bPrefiltered || (!testCase.bTableDriven && bAvx2))
+        << strPattern;
+    EXPECT_EQ(form.PairMarks() != nullptr, bAvx2) << strPattern;
     EXPECT_EQ(form.IsPrefiltered(), testCase.bPrefiltered) << strPattern;
     EXPECT_EQ(form.IsTableDriven(), testCase.bTableDriven) << strPattern;
     CWindowScorer tableWalk;
@@ -436,6 +513,7 @@ TEST(WindowScorerForms, EachPatternGetsTheFormItsLengthAndPairsCallFor) {
     EXPECT_FALSE(tableWalk.IsShortForm()) << strPattern;
     EXPECT_FALSE(tableWalk.ScoresBatches()) << strPattern;
     EXPECT_FALSE(tableWalk.IsPrefiltered()) << strPattern;
+    EXPECT_EQ(tableWalk.PairMarks(), nullptr) << strPattern;
   }
 }
 
