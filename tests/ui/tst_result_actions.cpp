@@ -1,11 +1,9 @@
-// What the result rows lead to, with the launcher, the message boxes and
-// the Save dialog scripted: opening a row at its line by Enter and by a
-// double click, as one argument vector for names with any bytes and for
-// each way of naming the line; the default without an open command; a
-// command that cannot start; the copies and the exports, which are the
-// bytes wendax-cli prints for the same search; the score's explanation
-// against every row of a run over random lines; and the row menu, which a
-// right click, Shift+F10 and the menu key open instead of the window menu.
+// What the result rows lead to, with the message boxes and the Save dialog
+// scripted: the copies and the exports, which are the bytes wendax-cli
+// prints for the same search; the score's explanation against every row of
+// a run over random lines; and the row menu, which a right click, Shift+F10
+// and the menu key open instead of the window menu. Opening a row is
+// tst_result_opening's.
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,243 +32,24 @@
 #include "dialog_fixture.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
+#include "result_actions_fixture.h"
 #include "ui/result_actions.h"
 
 using namespace wendax;
-using wendax::testing::CDialogFixture;
-using wendax::testing::CWhenShown;
+using namespace wendax::testing;
 
-using Words = std::vector<std::string>;
 Q_DECLARE_METATYPE(Words)
-
-namespace {
-
-std::string ReadBytes(const std::string& strPath) {
-  std::ifstream file(strPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-CListViewWidget& ListOf(CWendaxDlg& dlg) { return *dlg.m_resultList.GetWindow(); }
-
-// Searches for `strSearch` above `strThreshold` and waits for the end.
-bool Search(CDialogFixture& fixture, const std::string& strSearch, const std::string& strThreshold = "50") {
-  fixture.Type(IDC_SEARCH_TEXT, strSearch);
-  fixture.Type(IDC_THRESHOLD, strThreshold);
-  fixture.Press(IDC_GO);
-  return fixture.WaitForRunEnd();
-}
-
-// Makes `nRow` the current and only selected row, as a click does.
-void ClickRow(CWendaxDlg& dlg, int nRow, Qt::KeyboardModifiers modifiers = {}) {
-  CListViewWidget& list = ListOf(dlg);
-  QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.RowBounds(nRow).center());
-}
-
-// What the opener was asked to start, the program first.
-Words Started(const OpenRecord& record) {
-  Words started{record.strProgram};
-  started.insert(started.end(), record.arguments.begin(), record.arguments.end());
-  return started;
-}
-
-// `words` with "@" in each replaced by `strPath`.
-Words WithPath(Words words, const std::string& strPath) {
-  for (std::string& strWord : words) {
-    if (const std::size_t nAt = strWord.find('@'); nAt != std::string::npos) strWord.replace(nAt, 1, strPath);
-  }
-  return words;
-}
-
-// The lines of `text`, each with its line end.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t nFrom = 0; nFrom < text.size();) {
-    const std::size_t nEnd = text.find('\n', nFrom);
-    lines.push_back(text.substr(nFrom, nEnd - nFrom + 1));
-    nFrom = nEnd + 1;
-  }
-  return lines;
-}
-
-}  // namespace
 
 class TestResultActions : public QObject {
   Q_OBJECT
 
  private slots:
-  void opensTheRowAtItsLine_data();
-  void opensTheRowAtItsLine();
-  void opensAfterALongLineAtTheLineAnEditorCounts();
-  void opensWithoutAnOpenCommand_data();
-  void opensWithoutAnOpenCommand();
-  void saysWhyTheCommandCannotStart();
   void copiesAndExportsWhatWendaxCliPrints();
   void saysWhenAnExportCannotBeWritten();
   void explainsTheScoreOfEveryRow();
   void opensTheRowMenuInsteadOfTheWindowMenu_data();
   void opensTheRowMenuInsteadOfTheWindowMenu();
 };
-
-void TestResultActions::opensTheRowAtItsLine_data() {
-  QTest::addColumn<QByteArray>("name");
-  QTest::addColumn<QString>("command");
-  QTest::addColumn<Words>("started");  // "@" stands for the file's absolute path
-  // A name with a line feed can only be found below a path row; the
-  // others are typed, relative, as file rows: "-n.txt" among them.
-  const QByteArray kNames[] = {"with space.txt", "it's \"q\".txt", "$(touch pwned).txt", "-n.txt", "docs/a\nb.txt"};
-  for (const QByteArray& name : kNames) {
-    const QByteArray tag = name.toPercentEncoding();
-    QTest::addRow("gedit, %s", tag.constData()) << name << "gedit +%l %f" << Words{"gedit", "+2", "@"};
-    QTest::addRow("kate, %s", tag.constData()) << name << "kate --line %l %f" << Words{"kate", "--line", "2", "@"};
-    QTest::addRow("code, %s", tag.constData()) << name << "code --goto %f:%l" << Words{"code", "--goto", "@:2"};
-    QTest::addRow("xterm, %s", tag.constData())
-        << name << "xterm -e vim +%l %f" << Words{"xterm", "-e", "vim", "+2", "@"};
-  }
-  // Quotes and commas are the command's own, not the settings file's.
-  QTest::addRow("quotes") << QByteArray("a.txt") << "rec \"a b\" '+%l' %f" << Words{"rec", "a b", "+2", "@"};
-  QTest::addRow("a comma") << QByteArray("a.txt") << "rec a,b %f" << Words{"rec", "a,b", "@"};
-}
-
-void TestResultActions::opensTheRowAtItsLine() {
-  QFETCH(QByteArray, name);
-  QFETCH(QString, command);
-  QFETCH(Words, started);
-  CDialogFixture fixture;
-  const std::string strName = name.toStdString();
-  const std::string strPath = fixture.Dir().WriteFile(strName, "nothing here\nhello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.UserSettings().SetOpenCommand(command.toStdString());
-  if (strName.find('\n') != std::string::npos) {
-    fixture.Tick(IDC_CHECK_TYPE, false);
-    fixture.Add("docs");
-  } else {
-    fixture.Add(strName);
-  }
-  QCOMPARE(dlg.m_searchList.GetCount(), 1);
-  QVERIFY(Search(fixture, "hello world"));
-  QCOMPARE(dlg.m_resultList.GetItemCount(), 1);
-
-  // Enter on the row, then a double click on it: the same program with
-  // the same arguments, the file's absolute path whole in its word.
-  ClickRow(dlg, 0);
-  QTest::keyClick(&ListOf(dlg), Qt::Key_Return);
-  QVERIFY(!dlg.IsRunning());  // Enter on a row starts no search
-  QTest::mouseDClick(ListOf(dlg).viewport(), Qt::LeftButton, {}, ListOf(dlg).RowBounds(0).center());
-  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
-  QCOMPARE(records.size(), std::size_t{2});
-  for (const OpenRecord& record : records) {
-    QVERIFY(record.kind == OpenKind::kOpenCommand);
-    QCOMPARE(record.nLine, std::int64_t{2});
-    QCOMPARE(Started(record), WithPath(started, strPath));
-  }
-  QVERIFY(fixture.Boxes().empty());
-  QVERIFY(dlg.RunStatus()->text().startsWith(QStringLiteral("Opened: ") + QString::fromStdString(started.front())));
-}
-
-void TestResultActions::opensAfterALongLineAtTheLineAnEditorCounts() {
-  // A line of 1,200 bytes is three reads: the hit after it is read 4, on
-  // the file's line 2.
-  CDialogFixture fixture;
-  fixture.Dir().WriteFile("long.txt", std::string(1200, 'x') + "\nhello world\n");
-  fixture.Dir().WriteFile("short.txt", "hello world\n");
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.UserSettings().SetOpenCommand("gedit +%l %f");
-  fixture.Add("long.txt");
-  fixture.Add("short.txt");
-  QVERIFY(Search(fixture, "hello world"));
-  QCOMPARE(dlg.m_resultList.GetItemCount(), 2);
-  QCOMPARE(dlg.m_resultList.GetItemText(0, RESULT_COLUMN_FILE), std::string("long.txt"));
-  QCOMPARE(dlg.m_resultList.GetItemText(0, RESULT_COLUMN_LINE), std::string("4"));
-
-  ClickRow(dlg, 0);
-  QTest::keyClick(&ListOf(dlg), Qt::Key_Return);
-  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
-  QCOMPARE(records.size(), std::size_t{1});
-  QCOMPARE(records[0].nLine, std::int64_t{2});
-  QCOMPARE(Started(records[0]), (Words{"gedit", "+2", fixture.Dir() / "long.txt"}));
-
-  // Said where the two numbers differ, and only there.
-  const QAbstractItemModel& model = *ListOf(dlg).model();
-  for (int nCol = 0; nCol < model.columnCount(); ++nCol) {
-    QCOMPARE(model.index(0, nCol).data(Qt::ToolTipRole).toString(),
-             QStringLiteral("long.txt\nLine 2 in the file, as an editor counts; the Line column counts reads of at "
-                            "most 511 bytes"));
-    QCOMPARE(model.index(1, nCol).data(Qt::ToolTipRole).toString(), QStringLiteral("short.txt"));
-  }
-  QCOMPARE(dlg.ResultActions()->ExplainTitle(0), std::string("Explain score: 100.0 % in long.txt, line 4 (line 2 in "
-                                                             "the file)"));
-  QCOMPARE(dlg.ResultActions()->ExplainTitle(1), std::string("Explain score: 100.0 % in short.txt, line 1"));
-}
-
-void TestResultActions::opensWithoutAnOpenCommand_data() {
-  QTest::addColumn<QString>("desktopId");  // the desktop's default for plain text
-  QTest::addColumn<bool>("editorOnPath");  // whether its program is on the search path
-  QTest::addColumn<QString>("file");
-  QTest::addColumn<QString>("command");  // the open command
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<Words>("started");
-  const int kLine = static_cast<int>(OpenKind::kLineEditor);
-  const int kDesktop = static_cast<int>(OpenKind::kDesktop);
-  QTest::newRow("the desktop's editor, told the line") << "org.gnome.gedit.desktop" << true << "a.txt"
-                                                       << "" << kLine << Words{"gedit", "+2", "@"};
-  QTest::newRow("the desktop's editor, not installed") << "org.gnome.gedit.desktop" << false << "a.txt"
-                                                       << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("an editor whose line syntax is not known") << "org.xfce.mousepad.desktop" << true << "a.txt"
-                                                            << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("no default editor") << "" << false << "a.txt"
-                                     << "" << kDesktop << Words{"xdg-open", "@"};
-  QTest::newRow("HTML in the browser, open command or not") << "org.gnome.gedit.desktop" << true << "page.htm"
-                                                            << "gedit +%l %f" << kDesktop << Words{"xdg-open", "@"};
-}
-
-void TestResultActions::opensWithoutAnOpenCommand() {
-  QFETCH(QString, desktopId);
-  QFETCH(bool, editorOnPath);
-  QFETCH(QString, file);
-  QFETCH(QString, command);
-  QFETCH(int, kind);
-  QFETCH(Words, started);
-  CDialogFixture fixture;
-  const std::string strPath = fixture.Dir().WriteFile(file.toStdString(), "nothing here\nhello world\n");
-  // The programs on the search path: the editor, when it is installed.
-  const std::string strBin = fixture.Dir().MakeDir("bin");
-  for (const char* pszEditor : {"gedit", "mousepad"}) {
-    if (!editorOnPath) break;
-    const std::string strEditor = fixture.Dir().WriteFile(std::string("bin/") + pszEditor, "#!/bin/sh\n");
-    QVERIFY(::chmod(strEditor.c_str(), 0755) == 0);
-  }
-  const wendax::testing::CSearchPath searchPath(strBin);
-  fixture.Platform().FileOpener().SetDefaultTextApplication(desktopId.toStdString());
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.UserSettings().SetOpenCommand(command.toStdString());
-  fixture.Add(file.toStdString());
-  QVERIFY(Search(fixture, "hello world"));
-  ClickRow(dlg, 0);
-  dlg.ResultActions()->OnOpen();
-  const std::vector<OpenRecord>& records = fixture.Platform().FileOpener().Records();
-  QCOMPARE(records.size(), std::size_t{1});
-  QCOMPARE(static_cast<int>(records[0].kind), kind);
-  QCOMPARE(Started(records[0]), WithPath(started, strPath));
-}
-
-void TestResultActions::saysWhyTheCommandCannotStart() {
-  // The launcher for real: the command's program is not there.
-  CDialogFixture fixture;
-  const std::string strPath = fixture.Dir().WriteFile("a.txt", "hello world\n");
-  fixture.Platform().FileOpener().SetScripted(false);
-  CWendaxDlg& dlg = fixture.Start();
-  dlg.UserSettings().SetOpenCommand("wendax-no-such-editor +%l %f");
-  fixture.Add("a.txt");
-  QVERIFY(Search(fixture, "hello world"));
-  ClickRow(dlg, 0);
-  QTest::keyClick(&ListOf(dlg), Qt::Key_Enter);
-  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
-  QCOMPARE(fixture.Boxes()[0].strText, "The file could not be opened:\nwendax-no-such-editor +1 " + strPath +
-                                           "\nno executable program of that name was found");
-  QCOMPARE(fixture.Boxes()[0].strCaption, std::string("Open"));
-  QCOMPARE(fixture.Boxes()[0].style, MB_OK | MB_ICONERROR);
-  QCOMPARE(dlg.RunStatus()->text(), QStringLiteral("Not opened: a.txt"));
-}
 
 void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
   // Names and lines that are not UTF-8, an HTML file, ties of score, a hit
