@@ -1,4 +1,5 @@
-// Reading "text/uri-list" data into dropped names.
+// Reading "text/uri-list" data into dropped names, and local paths as the
+// URIs of such data.
 
 #include "desktop/uri_list.h"
 
@@ -35,6 +36,12 @@ std::string PercentDecode(std::string_view text) {
   return decoded;
 }
 
+// RFC 3986's unreserved characters, which a URI holds as they are.
+bool IsUnreserved(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+         byte == '.' || byte == '_' || byte == '~';
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
@@ -44,6 +51,22 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 }  // namespace
+
+std::string FileUriOfPath(std::string_view path) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string strUri = "file://";
+  for (const char ch : path) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (IsUnreserved(byte) || byte == '/') {
+      strUri.push_back(ch);
+    } else {
+      strUri.push_back('%');
+      strUri.push_back(kHexDigits[byte >> 4]);
+      strUri.push_back(kHexDigits[byte & 0x0F]);
+    }
+  }
+  return strUri;
+}
 
 std::optional<std::string> LocalPathOfFileUri(std::string_view strUri, std::string_view strHostName) {
   constexpr std::string_view kScheme = "file:";

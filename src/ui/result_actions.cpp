@@ -17,11 +17,13 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "desktop/atomic_file.h"
 #include "desktop/text_codec.h"
+#include "desktop/uri_list.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
 #include "platform/dialog.h"
@@ -52,6 +54,10 @@ constexpr ExportType kExportTypes[] = {
 constexpr char kExportName[] = "wendax-rows";
 constexpr char kOpenFailedCaption[] = "Open";
 constexpr char kExportFailedCaption[] = "Export";
+constexpr char kCopiedFileName[] = "Copied the file name";
+constexpr char kCopiedFileNameNotExact[] =
+    "Copied the file name; it is not UTF-8, so its text shows other bytes: a file manager takes the copy's file "
+    "URI, which holds them exactly";
 
 // Text for the clipboard: each line of `bytes` shown as the list shows it
 // (UTF-8, or Windows-1252 where it is not), so that one line that is not
@@ -191,7 +197,18 @@ void CResultActions::OnCopyLineText() {
 void CResultActions::OnCopyFileName() {
   const int nRow = CurrentRow();
   if (nRow < 0) return;
-  CopyText(BytesToDisplay(m_list.GetItemText(nRow, RESULT_COLUMN_FILE)), "Copied the file name");
+  // As text, for an editor or a terminal, and as a "text/uri-list" of the
+  // file, for a file manager: the URI's escapes keep every byte, where the
+  // text of a name that is not UTF-8 shows other bytes when pasted.
+  const std::string strName = m_list.GetHitRecord(nRow).strFile;
+  const QString text = BytesToDisplay(strName);
+  auto* pData = new QMimeData;
+  pData->setText(text);
+  const std::string strUriList = FileUriOfPath(AbsolutePathOf(strName)) + "\r\n";
+  pData->setData(QStringLiteral("text/uri-list"),
+                 QByteArray(strUriList.data(), static_cast<qsizetype>(strUriList.size())));
+  QApplication::clipboard()->setMimeData(pData);
+  m_fnStatus(DisplayToBytes(text) == strName ? kCopiedFileName : kCopiedFileNameNotExact);
 }
 
 void CResultActions::OnCopySelectedRows() {

@@ -19,6 +19,8 @@ class TestUriList : public QObject {
   void findsLocalPaths_data();
   void findsLocalPaths();
   void listsNamesInOrder();
+  void writesPathsAsFileUris_data();
+  void writesPathsAsFileUris();
 };
 
 void TestUriList::findsLocalPaths_data() {
@@ -67,6 +69,29 @@ void TestUriList::listsNamesInOrder() {
   QCOMPARE(DroppedNamesOfUriList(strList, "box"),
            std::vector<std::string>({"/srv/one.txt", "https://example.org/x", "/srv/two dirs/", "/srv/last"}));
   QVERIFY(DroppedNamesOfUriList("# nothing\r\n", "box").empty());
+}
+
+void TestUriList::writesPathsAsFileUris_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::addColumn<QByteArray>("uri");
+  QTest::newRow("plain") << QByteArray("/home/a/notes-1_2.txt~") << QByteArray("file:///home/a/notes-1_2.txt~");
+  QTest::newRow("Latin-1 byte") << QByteArray("/tmp/caf\xE9.txt") << QByteArray("file:///tmp/caf%E9.txt");
+  QTest::newRow("UTF-8 bytes") << QByteArray("/tmp/\xC3\xA4.htm") << QByteArray("file:///tmp/%C3%A4.htm");
+  QTest::newRow("blank, percent, hash, question mark")
+      << QByteArray("/a b/100%/#x?.txt") << QByteArray("file:///a%20b/100%25/%23x%3F.txt");
+  QTest::newRow("line feed and shell characters")
+      << QByteArray("/t/$(touch pwned);a\nb") << QByteArray("file:///t/%24%28touch%20pwned%29%3Ba%0Ab");
+}
+
+void TestUriList::writesPathsAsFileUris() {
+  // Written, and read back to the same bytes, as a drop of it would be.
+  QFETCH(QByteArray, path);
+  QFETCH(QByteArray, uri);
+  const std::string strUri = FileUriOfPath(path.toStdString());
+  QCOMPARE(QByteArray::fromStdString(strUri), uri);
+  const std::optional<std::string> back = LocalPathOfFileUri(strUri, "box");
+  QVERIFY(back.has_value());
+  QCOMPARE(QByteArray::fromStdString(*back), path);
 }
 
 QTEST_APPLESS_MAIN(TestUriList)

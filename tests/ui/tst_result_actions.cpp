@@ -1,9 +1,10 @@
 // What the result rows lead to, with the message boxes and the Save dialog
 // scripted: the copies and the exports, which are the bytes wendax-cli
 // prints for the same search; the score's explanation against every row of
-// a run over random lines; and the row menu, which a right click, Shift+F10
-// and the menu key open instead of the window menu. Opening a row is
-// tst_result_opening's.
+// a run over random lines; a copied file name on the real clipboard, as
+// text and as the file's URI; and the row menu, which a right click,
+// Shift+F10 and the menu key open instead of the window menu. Opening a row
+// is tst_result_opening's.
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -29,6 +31,7 @@
 #include "../support/when_shown.h"
 #include "desktop/file_opener.h"
 #include "desktop/text_codec.h"
+#include "desktop/uri_list.h"
 #include "dialog_fixture.h"
 #include "match/fuzzy_matcher.h"
 #include "match/score_explanation.h"
@@ -45,6 +48,8 @@ class TestResultActions : public QObject {
 
  private slots:
   void copiesAndExportsWhatWendaxCliPrints();
+  void copiesAFileNameAsTextAndAsItsFileUri_data();
+  void copiesAFileNameAsTextAndAsItsFileUri();
   void saysWhenAnExportCannotBeWritten();
   void explainsTheScoreOfEveryRow();
   void opensTheRowMenuInsteadOfTheWindowMenu_data();
@@ -151,6 +156,39 @@ void TestResultActions::copiesAndExportsWhatWendaxCliPrints() {
     dlg.ResultActions()->OnCopyFileName();
     QCOMPARE(QApplication::clipboard()->text(), BytesToDisplay(dlg.m_resultList.GetHitRecord(nRow).strFile));
   }
+}
+
+void TestResultActions::copiesAFileNameAsTextAndAsItsFileUri_data() {
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9 100%.txt") << "Copied the file name";
+  QTest::newRow("Latin-1, not UTF-8")
+      << QByteArray("caf\xE9.txt")
+      << "Copied the file name; it is not UTF-8, so its text shows other bytes: a file manager takes the copy's file "
+         "URI, which holds them exactly";
+}
+
+void TestResultActions::copiesAFileNameAsTextAndAsItsFileUri() {
+  // The real clipboard: the name as the list shows it, and a URI list whose
+  // one URI leads back to the file's exact bytes.
+  QFETCH(QByteArray, name);
+  QFETCH(QString, status);
+  CDialogFixture fixture;
+  const std::string strName = name.toStdString();
+  fixture.Dir().WriteFile(strName, "hello world\n");
+  CWendaxDlg& dlg = fixture.Start({strName});  // as bytes, as the command line gives them
+  QVERIFY(Search(fixture, "hello world"));
+  ClickRow(dlg, 0);
+  dlg.ResultActions()->OnCopyFileName();
+  const QMimeData* pCopied = QApplication::clipboard()->mimeData();
+  QVERIFY(pCopied != nullptr);
+  QCOMPARE(pCopied->text(), BytesToDisplay(strName));
+  const QByteArray uris = pCopied->data(QStringLiteral("text/uri-list"));
+  QVERIFY2(uris.endsWith("\r\n") && uris.count('\n') == 1, uris.constData());
+  const std::optional<std::string> path = LocalPathOfFileUri(uris.chopped(2).toStdString(), LocalHostName());
+  QVERIFY(path.has_value());
+  QCOMPARE(QByteArray::fromStdString(*path), QByteArray::fromStdString(fixture.Dir() / strName));
+  QCOMPARE(dlg.RunStatus()->text(), status);
 }
 
 void TestResultActions::saysWhenAnExportCannotBeWritten() {
