@@ -14,9 +14,8 @@
 
 #include <QProcess>
 
+#include "desktop/exit_watch.h"
 #include "desktop/open_command.h"
-
-extern char** environ;
 
 namespace wendax {
 
@@ -27,6 +26,18 @@ constexpr char kDesktopOpener[] = "xdg-open";
 bool IsExecutableFile(const std::string& strPath) {
   struct stat info {};
   return ::stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(strPath.c_str(), X_OK) == 0;
+}
+
+// What the desktop's opener (xdg-utils) says by its exit status.
+std::string OpenerStatusText(int nStatus) {
+  std::string strText = std::string(kDesktopOpener) + " ended with status " + std::to_string(nStatus);
+  switch (nStatus) {
+    case 1: return strText + ": it did not take its command line";
+    case 2: return strText + ": the file or folder does not exist";
+    case 3: return strText + ": no program to open it with was found";
+    case 4: return strText + ": the program that was to open it failed";
+    default: return strText;
+  }
 }
 
 std::string SearchPath() {
@@ -76,14 +87,15 @@ bool CFileOpener::OpenInTextEditor(const std::string& strName) {
 
 bool CFileOpener::OpenWithDesktop(const std::string& strName) { return OpenWithDesktopApplication(strName).bStarted; }
 
-OpenOutcome CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::string& strName) {
+OpenOutcome CFileOpener::Open(OpenKind kind, const std::string& strProgram, const std::string& strName,
+                              OpenFailed fnFailed) {
   std::vector<std::string> arguments = ArgumentsFor(strName);
   arguments.insert(arguments.begin(), strProgram);
-  return Start(kind, strName, 0, arguments);
+  return Start(kind, strName, 0, arguments, std::move(fnFailed));
 }
 
 OpenOutcome CFileOpener::Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<std::string>& arguments, OpenFailed fnFailed) {
   m_records.push_back({kind, strName, arguments.front(), {arguments.begin() + 1, arguments.end()}, nLine});
   OpenOutcome outcome;
   outcome.strCommand = CommandLineText(arguments);
@@ -91,7 +103,21 @@ OpenOutcome CFileOpener::Start(OpenKind kind, const std::string& strName, std::i
     outcome.bStarted = true;
     return outcome;
   }
-  const int nError = TryStartDetached(arguments.front(), {arguments.begin() + 1, arguments.end()});
+  int nError = 0;
+  const std::string strExecutable = FindOnSearchPath(arguments.front(), SearchPath());
+  if (fnFailed && arguments.front() == kDesktopOpener && !strExecutable.empty() && CExitWatch::IsAvailable()) {
+    nError = m_watch.Start(strExecutable, arguments,
+                           [fnFailed = std::move(fnFailed), strCommand = outcome.strCommand,
+                            watchedFor = m_openerWatchedFor](int nStatus, std::chrono::steady_clock::duration ran) {
+                             if (nStatus == 0 || ran >= watchedFor) return;
+                             OpenOutcome failed;
+                             failed.strCommand = strCommand;
+                             failed.strReason = OpenerStatusText(nStatus);
+                             fnFailed(failed);
+                           });
+  } else {
+    nError = TryStartDetached(arguments.front(), {arguments.begin() + 1, arguments.end()});
+  }
   outcome.bStarted = nError == 0;
   if (nError == ENOENT && FindOnSearchPath(arguments.front(), SearchPath()).empty()) {
     outcome.strReason = "no executable program of that name was found";
@@ -101,7 +127,8 @@ OpenOutcome CFileOpener::Start(OpenKind kind, const std::string& strName, std::i
   return outcome;
 }
 
-OpenOutcome CFileOpener::OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand) {
+OpenOutcome CFileOpener::OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand,
+                                    OpenFailed fnFailed) {
   if (strOpenCommand.find_first_not_of(" \t") != std::string::npos) {
     const std::optional<std::vector<std::string>> arguments = OpenCommandArguments(strOpenCommand, strPath, nLine);
     if (!arguments) {
@@ -119,11 +146,11 @@ OpenOutcome CFileOpener::OpenAtLine(const std::string& strPath, std::int64_t nLi
       return Start(OpenKind::kLineEditor, strPath, nLine, *arguments);
     }
   }
-  return OpenWithDesktopApplication(strPath);
+  return OpenWithDesktopApplication(strPath, std::move(fnFailed));
 }
 
-OpenOutcome CFileOpener::OpenWithDesktopApplication(const std::string& strPath) {
-  return Open(OpenKind::kDesktop, kDesktopOpener, strPath);
+OpenOutcome CFileOpener::OpenWithDesktopApplication(const std::string& strPath, OpenFailed fnFailed) {
+  return Open(OpenKind::kDesktop, kDesktopOpener, strPath, std::move(fnFailed));
 }
 
 std::string CFileOpener::DefaultTextApplication() const {
@@ -171,16 +198,7 @@ int CFileOpener::TryStartDetached(const std::string& strProgram, const std::vect
   const pid_t nChild = ::fork();
   if (nChild == 0) {
     const pid_t nGrandchild = ::fork();
-    if (nGrandchild == 0) {
-      ::setsid();
-      ::dup2(nNull, STDIN_FILENO);
-      ::dup2(nNull, STDOUT_FILENO);
-      ::dup2(nNull, STDERR_FILENO);
-      ::execve(strExecutable.c_str(), argv.data(), environ);
-      const int nError = errno;
-      [[maybe_unused]] const ssize_t nWritten = ::write(pipeFds[1], &nError, sizeof nError);
-      ::_exit(127);
-    }
+    if (nGrandchild == 0) ExecInChild(strExecutable.c_str(), argv.data(), nNull, pipeFds[1]);
     ::_exit(nGrandchild < 0 ? 1 : 0);
   }
   const int nForkError = nChild < 0 ? errno : 0;

@@ -6,12 +6,17 @@
 // directly with an argument vector, never through a shell, and the name is
 // its one argument with its bytes unchanged, so no byte of a name can change
 // what runs. Tests switch it to scripted mode, which starts nothing and
-// records every request.
+// records every request. The desktop's opener is watched where the caller
+// wants to hear that it failed after it started (see OpenFailed).
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "desktop/exit_watch.h"
 
 namespace wendax {
 
@@ -34,8 +39,15 @@ struct OpenRecord {
 struct OpenOutcome {
   bool bStarted = false;
   std::string strCommand;  // what was started, or tried: the program and its arguments (CommandLineText)
-  std::string strReason;   // why it could not start
+  std::string strReason;   // why it could not start, or why it failed after it had started
 };
+
+// Told later, on the event loop, that a request which had started the
+// desktop's opener failed after all: the opener ended, within the time
+// that CFileOpener::SetOpenerWatchedFor sets, with a status other than 0,
+// having found no application for the file, or the application could not
+// open it. The outcome's strReason says so.
+using OpenFailed = std::function<void(const OpenOutcome& outcome)>;
 
 class CFileOpener {
  public:
@@ -53,10 +65,23 @@ class CFileOpener {
   // the way it is told a line is known (LineCommandOfDesktopApplication)
   // and it is on the search path; otherwise with the desktop's opener,
   // without a line.
-  OpenOutcome OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand);
+  // When it falls back to the desktop's opener, `fnFailed` hears of a
+  // failure that comes after the start.
+  OpenOutcome OpenAtLine(const std::string& strPath, std::int64_t nLine, const std::string& strOpenCommand,
+                         OpenFailed fnFailed = {});
 
-  // The same as OpenWithDesktop, with the reason when it fails.
-  OpenOutcome OpenWithDesktopApplication(const std::string& strPath);
+  // The same as OpenWithDesktop, with the reason when it fails; when it has
+  // started, `fnFailed` hears of a failure that comes after the start.
+  OpenOutcome OpenWithDesktopApplication(const std::string& strPath, OpenFailed fnFailed = {});
+
+  // The desktop's opener hands a file on and ends at once, unless it runs
+  // the application itself (as on a desktop it does not know); a status
+  // given later than this is the application's, not the opener's verdict,
+  // and is not reported. 10 seconds unless set otherwise.
+  void SetOpenerWatchedFor(std::chrono::steady_clock::duration watchedFor) { m_openerWatchedFor = watchedFor; }
+
+  // Whether the end of an opener started with an OpenFailed is awaited.
+  bool IsWatching() const { return m_watch.IsWatching(); }
 
   // The desktop's default application for plain text, the name of its
   // .desktop file as "xdg-mime query default text/plain" tells it; empty
@@ -102,12 +127,16 @@ class CFileOpener {
 
  private:
   // Starts `strProgram` on `strName` (see ArgumentsFor).
-  OpenOutcome Open(OpenKind kind, const std::string& strProgram, const std::string& strName);
-  // Records `arguments` (the program first) and starts them unless scripted.
+  OpenOutcome Open(OpenKind kind, const std::string& strProgram, const std::string& strName, OpenFailed fnFailed = {});
+  // Records `arguments` (the program first) and starts them unless
+  // scripted: the desktop's opener watched when `fnFailed` is given and the
+  // system allows it, anything else detached.
   OpenOutcome Start(OpenKind kind, const std::string& strName, std::int64_t nLine,
-                    const std::vector<std::string>& arguments);
+                    const std::vector<std::string>& arguments, OpenFailed fnFailed = {});
 
   bool m_bScripted = false;
+  CExitWatch m_watch;
+  std::chrono::steady_clock::duration m_openerWatchedFor = std::chrono::seconds(10);
   std::string m_strScriptedTextApplication;
   std::vector<OpenRecord> m_records;
 };

@@ -156,13 +156,14 @@ void CResultActions::OnOpen() {
   const bool bHtml = ClassifyFile(record.strFile) == FILETYPE_HTML;
   // At the line as an editor counts it, which the Line column's number of
   // reads is not after a line longer than a read.
-  const OpenOutcome outcome = bHtml ? opener.OpenWithDesktopApplication(strPath)
-                                    : opener.OpenAtLine(strPath, m_list.GetFileLine(nRow), m_settings.OpenCommand());
+  const std::string strWhat = "The file";
+  const std::string strName = record.strFile;
+  OpenFailed fnFailed = NotOpened(strWhat, strName);
+  const OpenOutcome outcome =
+      bHtml ? opener.OpenWithDesktopApplication(strPath, std::move(fnFailed))
+            : opener.OpenAtLine(strPath, m_list.GetFileLine(nRow), m_settings.OpenCommand(), std::move(fnFailed));
   if (!outcome.bStarted) {
-    m_dialog.MessageBox(
-        "The file could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
-        kOpenFailedCaption, MB_OK | MB_ICONERROR);
-    m_fnStatus("Not opened: " + record.strFile);
+    NotOpened(strWhat, strName)(outcome);
     return;
   }
   m_fnStatus("Opened: " + outcome.strCommand);
@@ -173,14 +174,25 @@ void CResultActions::OnOpenFolder() {
   if (nRow < 0) return;
   const std::string strPath = AbsolutePathOf(m_list.GetHitRecord(nRow).strFile);
   const std::string strFolder = FolderOf(strPath);
-  const OpenOutcome outcome = m_dialog.Platform().FileOpener().OpenWithDesktopApplication(strFolder);
+  const OpenOutcome outcome =
+      m_dialog.Platform().FileOpener().OpenWithDesktopApplication(strFolder, NotOpened("The folder", strFolder));
   if (!outcome.bStarted) {
-    m_dialog.MessageBox(
-        "The folder could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
-        kOpenFailedCaption, MB_OK | MB_ICONERROR);
+    NotOpened("The folder", strFolder)(outcome);
     return;
   }
   m_fnStatus("Opened: " + outcome.strCommand);
+}
+
+OpenFailed CResultActions::NotOpened(const std::string& strWhat, const std::string& strName) {
+  // Also later, when the desktop's opener ends with an error: by then the
+  // dialog may be gone.
+  return [pThis = QPointer<CResultActions>(this), strWhat, strName](const OpenOutcome& outcome) {
+    if (pThis == nullptr) return;
+    pThis->m_fnStatus("Not opened: " + strName);
+    pThis->m_dialog.MessageBox(
+        strWhat + " could not be opened:\n" + EscapeControls(outcome.strCommand) + "\n" + outcome.strReason,
+        kOpenFailedCaption, MB_OK | MB_ICONERROR);
+  };
 }
 
 void CResultActions::CopyText(const QString& text, const std::string& strStatus) {

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "desktop/file_opener.h"
 #include "output/hit_printer.h"
 
 class QDialog;
@@ -77,6 +78,10 @@ class CResultActions : public QObject {
   std::string AbsolutePathOf(const std::string& strFile) const;
   void ShowRowMenu(const QPoint& globalPos);
   void CopyText(const QString& text, const std::string& strStatus);
+  // What says that `strWhat` ("The file") could not be opened, in a box,
+  // and `strName` in the status line: at once, or when the desktop's
+  // opener fails after it has started.
+  OpenFailed NotOpened(const std::string& strWhat, const std::string& strName);
 
   CDialog& m_dialog;
   CResultList& m_list;

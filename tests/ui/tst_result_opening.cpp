@@ -2,12 +2,14 @@
 // Enter and by a double click, as one argument vector for names with any
 // bytes and for each way of naming the line (the launcher scripted); the
 // default without an open command; and, with the launcher for real, a
-// command that cannot start.
+// command that cannot start and a desktop opener that fails after it has
+// started.
 
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ class TestResultOpening : public QObject {
   void opensWithoutAnOpenCommand_data();
   void opensWithoutAnOpenCommand();
   void saysWhyTheCommandCannotStart();
+  void saysWhenTheDesktopOpenerFails_data();
+  void saysWhenTheDesktopOpenerFails();
 };
 
 void TestResultOpening::opensTheRowAtItsLine_data() {
@@ -193,6 +197,74 @@ void TestResultOpening::saysWhyTheCommandCannotStart() {
   QCOMPARE(fixture.Boxes()[0].strCaption, std::string("Open"));
   QCOMPARE(fixture.Boxes()[0].style, MB_OK | MB_ICONERROR);
   QCOMPARE(dlg.RunStatus()->text(), QStringLiteral("Not opened: a.txt"));
+}
+
+void TestResultOpening::saysWhenTheDesktopOpenerFails_data() {
+  QTest::addColumn<QString>("what");   // "folder": Open containing folder; "file": Open, with no editor known
+  QTest::addColumn<int>("status");     // the stand-in opener's exit status
+  QTest::addColumn<bool>("watching");  // whether its status still counts as the opener's when it comes
+  QTest::addColumn<QString>("box");    // "" for none
+  QTest::newRow("folder, the program failed") << "folder" << 4 << true
+                                              << "The folder could not be opened:\nxdg-open @docs\nxdg-open ended with "
+                                                 "status 4: the program that was to open it failed";
+  QTest::newRow("file, the program failed")
+      << "file" << 4 << true
+      << "The file could not be opened:\nxdg-open @docs/a.txt\nxdg-open ended with status 4: the program that "
+         "was to open it failed";
+  QTest::newRow("folder, no program for it")
+      << "folder" << 3 << true
+      << "The folder could not be opened:\nxdg-open @docs\nxdg-open ended with status 3: no program to open it with "
+         "was found";
+  QTest::newRow("folder, opened") << "folder" << 0 << true << "";
+  QTest::newRow("folder, a late status is the application's") << "folder" << 4 << false << "";
+}
+
+void TestResultOpening::saysWhenTheDesktopOpenerFails() {
+  // A real opener program, the only one on the search path: it notes its
+  // arguments and ends with the status of the row. Its failure comes after
+  // it has started, and is said then.
+  QFETCH(QString, what);
+  QFETCH(int, status);
+  QFETCH(bool, watching);
+  QFETCH(QString, box);
+  CDialogFixture fixture;
+  fixture.Dir().WriteFile("docs/a.txt", "hello world\n");
+  const std::string strBin = fixture.Dir() / "bin";
+  const std::string strOpener =
+      fixture.Dir().WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + fixture.Dir() / "opened" +
+                                                  "\"\nexit " + std::to_string(status) + "\n");
+  QVERIFY(::chmod(strOpener.c_str(), 0755) == 0);
+  const wendax::testing::CSearchPath path(strBin);
+  CFileOpener& opener = fixture.Platform().FileOpener();
+  opener.SetScripted(false);
+  opener.SetOpenerWatchedFor(watching ? std::chrono::steady_clock::duration(std::chrono::hours(1))
+                                      : std::chrono::steady_clock::duration::zero());
+  CWendaxDlg& dlg = fixture.Start();
+  fixture.Add("docs/a.txt");
+  QVERIFY(Search(fixture, "hello world"));
+  ClickRow(dlg, 0);
+  const std::string strTarget = what == "folder" ? fixture.Dir() / "docs" : fixture.Dir() / "docs/a.txt";
+  if (what == "folder") {
+    dlg.ResultActions()->OnOpenFolder();
+  } else {
+    dlg.ResultActions()->OnOpen();
+  }
+  // Started: nothing to say yet, until the opener has ended.
+  QVERIFY(fixture.Boxes().empty());
+  QCOMPARE(dlg.RunStatus()->text(), QString::fromStdString("Opened: xdg-open " + strTarget));
+  QVERIFY(QTest::qWaitFor([&opener] { return !opener.IsWatching(); }, 60000));
+  QCOMPARE(ReadBytes(fixture.Dir() / "opened"), strTarget + "\n");
+  if (box.isEmpty()) {
+    QVERIFY(fixture.Boxes().empty());
+    QCOMPARE(dlg.RunStatus()->text(), QString::fromStdString("Opened: xdg-open " + strTarget));
+    return;
+  }
+  QCOMPARE(fixture.Boxes().size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(fixture.Boxes()[0].strText),
+           QString(box).replace(QLatin1Char('@'), QString::fromStdString(fixture.Dir().Path() + "/")));
+  QCOMPARE(fixture.Boxes()[0].style, MB_OK | MB_ICONERROR);
+  QCOMPARE(dlg.RunStatus()->text(),
+           QString::fromStdString("Not opened: " + (what == "folder" ? strTarget : std::string("docs/a.txt"))));
 }
 
 QTEST_MAIN(TestResultOpening)
