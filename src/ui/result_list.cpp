@@ -159,6 +159,20 @@ void CResultList::SetWidthByUser(int nCol, int nWidth) {
   FitContentColumn();
 }
 
+std::vector<int> CResultList::UserWidths() const {
+  std::vector<int> widths;
+  for (int nCol = 0; nCol < m_nColumns; ++nCol) widths.push_back(IsSizedByUser(nCol) ? GetColumnWidth(nCol) : 0);
+  return widths;
+}
+
+void CResultList::SetUserWidths(const std::vector<int>& widths) {
+  if (static_cast<int>(widths.size()) != m_nColumns) return;
+  for (int nCol = 0; nCol < m_nColumns; ++nCol) {
+    if (widths[static_cast<std::size_t>(nCol)] > 0) SetWidthByUser(nCol, widths[static_cast<std::size_t>(nCol)]);
+  }
+  FitColumnsToContents();
+}
+
 int CResultList::TitleWidthWithArrow(int nCol) const {
   if (!IsAttached()) return 0;
   const QHeaderView* pHeader = GetWindow()->header();

@@ -117,6 +117,13 @@ class CResultList : public CListCtrl {
   // IsSizedByUser), the Content column fitted to the rest.
   void SetWidthByUser(int nCol, int nWidth);
 
+  // The widths the user dragged, one per column, 0 for a column the list
+  // fits (the Content column always): what column-widths keeps.
+  std::vector<int> UserWidths() const;
+  // Takes `widths` as UserWidths gave them (nothing when there are not as
+  // many as columns) and fits the other columns.
+  void SetUserWidths(const std::vector<int>& widths);
+
   // The width a column's header needs for its title with a sort arrow
   // beside it, as the header's style draws them.
   int TitleWidthWithArrow(int nCol) const;

@@ -138,6 +138,16 @@ bool CRunPanel::HasRunThreads() const {
   return std::any_of(runs.begin(), runs.end(), [](const CSearchRunControl* pRun) { return !pRun->AreThreadsOver(); });
 }
 
+void CRunPanel::StopByEscape(std::uint64_t nTime) {
+  if (!IsRunning()) return;
+  m_nEscapeStopTime = nTime;
+  Stop();
+}
+
+bool CRunPanel::IsSoonAfterEscapeStop(std::uint64_t nTime) const {
+  return m_nEscapeStopTime && nTime >= *m_nEscapeStopTime && nTime - *m_nEscapeStopTime < kEscapeAfterStopMs;
+}
+
 void CRunPanel::Stop() {
   if (m_pRun == nullptr) return;
   m_pRun->Stop();

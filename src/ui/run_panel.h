@@ -13,8 +13,10 @@
 // they are kept, in its tooltip).
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,14 @@ class CRunPanel final : public QObject {
   void Start(Run run);
   // Ends the run going on at once, keeping the rows found so far.
   void Stop();
+  // Stop by an Esc whose key event has time `nTime` (the window system's
+  // milliseconds): an Esc soon after it is the same keystroke to the user.
+  void StopByEscape(std::uint64_t nTime);
+  // Whether a key event of time `nTime` comes within kEscapeAfterStopMs of
+  // the Esc that stopped the last run, and must not go on to close the
+  // dialog and lose the rows the stop kept.
+  bool IsSoonAfterEscapeStop(std::uint64_t nTime) const;
+  static constexpr std::uint64_t kEscapeAfterStopMs = 500;
 
   bool IsRunning() const { return m_pRun != nullptr; }
   // Whether threads of a run go on: the run going on, or one stopped whose
@@ -95,7 +105,8 @@ class CRunPanel final : public QObject {
   bool m_bScoresNoLine = false;  // the search text is too short to score a line
   int m_nAskedBox = 0;           // the open question about a path row, or 0
   QWidget* m_pFocusBeforeRun = nullptr;
-  int m_nFoundWidened = 0;  // pixels the "Found:" control took from the search list
+  int m_nFoundWidened = 0;                         // pixels the "Found:" control took from the search list
+  std::optional<std::uint64_t> m_nEscapeStopTime;  // of the Esc that stopped the last run, if one did
 };
 
 }  // namespace wendax

@@ -214,16 +214,7 @@ void CWendaxDlg::OnSysCommand(unsigned nId, std::intptr_t lParam) {
 void CWendaxDlg::RestoreUserState() {
   const QByteArray geometry = m_userSettings.WindowGeometry();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
-  // The widths the user dragged; the list fits the others (0) and the
-  // Content column to what they leave, as always.
-  const std::vector<int> widths = m_userSettings.ColumnWidths();
-  if (static_cast<int>(widths.size()) == m_resultList.GetColumnCount()) {
-    for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) {
-      if (widths[static_cast<std::size_t>(nCol)] > 0)
-        m_resultList.SetWidthByUser(nCol, widths[static_cast<std::size_t>(nCol)]);
-    }
-    m_resultList.FitColumnsToContents();
-  }
+  m_resultList.SetUserWidths(m_userSettings.ColumnWidths());
   const CUserSettings::Sort sort = m_userSettings.LastSort();
   if (sort.nColumn == SORT_BY_SCORE || sort.nColumn == SORT_BY_FILE || sort.nColumn == SORT_BY_LINE) {
     m_resultList.SetLastHeaderSort({sort.nColumn, sort.bReversed});
@@ -232,11 +223,7 @@ void CWendaxDlg::RestoreUserState() {
 
 void CWendaxDlg::SaveUserState() {
   m_userSettings.SetWindowGeometry(saveGeometry());
-  std::vector<int> widths;
-  for (int nCol = 0; nCol < m_resultList.GetColumnCount(); ++nCol) {
-    widths.push_back(m_resultList.IsSizedByUser(nCol) ? m_resultList.GetColumnWidth(nCol) : 0);
-  }
-  m_userSettings.SetColumnWidths(widths);
+  m_userSettings.SetColumnWidths(m_resultList.UserWidths());
   const CResultList::HeaderSort sort = m_resultList.LastHeaderSort();
   m_userSettings.SetLastSort({sort.nColumn, sort.bReversed});
 }
@@ -355,8 +342,7 @@ void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
   if (IsRunning()) {
     // Esc stops the run (and only the run); Enter starts nothing.
     if (bEscape) {
-      StopRun();
-      m_nEscapeStopTime = pEvent->timestamp();
+      m_pRunPanel->StopByEscape(pEvent->timestamp());
       pEvent->accept();
       return;
     }
@@ -367,15 +353,12 @@ void CWendaxDlg::keyPressEvent(QKeyEvent* pEvent) {
   }
   // Esc held down, or pressed twice, is one Esc to the user: the one that
   // stopped a run must not go on to end the dialog and lose its rows.
-  if (bEscape && (pEvent->isAutoRepeat() || IsSoonAfterEscapeStop(pEvent->timestamp()))) {
+  if (bEscape &&
+      (pEvent->isAutoRepeat() || (m_pRunPanel != nullptr && m_pRunPanel->IsSoonAfterEscapeStop(pEvent->timestamp())))) {
     pEvent->accept();
     return;
   }
   CDialog::keyPressEvent(pEvent);
-}
-
-bool CWendaxDlg::IsSoonAfterEscapeStop(std::uint64_t nTime) const {
-  return m_nEscapeStopTime && nTime >= *m_nEscapeStopTime && nTime - *m_nEscapeStopTime < kEscapeAfterStopMs;
 }
 
 bool CWendaxDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -174,12 +174,6 @@ class CWendaxDlg : public CDialog {
 
   // Stops the run going on, if one does.
   void StopRun();
-
-  // Whether a key event of time `nTime` (the window system's milliseconds)
-  // comes within kEscapeAfterStopMs of the Esc that stopped the last run.
-  bool IsSoonAfterEscapeStop(std::uint64_t nTime) const;
-  static constexpr std::uint64_t kEscapeAfterStopMs = 500;
-  std::optional<std::uint64_t> m_nEscapeStopTime;  // of the Esc that stopped the last run, if one did
   // AddToSearchList with the type test or without it.
   int AddRow(const std::string& strName, bool bUpdate, std::optional<PathEntry> entry, bool bCheckType);
 
