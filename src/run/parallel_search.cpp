@@ -267,6 +267,16 @@ void CParallelSearch::WakeOnStop::operator()() const {
   pSearch->m_toldReady.notify_all();
 }
 
+// The first step of one of a directory's listings, in its place.
+std::unique_ptr<CParallelSearch::Task> CParallelSearch::ListingTask(Dir& dir, bool bSubdirs) {
+  auto task = std::make_unique<Task>();
+  task->kind = bSubdirs ? Task::Kind::kListSubdirs : Task::Kind::kListFiles;
+  task->pDir = &dir;
+  task->place = dir.place;
+  task->place.push_back(bSubdirs ? kSubdirPlace : 0);
+  return task;
+}
+
 // ------------------------------------------------------------ the caller's side
 
 SearchRunSummary CParallelSearch::Run(const std::vector<SearchListRow>& rows) {
@@ -366,15 +376,7 @@ std::unique_ptr<CParallelSearch::Row> CParallelSearch::MakeRow(const SearchListR
   start.place = place;
   start.pRow = row.get();
   start.bListed[1] = !start.listed->HasSubdirectories();
-  for (const Task::Kind kind : {Task::Kind::kListFiles, Task::Kind::kListSubdirs}) {
-    if (kind == Task::Kind::kListSubdirs && start.bListed[1]) break;
-    auto task = std::make_unique<Task>();
-    task->kind = kind;
-    task->pDir = &start;
-    task->place = place;
-    task->place.push_back(kind == Task::Kind::kListFiles ? 0 : kSubdirPlace);
-    tasks.push_back(std::move(task));
-  }
+  tasks.push_back(ListingTask(start, false));
   return row;
 }
 
@@ -698,15 +700,7 @@ void CParallelSearch::ListSubdirectories(Task& task, ListingStep& step) {
         subdir->place = dir.place;
         subdir->place.push_back(kSubdirPlace | dir.nNext[1]++);
         subdir->bListed[1] = !subdir->listed->HasSubdirectories();
-        for (const Task::Kind kind : {Task::Kind::kListFiles, Task::Kind::kListSubdirs}) {
-          if (kind == Task::Kind::kListSubdirs && subdir->bListed[1]) break;
-          auto listing = std::make_unique<Task>();
-          listing->kind = kind;
-          listing->pDir = subdir.get();
-          listing->place = subdir->place;
-          listing->place.push_back(kind == Task::Kind::kListFiles ? 0 : kSubdirPlace);
-          step.tasks.push_back(std::move(listing));
-        }
+        step.tasks.push_back(ListingTask(*subdir, false));
         step.items.emplace_back().dir = std::move(subdir);
         ++step.nDirs;
       },
@@ -825,6 +819,9 @@ void CParallelSearch::Publish(std::unique_ptr<Task> task, ListingStep& step) {
   for (std::unique_ptr<Task>& next : step.tasks) PushTask(std::move(next));
   if (step.bOver) {
     dir.bListed[nPhase] = true;
+    // The subdirectories' names were kept as the files were listed: they
+    // are entered once that listing is over.
+    if (nPhase == 0 && !dir.bListed[1]) PushTask(ListingTask(dir, true));
   } else {
     PushTask(std::move(task));  // the listing's next step, in its place
   }

@@ -3,8 +3,8 @@
 // exactly as one thread would report them.
 //
 // The workers do the work: they walk the path rows' directories themselves,
-// each directory listed in steps (CListedDir: its files, then its
-// subdirectories, the two listings independent of each other), and read and
+// each directory listed in steps (CListedDir: its files, then, once they
+// are listed, its subdirectories, from the same reading), and read and
 // score the files, a batch of files of one directory at a time. A worker
 // that opens a large plain-text file splits it into pieces of about
 // kPieceSize bytes, just after line feeds, which is where reads begin
@@ -115,6 +115,8 @@ class CParallelSearch final {
     void operator()() const;
   };
 
+  // The first step of a directory's listing of its files or its subdirectories.
+  static std::unique_ptr<Task> ListingTask(Dir& dir, bool bSubdirs);
   // On the caller's thread.
   void FeedRows(const std::vector<SearchListRow>& rows);
   std::unique_ptr<Row> MakeRow(const SearchListRow& listRow, int nIndex, std::vector<std::unique_ptr<Task>>& tasks);

@@ -43,10 +43,14 @@ EntryKind KindOfLinkTarget(int nDirFd, const char* name, bool bFollowDirLinks) {
 }  // namespace
 
 EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks) {
-  switch (entry.d_type) {
+  return ClassifyEntry(nDirFd, entry.d_name, entry.d_type, bFollowDirLinks);
+}
+
+EntryKind ClassifyEntry(int nDirFd, const char* name, unsigned char nType, bool bFollowDirLinks) {
+  switch (nType) {
     case DT_DIR: return EntryKind::kDirectory;
     case DT_REG: return EntryKind::kRegularFile;
-    case DT_LNK: return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
+    case DT_LNK: return KindOfLinkTarget(nDirFd, name, bFollowDirLinks);
     case DT_FIFO:
     case DT_CHR:
     case DT_BLK:
@@ -57,11 +61,11 @@ EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks) {
 
   // The file system does not tell the type in the listing: ask for it.
   struct stat info {};
-  if (fstatat(nDirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstatat(nDirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
     return EntryKind::kOther;
   }
   if (S_ISLNK(info.st_mode)) {
-    return KindOfLinkTarget(nDirFd, entry.d_name, bFollowDirLinks);
+    return KindOfLinkTarget(nDirFd, name, bFollowDirLinks);
   }
   return KindOfMode(info.st_mode);
 }
@@ -76,11 +80,22 @@ bool ListingPatternAccepts(std::string_view pattern, const char* name) {
 
 bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks,
                           bool bEnterHidden) {
-  const std::string_view name(entry.d_name);
+  return MayBeWalkedSubdirectory(entry.d_name, entry.d_type, bFollowLinks, bEnterHidden) &&
+         IsWalkedSubdirectoryOf(nDirFd, entry.d_name, entry.d_type, pattern, bFollowLinks);
+}
+
+bool MayBeWalkedSubdirectory(std::string_view name, unsigned char nType, bool bFollowLinks, bool bEnterHidden) {
   const bool bHidden = name.front() == '.';
   if (bHidden && (!bEnterHidden || name == "." || name == "..")) return false;
-  return ListingPatternAccepts(pattern, entry.d_name) &&
-         ClassifyEntry(nDirFd, entry, bFollowLinks) == EntryKind::kDirectory;
+  // Only these kinds can turn out a directory (a link to one only when
+  // links are followed).
+  return nType == DT_DIR || nType == DT_UNKNOWN || (nType == DT_LNK && bFollowLinks);
+}
+
+bool IsWalkedSubdirectoryOf(int nDirFd, const char* name, unsigned char nType, std::string_view pattern,
+                            bool bFollowLinks) {
+  return ListingPatternAccepts(pattern, name) &&
+         ClassifyEntry(nDirFd, name, nType, bFollowLinks) == EntryKind::kDirectory;
 }
 
 }  // namespace wendax

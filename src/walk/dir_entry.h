@@ -22,6 +22,8 @@ enum class EntryKind {
 // entry that vanished or cannot be examined counts as kOther. A symbolic
 // link to a directory counts as a directory only with `bFollowDirLinks`.
 EntryKind ClassifyEntry(int nDirFd, const dirent& entry, bool bFollowDirLinks = false);
+// The same for an entry of that name and d_type.
+EntryKind ClassifyEntry(int nDirFd, const char* name, unsigned char nType, bool bFollowDirLinks);
 
 // Whether a listing pattern takes `name`: "*" and "*.*" take every name, any
 // other pattern is matched with fnmatch(3).
@@ -35,5 +37,13 @@ bool ListingPatternAccepts(std::string_view pattern, const char* name);
 // directory (with `bFollowLinks` also a symbolic link to one).
 bool IsWalkedSubdirectory(int nDirFd, const dirent& entry, std::string_view pattern, bool bFollowLinks,
                           bool bEnterHidden = false);
+
+// The part of that test that the name and the d_type answer without a
+// look-up: false where the entry is surely not such a subdirectory.
+bool MayBeWalkedSubdirectory(std::string_view name, unsigned char nType, bool bFollowLinks, bool bEnterHidden);
+
+// The rest of it, for an entry that may be: the pattern, and the kind.
+bool IsWalkedSubdirectoryOf(int nDirFd, const char* name, unsigned char nType, std::string_view pattern,
+                            bool bFollowLinks);
 
 }  // namespace wendax

@@ -35,7 +35,7 @@ bool IdentityOf(int nFd, DirId& id) {
 
 }  // namespace
 
-int OpenListableDir(int nParentFd, const char* name, bool bNoFollow) {
+int OpenListableDir(int nParentFd, const char* name, bool bNoFollow, int* pnListFd) {
   const int nFd = openat(nParentFd, name, kDirOpenFlags | (bNoFollow ? O_NOFOLLOW : 0));
   if (nFd < 0) {
     return -1;
@@ -49,14 +49,41 @@ int OpenListableDir(int nParentFd, const char* name, bool bNoFollow) {
     errno = nErrno;
     return -1;
   }
-  close(nProbeFd);
+  if (pnListFd != nullptr) {
+    *pnListFd = nProbeFd;
+  } else {
+    close(nProbeFd);
+  }
   return nFd;
 }
 
+CDirEntries::CDirEntries(int nFd) : m_nFd(nFd), m_pBuffer(new char[kBufferSize]) {}
+
+CDirEntries::~CDirEntries() { close(m_nFd); }
+
+const dirent* CDirEntries::Next(int& nErrno) {
+  nErrno = 0;
+  if (m_nPos == m_nEnd) {
+    ssize_t nRead = 0;
+    do {
+      nRead = ::getdents64(m_nFd, m_pBuffer.get(), kBufferSize);
+    } while (nRead < 0 && errno == EINTR);
+    if (nRead <= 0) {
+      if (nRead < 0) nErrno = errno;
+      return nullptr;
+    }
+    m_nPos = 0;
+    m_nEnd = static_cast<std::size_t>(nRead);
+  }
+  // The kernel's records are laid out as glibc's dirent (inode, offset,
+  // length of the record, type, name), which readdir hands out the same way.
+  const auto* pEntry = reinterpret_cast<const dirent*>(m_pBuffer.get() + m_nPos);
+  m_nPos += pEntry->d_reclen;
+  return pEntry;
+}
+
 const dirent* NextDirEntry(DirStream& stream, int& nErrno) {
-  errno = 0;
-  const dirent* pEntry = readdir(stream.get());
-  nErrno = pEntry == nullptr ? errno : 0;
+  const dirent* pEntry = stream->Next(nErrno);
   if (pEntry == nullptr) stream.reset();
   return pEntry;
 }
@@ -68,33 +95,49 @@ DirStream OpenDirStream(int nDirFd) {
   if (nFd < 0) {
     return nullptr;
   }
-  DirStream pDir(fdopendir(nFd));
-  if (pDir == nullptr) {
-    const int nErrno = errno;
-    close(nFd);
-    errno = nErrno;
-  }
-  return pDir;
+  return AdoptDirStream(nFd);
 }
 
-int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id) {
-  const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false);
+DirStream AdoptDirStream(int nListFd) { return std::make_unique<CDirEntries>(nListFd); }
+
+int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id, int* pnListFd) {
+  int nListFd = -1;
+  const int nFd = OpenListableDir(AT_FDCWD, strDir.c_str(), false, &nListFd);
   if (nFd < 0) return -1;
+  const auto failed = [nFd, nListFd] {
+    const int nErrno = errno;
+    close(nListFd);
+    errno = nErrno;
+    return CloseFailed(nFd);
+  };
   strPath = naming == WalkNaming::kBelowStart ? std::string() : strDir;
-  if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) return CloseFailed(nFd);
-  if (!IdentityOf(nFd, id)) return CloseFailed(nFd);
+  if (naming == WalkNaming::kAbsolute && !DirectoryPathOf(nFd, strDir, strPath)) return failed();
+  if (!IdentityOf(nFd, id)) return failed();
+  if (pnListFd != nullptr) {
+    *pnListFd = nListFd;
+  } else {
+    close(nListFd);
+  }
   return nFd;
 }
 
 int EnterSubdirectory(int nParentFd, const char* name, bool bFollowLinks,
-                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id) {
-  const int nFd = OpenListableDir(nParentFd, name, !bFollowLinks);
+                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id, int* pnListFd) {
+  int nListFd = -1;
+  const int nFd = OpenListableDir(nParentFd, name, !bFollowLinks, &nListFd);
   if (nFd < 0) return -1;
-  if (!IdentityOf(nFd, id)) return CloseFailed(nFd);
-  if (isOnWalkPath(id)) {
+  const auto fail = [nFd, nListFd](int nErrno) {
+    close(nListFd);
     close(nFd);
-    errno = ELOOP;
+    errno = nErrno;
     return -1;
+  };
+  if (!IdentityOf(nFd, id)) return fail(errno);
+  if (isOnWalkPath(id)) return fail(ELOOP);
+  if (pnListFd != nullptr) {
+    *pnListFd = nListFd;
+  } else {
+    close(nListFd);
   }
   return nFd;
 }

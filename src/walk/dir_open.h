@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,24 +31,52 @@ struct DirId {
   bool operator==(const DirId&) const = default;
 };
 
+// Told about each directory that cannot be listed or entered: its path (as
+// the walk names it, see WalkNaming) and the errno value.
+using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
+
 // Opens `name` below the directory open as `nParentFd` (AT_FDCWD for the
 // process's current directory) and makes sure that it can be listed and
 // searched, so that a directory refused by its permissions fails here, once.
 // With `bNoFollow` a symbolic link is refused instead of followed. Returns
 // the descriptor, or -1 with errno set.
-int OpenListableDir(int nParentFd, const char* name, bool bNoFollow);
+// With `pnListFd`, the descriptor opened to make sure of that is not closed
+// but handed over there (close-on-exec): a stream of its own to list the
+// directory with (AdoptDirStream).
+int OpenListableDir(int nParentFd, const char* name, bool bNoFollow, int* pnListFd = nullptr);
 
-// Closes a directory stream: every stream of a walk is closed this way.
-struct DirStreamCloser {
-  void operator()(DIR* pDir) const { closedir(pDir); }
+// The entries of one directory stream, read with getdents64(2) a buffer at
+// a time (each entry as the dirent that readdir(3) would give).
+class CDirEntries {
+ public:
+  explicit CDirEntries(int nFd);  // takes nFd, open for reading the directory
+  ~CDirEntries();
+  CDirEntries(const CDirEntries&) = delete;
+  CDirEntries& operator=(const CDirEntries&) = delete;
+
+  // The next entry, or null at the end or when the directory cannot be
+  // read on (nErrno says why, else 0). Valid until the next call.
+  const dirent* Next(int& nErrno);
+  int Fd() const { return m_nFd; }
+
+ private:
+  static constexpr std::size_t kBufferSize = 32 * 1024;
+  int m_nFd;
+  std::unique_ptr<char[]> m_pBuffer;
+  std::size_t m_nPos = 0;
+  std::size_t m_nEnd = 0;
 };
+
 // A directory stream, closed when it goes.
-using DirStream = std::unique_ptr<DIR, DirStreamCloser>;
+using DirStream = std::unique_ptr<CDirEntries>;
 
 // A new directory stream over the directory open as `nDirFd`, with its own
 // read position (the descriptor itself is neither used up nor moved). Returns
 // nullptr with errno set when the directory cannot be listed.
 DirStream OpenDirStream(int nDirFd);
+
+// A stream over the descriptor `nListFd` (OpenListableDir's), which it takes.
+DirStream AdoptDirStream(int nListFd);
 
 // The next entry of `stream`. At the end, or when the directory cannot be
 // read on, nullptr: the stream is then closed, and nErrno is 0 at the end,
@@ -59,7 +88,9 @@ const dirent* NextDirEntry(DirStream& stream, int& nErrno);
 // the user chose it. `strPath` receives the name the walk gives it: `strDir`
 // as written, or its absolute path (see DirectoryPathOf). Returns the
 // descriptor with the directory's identity in `id`, or -1 with errno set.
-int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id);
+// With `pnListFd`, also a descriptor to list it with (see OpenListableDir).
+int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string& strPath, DirId& id,
+                       int* pnListFd = nullptr);
 
 // Opens the subdirectory `name` of the directory open as `nParentFd` as a
 // walk enters it. Unless `bFollowLinks`, a symbolic link is refused
@@ -67,8 +98,9 @@ int OpenStartDirectory(const std::string& strDir, WalkNaming naming, std::string
 // nowhere else. A directory for which `isOnWalkPath` is true (one the walk
 // stands in already, reached again through a link or a bind mount) would be
 // walked again and again, and is refused with ELOOP. Returns the descriptor
-// with the directory's identity in `id`, or -1 with errno set.
+// with the directory's identity in `id`, or -1 with errno set; with
+// `pnListFd`, also a descriptor to list it with (see OpenListableDir).
 int EnterSubdirectory(int nParentFd, const char* name, bool bFollowLinks,
-                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id);
+                      const std::function<bool(const DirId&)>& isOnWalkPath, DirId& id, int* pnListFd = nullptr);
 
 }  // namespace wendax

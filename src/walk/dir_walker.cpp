@@ -22,61 +22,33 @@ namespace wendax {
 
 // ---------------------------------------------------------------- CDirLevel
 
-CDirLevel::~CDirLevel() { Close(); }
+CDirLevel::~CDirLevel() = default;
 
-void CDirLevel::Close() { m_pDir.reset(); }
-
-void CDirLevel::Restart(int nDirFd, std::string strDirPath, std::string_view pattern) {
-  Close();
+void CDirLevel::Restart(int nDirFd, int nListFd, std::string strDirPath, std::string_view pattern, bool bSubdirs,
+                        bool bFollowLinks, bool bEnterHidden) {
+  m_listing.Restart(nDirFd, nListFd, std::move(strDirPath), bSubdirs, bFollowLinks, bEnterHidden);
   m_nDirFd = nDirFd;
-  m_strDirPath = std::move(strDirPath);
   m_strPattern = std::string(pattern);
   m_strName.clear();
-  m_bFound = 0;
-  m_bFirstStep = 1;
 }
 
-int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks, bool bEnterHidden) {
-  m_bFound = 0;
+int CDirLevel::FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks, bool /*bEnterHidden*/) {
   m_strName.clear();
-
-  if (m_bFirstStep == 1) {
-    // Whatever happens now, the level does not try to open again until the
-    // next Restart: a directory that cannot be listed is reported once.
-    m_bFirstStep = 0;
-    if (m_nDirFd < 0) {
-      return 0;
-    }
-    m_pDir = OpenDirStream(m_nDirFd);
-    if (m_pDir == nullptr) {
-      if (onError) {
-        onError(m_strDirPath, errno);
-      }
-      return 0;
-    }
-  }
-  if (m_pDir == nullptr) {
-    return 0;  // exhausted
-  }
-
-  // Entries are read one at a time, so memory does not grow with the size of
-  // the directory.
-  for (;;) {
-    int nErrno = 0;
-    const dirent* pEntry = NextDirEntry(m_pDir, nErrno);
-    if (pEntry == nullptr) {
-      if (nErrno != 0 && onError) {
-        onError(m_strDirPath, nErrno);
-      }
-      return 0;
-    }
-    if (!IsWalkedSubdirectory(dirfd(m_pDir.get()), *pEntry, m_strPattern, bFollowLinks, bEnterHidden)) {
+  // Names are taken one at a time from the listing, which keeps only the
+  // names that may be subdirectories.
+  CDirListing::Candidate candidate;
+  while (m_listing.NextCandidate(candidate)) {
+    if (candidate.nErrno != 0) {
+      if (onError) onError(m_listing.Path(), candidate.nErrno);
       continue;
     }
-    m_strName = pEntry->d_name;
-    m_bFound = 1;
+    if (!IsWalkedSubdirectoryOf(m_nDirFd, candidate.strName.c_str(), candidate.nType, m_strPattern, bFollowLinks)) {
+      continue;
+    }
+    m_strName = std::move(candidate.strName);
     return 1;
   }
+  return 0;
 }
 
 // --------------------------------------------------------------- CDirWalker
@@ -87,7 +59,7 @@ CDirWalker::~CDirWalker() { CloseDirsFrom(0); }
 
 void CDirWalker::CloseDirsFrom(int nDepth) {
   for (int d = nDepth; d < kLevelCount; ++d) {
-    m_levels[Level(d)].Restart(-1, std::string(), m_strPattern);
+    m_levels[Level(d)].Restart(-1, -1, std::string(), m_strPattern);
     m_dirs[Level(d)].reset();
     m_dirPaths[Level(d)].clear();
     m_relativePaths[Level(d)].clear();
@@ -167,7 +139,8 @@ void CDirWalker::Init(std::string_view pattern, int nMaxDepth) {
   if (m_bStartChosen == 0) {
     OpenCurrentDirAsStart();
   }
-  m_levels[0].Restart(CurrentDirFd(), m_dirPaths[0], m_strPattern);
+  m_levels[0].Restart(CurrentDirFd(), -1, m_dirPaths[0], m_strPattern, 0 < EffectiveMaxDepth(), m_bFollowLinks,
+                      m_bEnterHidden);
   if (m_pFilter != nullptr && CurrentDirFd() >= 0) {
     m_pFilter->EnterDirectory(0, CurrentDirFd(), std::string());
   }
@@ -193,9 +166,10 @@ int CDirWalker::ChangeDir(const std::string& name) {
   }
 
   DirId id;
+  int nListFd = -1;
   const int nFd = EnterSubdirectory(
       CurrentDirFd(), name.c_str(), m_bFollowLinks,
-      [this](const DirId& other) { return IsAncestor(m_nDepth + 1, other); }, id);
+      [this](const DirId& other) { return IsAncestor(m_nDepth + 1, other); }, id, &nListFd);
   if (nFd < 0) {
     const int nErrno = errno;
     ReportError(JoinPath(CurrentDirPath(), name), nErrno);
@@ -205,7 +179,8 @@ int CDirWalker::ChangeDir(const std::string& name) {
   std::string strRelative = CurrentRelativePath().empty() ? name : CurrentRelativePath() + "/" + name;
   SetLevelDir(m_nDepth + 1, nFd, id, JoinPath(CurrentDirPath(), name), std::move(strRelative));
   ++m_nDepth;
-  m_levels[Level(m_nDepth)].Restart(CurrentDirFd(), m_dirPaths[Level(m_nDepth)], m_strPattern);
+  m_levels[Level(m_nDepth)].Restart(CurrentDirFd(), nListFd, m_dirPaths[Level(m_nDepth)], m_strPattern,
+                                    m_nDepth < EffectiveMaxDepth(), m_bFollowLinks, m_bEnterHidden);
   if (m_pFilter != nullptr) {
     m_pFilter->EnterDirectory(m_nDepth, CurrentDirFd(), name);
   }

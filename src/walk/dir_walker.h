@@ -30,19 +30,17 @@
 #include <string_view>
 
 #include "walk/dir_handle.h"
+#include "walk/dir_listing.h"
 #include "walk/dir_open.h"
 #include "walk/entry_choice.h"
 
 namespace wendax {
 
-// Told about each directory that cannot be listed or entered: its path (as
-// the walk names it, see WalkNaming) and the errno value.
-using WalkErrorHandler = std::function<void(const std::string& strPath, int nErrno)>;
-
 class CFileSelection;
 class CWalkFilter;
 
-// The enumeration of the subdirectories of one directory.
+// The enumeration of the subdirectories of one directory, over the one
+// listing of it that also gives its files (see CDirListing).
 class CDirLevel {
  public:
   CDirLevel() = default;
@@ -52,27 +50,29 @@ class CDirLevel {
 
   // Closes an open enumeration and arranges that the next FindNextSubdir lists
   // the directory open as `nDirFd` (not owned), whose full path is
-  // `strDirPath` (used only for error reports).
-  void Restart(int nDirFd, std::string strDirPath, std::string_view pattern);
+  // `strDirPath` (used only for error reports). `nListFd` is a descriptor
+  // to list it with (taken), or -1 to open one when needed; subdirectories
+  // are looked for only with `bSubdirs`, by the rules of FindNextSubdir.
+  void Restart(int nDirFd, int nListFd, std::string strDirPath, std::string_view pattern, bool bSubdirs = true,
+               bool bFollowLinks = false, bool bEnterHidden = false);
 
   // 1 with Name() holding the next subdirectory, 0 when none is left or the
   // directory cannot be listed. After 0, it answers 0 until Restart. With
   // `bFollowLinks`, symbolic links to directories count as subdirectories;
-  // with `bEnterHidden`, directories whose names begin with '.' do too.
+  // with `bEnterHidden`, directories whose names begin with '.' do too (as
+  // given to Restart).
   int FindNextSubdir(const WalkErrorHandler& onError, bool bFollowLinks = false, bool bEnterHidden = false);
 
   const std::string& Name() const { return m_strName; }
 
- private:
-  void Close();
+  // The listing, whose entries a file walk takes before the subdirectories.
+  CDirListing& Listing() { return m_listing; }
 
-  DirStream m_pDir;
+ private:
+  CDirListing m_listing;
   int m_nDirFd = -1;
-  std::string m_strDirPath;
   std::string m_strName;
   std::string m_strPattern = "*";
-  int m_bFound = 0;
-  int m_bFirstStep = 1;
 };
 
 class CDirWalker {
@@ -140,6 +140,8 @@ class CDirWalker {
 
  protected:
   void ReportError(const std::string& strPath, int nErrno) const;
+  // The listing of the walker's current directory.
+  CDirListing& CurrentListing() { return m_levels[Level(m_nDepth)].Listing(); }
   // Whether the walk takes what it lists: its selection, then its filter.
   EntryChoice Choice() const { return EntryChoice{m_pSelection, m_pFilter}; }
 

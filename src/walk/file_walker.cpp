@@ -14,7 +14,7 @@ namespace wendax {
 
 CFileWalker::~CFileWalker() { CloseFinder(); }
 
-void CFileWalker::CloseFinder() { m_pFinder.reset(); }
+void CFileWalker::CloseFinder() { m_bListing = false; }
 
 void CFileWalker::Init(std::string_view filePattern, int nMaxDepth) {
   CloseFinder();
@@ -30,44 +30,37 @@ int CFileWalker::NextFile(std::string& strName) {
   while (m_bWalkOver == 0) {
     if (m_bFilesPending == 1) {
       m_bFilesPending = 0;
-      // A directory whose files cannot be listed contributes none; its
-      // subdirectories are still looked for.
-      if (CurrentDirFd() >= 0) {
-        m_pFinder = OpenDirStream(CurrentDirFd());
-        if (m_pFinder == nullptr) {
-          ReportError(CurrentDirPath(), errno);
-        }
-      }
+      m_bListing = true;
     }
 
-    while (m_pFinder != nullptr) {
-      int nErrno = 0;
-      const dirent* pEntry = NextDirEntry(m_pFinder, nErrno);
+    // A directory whose files cannot be listed contributes none; its
+    // subdirectories are still looked for.
+    const WalkErrorHandler onError = [this](const std::string& strPath, int nErrno) { ReportError(strPath, nErrno); };
+    while (m_bListing) {
+      const dirent* pEntry = CurrentListing().NextEntry(onError);
       if (pEntry == nullptr) {
-        if (nErrno != 0) {
-          ReportError(CurrentDirPath(), nErrno);
-        }
+        m_bListing = false;
         break;
       }
       if (!ListingPatternAccepts(m_strFilePattern, pEntry->d_name)) {
         continue;
       }
-      // Directories (with "." and "..") are walked, not returned; FIFOs,
-      // devices, sockets and links that lead nowhere are passed over, told
-      // by name if the walk would have taken them.
-      const EntryKind kind = ClassifyEntry(dirfd(m_pFinder.get()), *pEntry);
+      // Directories are walked, not returned; FIFOs, devices, sockets and
+      // links that lead nowhere are passed over, told by name if the walk
+      // would have taken them.
+      const EntryKind kind = ClassifyEntry(CurrentDirFd(), *pEntry);
       if (kind != EntryKind::kRegularFile) {
         const std::optional<PassedOver> why = PassedOverAs(kind);
         if (why && m_onPassedOver) {
           const std::string strPassedOver(pEntry->d_name);
-          if (Choice().TakesFile(Depth(), CurrentRelativePath(), strPassedOver, dirfd(m_pFinder.get()))) {
+          if (Choice().TakesFile(Depth(), CurrentRelativePath(), strPassedOver, CurrentDirFd())) {
             m_onPassedOver(strPassedOver, *why);
           }
         }
         continue;
       }
       m_strCurrentName = pEntry->d_name;
-      if (!Choice().TakesFile(Depth(), CurrentRelativePath(), m_strCurrentName, dirfd(m_pFinder.get()))) {
+      if (!Choice().TakesFile(Depth(), CurrentRelativePath(), m_strCurrentName, CurrentDirFd())) {
         m_strCurrentName.clear();
         continue;
       }

@@ -59,7 +59,7 @@ class CFileWalker : public CDirWalker {
   void CloseFinder();
 
   std::string m_strFilePattern = "*";
-  DirStream m_pFinder;      // lists the current directory's files
+  bool m_bListing = false;  // the current directory's files are being listed
   int m_bFilesPending = 0;  // 1: the current directory's files are still to be listed
   int m_bWalkOver = 1;      // 1 before Init and once NextFile has returned 0
   std::string m_strCurrentName;

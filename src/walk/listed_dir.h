@@ -2,18 +2,19 @@
 // CListedDir: one directory of a walk, listed in steps, so that several
 // threads can walk one tree at once.
 //
-// A directory is listed twice, as the walker (CFileWalker) lists it: first
-// its files, then its subdirectories, each listing a directory stream of its
-// own. Each listing goes on in steps of a bounded number of entries, and the
-// two listings are independent: one thread may list the files while another
-// enters the subdirectories, and a step may run on any thread, but each
-// listing takes one step at a time. Whatever the steps, a listing finds
-// what the walker finds, with the same errors at the same places: run one
-// after the other, the files (in listing order), then the subdirectories,
-// each followed by the same walk of its own, give the walker's order, names
-// and errors. Each subdirectory entered becomes a CListedDir of its own,
-// which holds its parent (the chain of directories the walk stands in,
-// against loops) and its descriptor, relative to which its files are opened.
+// A directory is looked at twice, as the walker (CFileWalker) looks at it:
+// first for its files, then for its subdirectories; it is read once, with
+// one directory stream (CDirListing), and the names of its subdirectories
+// are kept from the files' listing for the second. Each listing goes on in
+// steps of a bounded number of entries, and a step may run on any thread,
+// but one at a time, the subdirectories' only once the files' are over.
+// Whatever the steps, a listing finds what the walker finds, with the same
+// errors at the same places: run one after the other, the files (in
+// listing order), then the subdirectories, each followed by the same walk
+// of its own, give the walker's order, names and errors. Each subdirectory
+// entered becomes a CListedDir of its own, which holds its parent (the
+// chain of directories the walk stands in, against loops) and its
+// descriptor, relative to which its files are opened.
 
 #include <cstddef>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <dirent.h>
 
 #include "walk/dir_handle.h"
+#include "walk/dir_listing.h"
 #include "walk/dir_open.h"
 #include "walk/dir_walker.h"
 #include "walk/walk_options.h"
@@ -87,21 +89,10 @@ class CListedDir {
                           const WalkErrorHandler& onError);
 
  private:
-  CListedDir(int nFd, const DirId& id, std::string strPath, std::string strRelative, int nDepth,
+  // nListFd: a descriptor to list the directory with (taken), or -1.
+  CListedDir(int nFd, int nListFd, const DirId& id, std::string strPath, std::string strRelative, int nDepth,
              const CListedDir* pParent, const Walk& walk);
 
-  // One of the two listings.
-  struct Listing {
-    DirStream pDir;
-    bool bStarted = false;
-    bool bOver = false;
-  };
-  // Opens `listing` at its first step; false (the listing over, the failure
-  // told) when the directory cannot be listed.
-  bool Start(Listing& listing, const WalkErrorHandler& onError);
-  // The next entry of `listing`, or null at its end (the listing over, a
-  // failure to read told).
-  const dirent* Next(Listing& listing, const WalkErrorHandler& onError);
   bool IsOnWalkPath(const DirId& id) const;
 
   DirHandle m_dir;
@@ -111,8 +102,7 @@ class CListedDir {
   int m_nDepth;
   const CListedDir* m_pParent;
   const Walk& m_walk;
-  Listing m_files;
-  Listing m_subdirs;
+  CDirListing m_listing;  // read once: the files, and the names of subdirectories kept for later
 };
 
 }  // namespace wendax

@@ -4,6 +4,7 @@
 
 #include "walk/file_walker.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "temp_tree.h"
+#include "walk/dir_listing.h"
 #include "walk/walk_filter.h"
 #include "walk_test_support.h"
 
@@ -316,6 +318,40 @@ TEST(FileWalker, InitStartsTheSameWalkAgain) {
   EXPECT_EQ(AsSet(RelativeTo(tree.Path("S"), first.filePaths)), kWholeSampleTree);
   EXPECT_EQ(AsSet(RelativeTo(tree.Path("S"), second.filePaths)), (PathSet{"a1", "a2", "X/x1", "W/w1"}));
   EXPECT_EQ(third.filePaths, first.filePaths);
+}
+
+TEST(DirListing, ReadsTheDirectoryOnceForItsFilesAndItsSubdirectories) {
+  // The subdirectories are those of the listing that gave the files: one
+  // made after that listing ended is not among them. A listing read for
+  // its subdirectories alone finds them too, and not its files' names.
+  const CTempTree tree;
+  tree.MakeFile("S/a1");
+  tree.MakeDir("S/X");
+  tree.MakeDir("S/.hidden");
+  tree.MakeFile("S/a2");
+  const int nFd = ::open(tree.Path("S").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(nFd, 0);
+  std::vector<int> errors;
+  const WalkErrorHandler onError = [&errors](const std::string&, int nErrno) { errors.push_back(nErrno); };
+  const auto subdirsOf = [](CDirListing& listing) {
+    std::set<std::string> names;
+    CDirListing::Candidate candidate;
+    while (listing.NextCandidate(candidate)) names.insert(candidate.strName);
+    return names;
+  };
+  CDirListing listing;
+  listing.Restart(nFd, -1, tree.Path("S"), true, false, false);
+  std::set<std::string> entries;
+  while (const dirent* pEntry = listing.NextEntry(onError)) entries.insert(pEntry->d_name);
+  EXPECT_EQ(entries, (std::set<std::string>{"a1", "a2", "X", ".hidden"})) << "all but . and ..";
+  ASSERT_TRUE(listing.EntriesOver());
+  tree.MakeDir("S/Y");
+  EXPECT_EQ(subdirsOf(listing), (std::set<std::string>{"X"}));
+
+  listing.Restart(nFd, -1, tree.Path("S"), true, false, false);
+  EXPECT_EQ(subdirsOf(listing), (std::set<std::string>{"X", "Y"}));
+  EXPECT_TRUE(errors.empty());
+  ::close(nFd);
 }
 
 TEST(FileWalker, NoFileBeforeInit) {
