@@ -244,7 +244,10 @@ CParallelSearch::CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptio
       m_nPieceSize(std::max<std::uint64_t>(nPieceSize, 1)),
       m_bListInOrder(options.walk.pFilters != nullptr),
       m_wakeOnStop(options.stopToken, WakeOnStop{this}) {
-  for (int i = 0; i < m_nThreads; ++i) {
+  m_pCallerWorker = std::make_unique<CWorker>(m_matcher, m_options);
+  m_pCallerStep = std::make_unique<ListingStep>();
+  // This thread works too, whenever it would otherwise wait.
+  for (int i = 1; i < m_nThreads; ++i) {
     m_threads.emplace_back([this] {
       CWorker worker(m_matcher, m_options);
       WorkerLoop(worker);
@@ -292,6 +295,9 @@ SearchRunSummary CParallelSearch::Run(const std::vector<SearchListRow>& rows) {
       for (;;) {
         collected = Collect(told);
         if (collected != Collected::kBlocked || stopToken.stop_requested()) break;
+        // Rather than sleep until what it waits for is done, this thread
+        // does what there is to do (most often that very thing).
+        if (TakeAndRunTask(*m_pCallerWorker, *m_pCallerStep, lock)) continue;
         m_toldReady.wait(lock, [this, &stopToken] { return m_pAwaited == nullptr || stopToken.stop_requested(); });
         m_pAwaited = nullptr;
       }
@@ -572,27 +578,29 @@ void CParallelSearch::WorkerLoop(CWorker& worker) {
   ListingStep step;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    std::unique_ptr<Task> task;
-    for (;;) {
-      if (m_bStopping || stopToken.stop_requested()) return;
-      task = TakeTask();
-      if (task) break;
-      ++m_nIdle;
-      m_workReady.wait(lock);
-      --m_nIdle;
-      if (m_nSignalled > 0) --m_nSignalled;
-    }
-    const bool bListing = task->kind == Task::Kind::kListFiles || task->kind == Task::Kind::kListSubdirs;
-    if (bListing) ++m_nListing;
-    WakeWorkers();  // for what is left
-    lock.unlock();
-    step.Clear();
-    RunTask(*task, worker, step);
-    lock.lock();
-    if (bListing) --m_nListing;
-    Publish(std::move(task), step);
-    WakeWorkers();
+    if (m_bStopping || stopToken.stop_requested()) return;
+    if (TakeAndRunTask(worker, step, lock)) continue;
+    ++m_nIdle;
+    m_workReady.wait(lock);
+    --m_nIdle;
+    if (m_nSignalled > 0) --m_nSignalled;
   }
+}
+
+bool CParallelSearch::TakeAndRunTask(CWorker& worker, ListingStep& step, std::unique_lock<std::mutex>& lock) {
+  std::unique_ptr<Task> task = TakeTask();
+  if (!task) return false;
+  const bool bListing = task->kind == Task::Kind::kListFiles || task->kind == Task::Kind::kListSubdirs;
+  if (bListing) ++m_nListing;
+  WakeWorkers();  // for what is left
+  lock.unlock();
+  step.Clear();
+  RunTask(*task, worker, step);
+  lock.lock();
+  if (bListing) --m_nListing;
+  Publish(std::move(task), step);
+  WakeWorkers();
+  return true;
 }
 
 void CParallelSearch::RunTask(Task& task, CWorker& worker, ListingStep& step) {
@@ -798,16 +806,7 @@ bool CParallelSearch::SplitIntoPieces(File& file, int nFd, std::uint64_t nSize) 
 void CParallelSearch::Publish(std::unique_ptr<Task> task, ListingStep& step) {
   switch (task->kind) {
     case Task::Kind::kPiece: CompletePiece(*task->pPiece); return;
-    case Task::Kind::kSearch:
-      for (File* pFile : task->files) {
-        if (pFile->pieces.empty()) {
-          pFile->bDone = true;
-          Completed(pFile, 0);
-        } else {
-          CompletePiece(*pFile->pieces.front());
-        }
-      }
-      return;
+    case Task::Kind::kSearch: CompleteSearch(*task); return;
     case Task::Kind::kListFiles:
     case Task::Kind::kListSubdirs: break;
   }
@@ -826,6 +825,18 @@ void CParallelSearch::Publish(std::unique_ptr<Task> task, ListingStep& step) {
     PushTask(std::move(task));  // the listing's next step, in its place
   }
   if (!step.items.empty() || step.bOver) Completed(&dir, nPhase);
+}
+
+// The files of a search done; a split one once all its pieces are.
+void CParallelSearch::CompleteSearch(const Task& search) {
+  for (File* pFile : search.files) {
+    if (pFile->pieces.empty()) {
+      pFile->bDone = true;
+      Completed(pFile, 0);
+    } else {
+      CompletePiece(*pFile->pieces.front());
+    }
+  }
 }
 
 // A piece done; its file, once all are.

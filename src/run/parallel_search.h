@@ -17,8 +17,10 @@
 // close to the place being reported; an idle worker is woken only when
 // there is a task that no worker already woken will take.
 //
-// The caller's thread feeds the rows in (it opens each path row's
-// directory) and tells the sink what the workers found, in the order of the
+// The caller's thread is one of the run's threads: it feeds the rows in (it
+// opens each path row's directory), takes tasks like any worker whenever
+// what it is to tell next is not done (rather than sleep until a worker is
+// done with it), and tells the sink what was found, in the order of the
 // run on one thread, as soon as the next thing in that order is complete: a
 // file's (or piece's) hits as one batch, which the sink may keep whole or
 // hear hit by hit, with the "Found:" counts and line numbers a single
@@ -74,9 +76,10 @@ class CParallelSearch final {
   static constexpr int kMaxPendingDirs = 256;
   // Files listed and not yet told, per thread, at most (but for the listing
   // step under way and the one the caller's thread waits for).
-  static constexpr std::size_t kItemsPerThread = 64;
+  static constexpr std::size_t kItemsPerThread = 512;
 
-  // Starts `nThreads` workers; `matcher`, `options` and `sink` outlive the
+  // Searches on `nThreads` threads: nThreads - 1 workers, and the thread
+  // that runs the search; `matcher`, `options` and `sink` outlive the
   // search. Files of at least twice nPieceSize bytes are split.
   CParallelSearch(const CFuzzyMatcher& matcher, const SearchOptions& options, CSearchSink& sink, int nThreads,
                   std::uint64_t nPieceSize = kPieceSize);
@@ -129,6 +132,9 @@ class CParallelSearch final {
 
   // On the workers' threads.
   void WorkerLoop(CWorker& worker);
+  // Takes the next task there is and runs it; false when there is none.
+  // With the lock held on entry and on return.
+  bool TakeAndRunTask(CWorker& worker, ListingStep& step, std::unique_lock<std::mutex>& lock);
   std::unique_ptr<Task> TakeTask();  // with the lock held
   void RunTask(Task& task, CWorker& worker, ListingStep& step);
   void ListFiles(Task& task, ListingStep& step);
@@ -138,6 +144,7 @@ class CParallelSearch final {
   bool SplitIntoPieces(File& file, int nFd, std::uint64_t nSize);
   void Publish(std::unique_ptr<Task> task, ListingStep& step);  // with the lock held
   void CompletePiece(Piece& piece);                             // with the lock held
+  void CompleteSearch(const Task& search);                      // with the lock held
   void Completed(const void* pWhat, int nPhase);                // with the lock held
 
   // With the lock held.
@@ -187,6 +194,9 @@ class CParallelSearch final {
   int m_nSignalled = 0;                            // of those, woken and not yet running
   bool m_bStopping = false;
   std::vector<std::thread> m_threads;
+  // What this thread searches and lists with while it would wait.
+  std::unique_ptr<CWorker> m_pCallerWorker;
+  std::unique_ptr<ListingStep> m_pCallerStep;
   // Last, so that it goes first: no wake can come while the rest goes.
   std::stop_callback<WakeOnStop> m_wakeOnStop;
 };
