@@ -19,13 +19,33 @@ int CompareDisplayPlaces(const Hit& first, const Hit& second) {
 namespace {
 
 // The display order of `nCount` hits given in the order found, by their
-// scores, the ranks of their names and their lines: three stable sorts,
+// scores, the ranks of their names and their lines. Where the three fit
+// one key of 63 bits (scores of 0 to 100 percent, fewer than 2^20 names,
+// lines below 2^29), as in about every run, one stable sort by that key,
+// whose keys are taken once, in the order found; else three stable sorts,
 // the least telling key first, so that each later sort keeps the order of
 // the ones before among its equal keys.
 template <class ScoreOf, class RankOf, class LineOf>
 std::vector<std::uint32_t> OrderForDisplay(std::size_t nCount, ScoreOf fnScoreOf, RankOf fnRankOf, LineOf fnLineOf) {
   std::vector<std::uint32_t> order(nCount);
   for (std::size_t i = 0; i < nCount; ++i) order[i] = static_cast<std::uint32_t>(i);
+  constexpr std::int64_t kMaxScore = (1 << 14) - 1;
+  constexpr std::int64_t kMaxRank = (1 << 20) - 1;
+  constexpr std::int64_t kMaxLine = (std::int64_t{1} << 29) - 1;
+  std::vector<std::int64_t> keys(nCount);
+  bool bFits = true;
+  for (std::size_t i = 0; i < nCount && bFits; ++i) {
+    const auto nIndex = static_cast<std::uint32_t>(i);
+    const std::int64_t nScore = fnScoreOf(nIndex);
+    const auto nRank = static_cast<std::int64_t>(fnRankOf(nIndex));
+    const std::int64_t nLine = fnLineOf(nIndex);
+    bFits = nScore >= 0 && nScore <= kMaxScore && nRank <= kMaxRank && nLine >= 0 && nLine <= kMaxLine;
+    keys[i] = (kMaxScore - nScore) << 49 | nRank << 29 | nLine;
+  }
+  if (bFits) {
+    StableSortByInteger(order, [&keys](std::uint32_t i) { return keys[i]; });
+    return order;
+  }
   StableSortByInteger(order, [&](std::uint32_t i) { return fnLineOf(i); });
   StableSortByInteger(order, [&](std::uint32_t i) { return static_cast<std::int64_t>(fnRankOf(i)); });
   StableSortByInteger(order, [&](std::uint32_t i) { return -static_cast<std::int64_t>(fnScoreOf(i)); });

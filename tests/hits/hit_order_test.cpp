@@ -170,6 +170,16 @@ TEST(HitOrder, BatchesSortAsTheComparisonSortsTheirHits) {
   std::vector<SearchHit> outOfRange = RandomHits(random, 2000, 3, 30);
   for (SearchHit& hit : outOfRange) hit.record.nScore = static_cast<int>(random() % 3) * 20000 - 20000;
   cases.push_back(outOfRange);
+  // Lines as far into a file as a sparse one goes, beyond what the one key
+  // of the common sort holds, and right at its end.
+  std::vector<SearchHit> farLines = RandomHits(random, 2000, 3, 30);
+  for (SearchHit& hit : farLines) {
+    if (random() % 4 == 0) hit.record.nLine += std::int64_t{1} << (28 + random() % 6);
+  }
+  cases.push_back(farLines);
+  std::vector<SearchHit> lastLines = RandomHits(random, 2000, 3, 30);
+  for (SearchHit& hit : lastLines) hit.record.nLine = (std::int64_t{1} << 29) - hit.record.nLine;
+  cases.push_back(lastLines);
   for (std::size_t nCase = 0; nCase < cases.size(); ++nCase) {
     const std::vector<SearchHit>& hits = cases[nCase];
     const std::vector<HitBatch> batches = AsBatches(random, hits);
