@@ -38,8 +38,9 @@
 # beside this build's.
 #
 # Sections of the results file that this script does not write (made by
-# other scripts, such as bench/setup_scaling.sh, or notes written by hand on
-# what the figures mean) are kept from one run to the next.
+# other scripts, such as bench/kernel_goals.sh, which it runs, and
+# bench/setup_scaling.sh, or notes written by hand on what the figures
+# mean) are kept from one run to the next.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -97,7 +98,8 @@ work=build/bench-run
 mkdir -p "$work"
 # The read loop takes names ended by NUL bytes.
 tr '\n' '\0' <"$list" >"$work/generated.list0"
-find "$kernel_tree" -type f -print0 >"$work/kernel.list0"
+# (The trailing '/' follows the tree when it is a symbolic link.)
+find "$kernel_tree/" -type f -print0 >"$work/kernel.list0"
 files=$(wc -l <"$list")
 bytes=$(xargs -a "$list" cat | wc -c)
 kernel_files=$(tr -cd '\0' <"$work/kernel.list0" | wc -c)
@@ -186,6 +188,7 @@ rm -rf "$profile"
 mkdir -p "$profile"
 sample=("$kernel_tree/fs" "$kernel_tree/net")
 [[ -d ${sample[0]} ]] || sample=("$kernel_tree")
+sample=("${sample[@]/%//}")
 sample_bytes=$(find "${sample[@]}" -type f -print0 | xargs -0 cat | wc -c)
 use_perf=0
 perf stat -x, -e instructions true 2>&1 | grep -q '^[0-9]' && use_perf=1
@@ -266,15 +269,15 @@ memory_table=$(
 goals_table=$(
   loop1=$(mean_of kernel "read loop" 1 "")
   loopn=$(mean_of kernel "read loop" "$cores" "")
-  echo "| search text | -j1 / read loop | -j$cores / read loop (-j$cores) | -j8 / -j1 | -j1 / rg -j1 | -j$cores / rg -j$cores |"
+  echo "| search text | -j1 / read loop | -j$cores / read loop (-j$cores) | -j2 / -j1 | -j1 / rg -j1 | -j$cores / rg -j$cores |"
   echo "|---|---:|---:|---:|---:|---:|"
   for pattern in "${kernel_patterns[@]}"; do
     awk -v l1="$loop1" -v ln="$loopn" -v w1="$(mean_of kernel wendax-cli 1 "$pattern")" \
-      -v w8="$(mean_of kernel wendax-cli 8 "$pattern")" -v wn="$(mean_of kernel wendax-cli "$cores" "$pattern")" \
+      -v w2="$(mean_of kernel wendax-cli 2 "$pattern")" -v wn="$(mean_of kernel wendax-cli "$cores" "$pattern")" \
       -v r1="$(mean_of kernel rg 1 "$pattern")" -v rn="$(mean_of kernel rg "$cores" "$pattern")" -v p="$pattern" '
       function mark(value, goal) { return sprintf("%.2f %s", value, value >= goal ? "(met)" : "(not met)") }
       BEGIN {
-        printf "| \x27%s\x27 | %s | %s | %s | %s | %s |\n", p, mark(l1 / w1, 0.5), mark(ln / wn, 0.5), mark(w1 / w8, 7),
+        printf "| \x27%s\x27 | %s | %s | %s | %s | %s |\n", p, mark(l1 / w1, 0.5), mark(ln / wn, 0.6), mark(w1 / w2, 1.8),
           mark(r1 / w1, 1), mark(rn / wn, 1)
       }'
   done
@@ -348,8 +351,8 @@ profiler="valgrind --tool=callgrind"
   echo
   echo "### Goals"
   echo
-  echo "Speeds relative to the yardsticks: -j1 at least 0.5 x the read loop, all cores at least 0.5 x the"
-  echo "parallel read loop, -j8 at least 7 x -j1, and (the moonshot) at least as fast as rg."
+  echo "Speeds relative to the yardsticks: -j1 at least 0.5 x the read loop, all cores at least 0.6 x the"
+  echo "parallel read loop, -j2 at least 1.8 x -j1, and (the moonshot) at least as fast as rg."
   echo
   echo "$goals_table"
   echo
@@ -378,5 +381,8 @@ profiler="valgrind --tool=callgrind"
 cat "$results"
 echo "== written to $results"
 
-# The dialog beside wendax-cli, on the generated corpus: its section follows.
+# The goals on the kernel tree (the length sweep, the cost per file, the
+# tail of a million hits, instructions a byte), then the dialog beside
+# wendax-cli, on the generated corpus: their sections follow.
+bench/kernel_goals.sh ${1:+"$1"}
 bench/dialog.sh ${1:+"$1"}
