@@ -13,6 +13,12 @@ namespace wendax {
 namespace {
 
 constexpr std::size_t kPairTableSize = 256 * 256;
+// Up to this many pairs, the reader marks them by their first bytes, a
+// group of tables less for each eight of those: looser marks, but a
+// cheaper pass. Beyond it, a bucket each: patterns of so many pairs hold
+// most of a line's, and marks without their own buckets let most lines
+// through.
+constexpr std::size_t kPairsMarkedEach = 48;
 constexpr char kBlank = ' ';
 
 std::size_t PairKey(unsigned char first, unsigned char second) { return static_cast<std::size_t>(first) << 8 | second; }
@@ -96,7 +102,8 @@ void CWindowScorer::Prepare(std::string_view pattern, int nGramSize2, bool bVect
   if (m_bTableDriven) PrepareKeyPairs(m_bStaged ? m_prefilter.FirstGroupPairs() : 0);
   // The reader's pair marks serve the forms that bound a line by its pairs.
   m_bMarked = bVectorScans && (m_bShortForm || m_bPrefiltered || (!m_bTableDriven && m_nCountedWeight != 0)) &&
-              MakePairMarkTables(m_bTableDriven ? m_pairBytes : m_longForm.Pairs(), !m_bTableDriven, m_markTables);
+              MakePairMarkTables(m_bTableDriven ? m_pairBytes : m_longForm.Pairs(),
+                                 !m_bTableDriven || m_pairBytes.size() > kPairsMarkedEach, m_markTables);
 }
 
 // Up to nCount pairs chosen one by one, each the pair that the most weight
